@@ -1,0 +1,29 @@
+#include "platform/backend.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace vf {
+namespace {
+std::unique_ptr<Backend>& installed() {
+  static std::unique_ptr<Backend> b = std::make_unique<HeadlessBackend>();
+  return b;
+}
+}  // namespace
+
+void set_backend(std::unique_ptr<Backend> b) {
+  installed() = b ? std::move(b) : std::make_unique<HeadlessBackend>();
+}
+
+Backend& backend() {
+  return *installed();
+}
+
+void bell() {
+  std::fputc(7, stdout);
+  if (isatty(fileno(stdout))) std::fflush(stdout);
+  backend().beep();
+}
+
+}  // namespace vf

@@ -1,0 +1,46 @@
+// What feeds the keyboard and shows the screen: the headless back-end or the window. Chosen
+// once by main; the screens never see it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace vf {
+
+// Thrown from a keyboard or drawing call when the program must end at once: the window was
+// closed, or a headless run's script ran out at a blocking read. main catches it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called from every kbhit(): must stay cheap. May pump events and present the screen when
+  // some time has passed; appends the codes of keys typed on the real keyboard.
+  virtual void poll(std::deque<std::uint8_t>& typed) = 0;
+  // Called by a blocking read that finds no key: presents at once, then waits until at least
+  // one code has been appended, or throws ProgramEnd.
+  virtual void wait(std::deque<std::uint8_t>& typed) = 0;
+  // The audible part of the bell (the character 7 on standard output is written by bell()).
+  virtual void beep() {}
+};
+
+// Installs the back-end (headless with no keys of its own when none is installed).
+void set_backend(std::unique_ptr<Backend> backend);
+Backend& backend();
+
+// The bell: the character 7 on standard output (flushed when it is a terminal), and the
+// back-end's tone.
+void bell();
+
+// The headless back-end: no real keyboard; a blocking read with no key left ends the program
+// with status 0.
+class HeadlessBackend : public Backend {
+ public:
+  void poll(std::deque<std::uint8_t>&) override {}
+  void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+};
+
+}  // namespace vf

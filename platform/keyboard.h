@@ -1,0 +1,31 @@
+// The keyboard: a queue of key codes 0..255 fed by a key script first and then by the
+// back-end's real keyboard. An extended key is two codes: 0, then its scan code.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vf {
+
+// One key press of a script: its codes (one, or 0 and a scan code) and, for a key pressed
+// while the program draws, the number of kbhit() calls that still report nothing (-1: the key
+// is pressed only when the program waits for one in a blocking read).
+struct KeyPress {
+  std::vector<std::uint8_t> codes;
+  int after = -1;
+  bool operator==(const KeyPress&) const = default;
+};
+
+// Replaces the script and forgets every waiting key; resets the kbhit() count.
+void keyboard_load(std::vector<KeyPress> script);
+
+int getch();   // waits for a key; 0..255, no echo
+int getche();  // the same; the echo goes to the text console, hidden while graphics is shown
+int kbhit();   // non-zero when a key waits; the key stays
+
+// Number of kbhit() calls since the last keyboard_load (for tests and benchmarks).
+long long kbhit_count();
+// True when every key of the script has been read.
+bool keyboard_script_done();
+
+}  // namespace vf

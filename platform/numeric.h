@@ -1,0 +1,33 @@
+// Numeric conventions shared by every screen: extended-precision constants and the one
+// conversion from a real to a 16-bit screen integer.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace vf {
+
+// A double constant widened exactly, for expressions evaluated in extended precision.
+// (A literal such as 0.9L is a different number from the double 0.9.)
+constexpr long double ext(double v) {
+  return v;
+}
+
+// Real to 16-bit int: truncate toward zero, then keep the low 16 bits as a signed number, so a
+// coordinate beyond -32768..32767 wraps. A non-finite value is not converted: false, `out` kept.
+inline bool to_int16(long double v, std::int16_t& out) {
+  if (!std::isfinite(v)) return false;
+  const long double wrapped = std::fmod(std::trunc(v), 65536.0L);  // exact, in (-65536, 65536)
+  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(wrapped)));
+  return true;
+}
+
+// For a value that must become an integer whatever it is: a non-finite value gives -32768, the
+// "integer indefinite" that the x87 stores for it.
+inline std::int16_t trunc16(long double v) {
+  std::int16_t r = INT16_MIN;
+  to_int16(v, r);
+  return r;
+}
+
+}  // namespace vf

@@ -1,0 +1,99 @@
+#include "shell/program.h"
+
+#include <cstdint>
+
+#include "capture/save1pcx.h"
+#include "explorers/explorers.h"
+#include "generators/generators.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "shell/graph_on.h"
+#include "shell/random.h"
+
+namespace vf {
+namespace {
+
+void draw_menu(std::int16_t maxcol, std::int16_t maxrow) {
+  cleardevice();
+  setcolor(9);
+  rectangle(0, 0, maxcol, maxrow - 20);
+  setcolor(7);
+  rectangle(60, 60, maxcol - 60, maxrow - 80);
+  rectangle(65, 65, maxcol - 65, maxrow - 85);
+  moveto(290, 75);
+  settextstyle(3, 0, 1);
+  setcolor(6);
+  outtext("MENU");
+  moveto(120, 150);
+  outtext("Mixed Fractals                           1.");
+  moveto(120, 210);
+  outtext("Mandelbrot Set                           2.");
+  moveto(120, 270);
+  outtext("Hyperbolic Function                      3.");
+  moveto(120, 330);
+  outtext("Quit                                     4.");
+}
+
+// The mixed show: generators chosen at random until one returns ESC.
+char mixed_show(char bd) {
+  for (;;) {
+    const int which = random(12) + 1;
+    bd = mixed_show_routine(which)(bd);
+    for (;;) {  // the key test on what the generator returned
+      if (bd == 27) return bd;
+      if (bd == 32) break;
+      if (bd == 9) {
+        save1pcx();
+        bell();
+      }
+      bd = static_cast<char>(getch());
+    }
+  }
+}
+
+void restart_graphics() {
+  closegraph();
+  graph_on();
+}
+
+}  // namespace
+
+ScreenRoutine mixed_show_routine(int which) {
+  static constexpr ScreenRoutine kTable[12] = {leafs, circ, zap2, circ,   swirl2, zappo,
+                                               mix3,  circ, circ, leafs2, hoppy,  strange};
+  return kTable[((which - 1) % 12 + 12) % 12];
+}
+
+void run_program() {
+  graph_on();
+  const auto maxcol = static_cast<std::int16_t>(getmaxx());
+  const auto maxrow = static_cast<std::int16_t>(getmaxy());
+  randomize();
+  char bd = 0;  // no screen reads the key it is handed
+  for (;;) {
+    draw_menu(maxcol, maxrow);
+    const int pick = getch();
+    cleardevice();
+    switch (pick) {
+      case '1':
+        bd = mixed_show(bd);
+        continue;  // ESC from the show: the menu, without a graphics restart
+      case '2':
+        bd = mandel(bd);
+        break;
+      case '3':
+        bd = cosh1(bd);
+        break;
+      case '4':
+      case 27:
+        closegraph();
+        return;
+      default:
+        break;
+    }
+    restart_graphics();
+  }
+}
+
+}  // namespace vf

@@ -1,0 +1,32 @@
+#include "shell/random.h"
+
+#include "platform/clock.h"
+
+namespace vf {
+namespace {
+std::uint32_t state = 1;
+}
+
+void srand(std::uint16_t seed) {
+  state = seed;
+}
+
+std::int16_t rand() {
+  state = state * 22695477u + 1u;
+  return static_cast<std::int16_t>((state >> 16) & 32767u);
+}
+
+std::int16_t random(std::int16_t n) {
+  const std::int32_t product = static_cast<std::int32_t>(rand()) * n;
+  return static_cast<std::int16_t>(product / 32768);
+}
+
+void randomize() {
+  srand(static_cast<std::uint16_t>(calendar_seconds() & 0xFFFF));
+}
+
+std::uint32_t rand_state() {
+  return state;
+}
+
+}  // namespace vf

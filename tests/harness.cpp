@@ -1,0 +1,47 @@
+#include "tests/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/keyscript.h"
+#include "shell/graph_on.h"
+
+namespace vf::test {
+
+void start(const Session& s) {
+  std::vector<KeyPress> presses;
+  KeyScriptError error;
+  if (!parse_key_script(s.keys, presses, error))
+    ADD_FAILURE() << "bad key script at " << error.position << ": " << error.text;
+  set_backend(nullptr);
+  set_fixed_clock(s.clock);
+  configure_screen(s.width, s.height);
+  keyboard_load(std::move(presses));
+  graph_on();
+}
+
+Outcome run(const Session& s, const std::function<int()>& routine) {
+  start(s);
+  Outcome o;
+  try {
+    o.result = routine();
+    o.returned = true;
+  } catch (const ProgramEnd&) {
+  }
+  o.pixels = screen_pixels();
+  o.width = screen_width();
+  o.height = screen_height();
+  o.kbhits = kbhit_count();
+  return o;
+}
+
+long count_colour(const Outcome& o, int c) {
+  return static_cast<long>(std::count(o.pixels.begin(), o.pixels.end(), c));
+}
+
+}  // namespace vf::test
