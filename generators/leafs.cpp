@@ -1,14 +1,66 @@
-// Placeholder until this generator is built: an empty picture and the frame's key wait.
+// The leaf rosette: two random base maps trace a leaf; every base point is carried through a
+// chain of 1 to 10 turning maps, each chain point plotted in its map's colour, so the leaf
+// comes back as a ring of turned leaves. The orbit is kept in extended precision. A parameter
+// set whose orbit runs away is dropped and a fresh one drawn, within the same call.
+#include "generators/chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "shell/random.h"
 
 namespace vf {
-char leafs(char) {
-  const auto maxcol = static_cast<std::int16_t>(getmaxx());
-  const auto maxrow = static_cast<std::int16_t>(getmaxy());
-  return run_frame(
-      maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, [] { return PassEnd::stopped; },
-      [] {});
+
+ChainParams leafs_params() {
+  const long double di = 32700.0;
+  ChainParams p;
+  draw_budget_colours_chain(p);
+  p.a[1] = static_cast<float>(ext(-0.7) - frand() / di / 4);
+  p.b[1] = static_cast<float>(ext(0.25) - frand() / di / 5);
+  p.c[1] = static_cast<float>(ext(-0.25) - frand() / di / 5);
+  p.d[1] = static_cast<float>(frand() / di / 4 + ext(0.7));
+  p.e[1] = static_cast<float>(140 - 20 * frand() / di);
+  p.f[1] = static_cast<float>(25 - 15 * frand() / di);
+  p.a[2] = static_cast<float>(ext(0.5) - frand() / di / 5);
+  p.b[2] = static_cast<float>(frand() / di / 5 + ext(0.2));
+  p.c[2] = static_cast<float>(ext(-0.05) - frand() / di / 20);
+  p.d[2] = static_cast<float>(ext(0.8) - frand() / di / 4);
+  p.e[2] = static_cast<float>(3 * frand() / di - 5);
+  p.f[2] = static_cast<float>(75 - 20 * frand() / di);
+  for (std::int16_t k = 3; k <= p.j; ++k) draw_chain_linear(p, k, di, 1);
+  // Only pairs past half the chain, j / 2 divided as reals (so 3 > 1.5 when j is 3), draw
+  // random(2); a 1 turns the pair's four offsets round.
+  draw_chain_offsets(p, di, [&](std::int16_t k) { return k > p.j / 2.0 && random(2) == 1; });
+  return p;
 }
+
+char leafs(char) {
+  // The orbit, the view transform and the largest bounds in extended precision; the view
+  // starts at zx 0.5, zy 0.4, dx 230, dy 180 whatever the screen size.
+  return run_chain<long double>(
+      leafs_params, {ext(0.5), ext(0.4), 230, 180},
+      [](const ChainParams& p, const ChainView<long double>& view,
+         ChainBounds<long double>& bounds) {
+        long double x = 0, y = 0;  // the orbit reset, after the status text
+        long double newx = 0, newy = 0;
+        for (std::int32_t q = 1; q < p.numits; ++q) {
+          const std::int16_t k = base_step(p, x, y, newx, newy);
+          x = newx, y = newy;
+          // A base point farther than 800 from the origin drops the parameters before the key
+          // poll: it is neither counted in the bounds nor plotted.
+          if (escaped(newx, newy)) return PassEnd::restart;
+          if (kbhit()) return PassEnd::stopped;
+          widen_bounds(bounds, newx, newy);
+          plot_chain(p, k, q > 10, newx, newy, view, [&](long double cx, long double cy) {
+            // In iteration 1 each chain point first sets the bounds back to the base point, so
+            // they end up spanning the base point and the last chain point only.
+            if (q == 1) set_bounds(bounds, x, y);
+            widen_bounds(bounds, cx, cy);
+          });
+          // So does a last chain point farther than 800 from the origin.
+          if (escaped(newx, newy)) return PassEnd::restart;
+        }
+        return PassEnd::stopped;
+      });
+}
+
 }  // namespace vf
