@@ -334,8 +334,8 @@ Bytes read_file(const std::string& path) {
 }
 
 // The pattern drawn before a capture: every colour, long runs of equal bytes (runs over 63 on
-// wide screens), bytes of 0xC0 and more standing alone, and the last column set on every row so
-// that the bits past it show up if they leak.
+// screens 504 pixels wide or more), bytes of 0xC0 and more standing alone, and rows where only
+// the last pixel is set, so that on odd widths a shifted or padded plane line shows.
 int pattern(int x, int y, int width) {
   switch ((y / 3) % 7) {
     case 0:
@@ -353,6 +353,11 @@ int pattern(int x, int y, int width) {
     default:
       return y % 16;  // a whole row of one colour
   }
+}
+
+void fill_screen(int colour) {
+  for (int y = 0; y <= getmaxy(); ++y)
+    for (int x = 0; x <= getmaxx(); ++x) putpixel(x, y, colour);
 }
 
 void draw_pattern() {
@@ -473,16 +478,20 @@ constexpr SizeCase kSizes[] = {
     {1001, 333, 126}, {8192, 320, 1024}, {321, 8192, 41},
 };
 
+// Draws the pattern on a screen of the case's size and captures it as pic.pcx in `dir`.
+test::Outcome capture_pattern(const Folder& dir, const SizeCase& s) {
+  return test::run({.keys = dir / "pic" + "<Enter>", .width = s.width, .height = s.height}, [] {
+    draw_pattern();
+    save1pcx();
+    return 0;
+  });
+}
+
 TEST(Save1pcx, FileHoldsTheScreenAboveTheStrip) {
   for (const auto& s : kSizes) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     Folder dir;
-    const auto o =
-        test::run({.keys = dir / "pic" + "<Enter>", .width = s.width, .height = s.height}, [] {
-          draw_pattern();
-          save1pcx();
-          return 0;
-        });
+    const auto o = capture_pattern(dir, s);
     ASSERT_TRUE(o.returned);
     const Decoded d = decode_pcx(read_file(dir / "pic.pcx"));
     ASSERT_TRUE(d.faults.empty()) << d.faults.front();
@@ -582,39 +591,34 @@ std::string fill(std::string command, const std::string& in, const std::string& 
 }
 
 TEST(Save1pcx, OtherReadersDecodeTheScreenColours) {
-  int readers = 0;
-  for (const Reader& r : kReaders) {
-    if (!shell_ok(r.probe)) continue;
-    ++readers;
-    for (const auto& s : kSizes) {
-      if (s.width * s.height > 1000000) continue;  // the largest sizes are read back above
-      SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(s.width) + "x" +
+  std::vector<const Reader*> readers;
+  for (const Reader& r : kReaders)
+    if (shell_ok(r.probe)) readers.push_back(&r);
+  if (readers.empty()) GTEST_SKIP() << "no PCX reader (pcxtoppm, convert, Pillow) is installed";
+  for (const auto& s : kSizes) {
+    if (s.width * s.height > 1000000) continue;  // the largest sizes are read back above
+    Folder dir;
+    const auto o = capture_pattern(dir, s);
+    ASSERT_TRUE(o.returned);
+    const Bytes expected = screen_rgb(o);
+    for (const Reader* r : readers) {
+      SCOPED_TRACE(std::string(r->name) + " at " + std::to_string(s.width) + "x" +
                    std::to_string(s.height));
-      Folder dir;
-      const auto o =
-          test::run({.keys = dir / "pic" + "<Enter>", .width = s.width, .height = s.height}, [] {
-            draw_pattern();
-            save1pcx();
-            return 0;
-          });
-      ASSERT_TRUE(o.returned);
       const std::string ppm = dir / "pic.ppm";
-      ASSERT_TRUE(shell_ok(fill(r.command, dir / "pic.pcx", ppm)));
+      ASSERT_TRUE(shell_ok(fill(r->command, dir / "pic.pcx", ppm)));
       const auto p = read_ppm(ppm);
       ASSERT_TRUE(p.has_value()) << "no readable PPM";
       EXPECT_EQ(p->width, s.width);
       EXPECT_EQ(p->height, s.height - 20);
-      EXPECT_TRUE(p->rgb == screen_rgb(o)) << "the decoded colours differ from the screen's";
+      EXPECT_TRUE(p->rgb == expected) << "the decoded colours differ from the screen's";
     }
   }
-  if (readers == 0) GTEST_SKIP() << "no PCX reader (pcxtoppm, convert, Pillow) is installed";
 }
 
 TEST(Save1pcx, PromptInTheStripAndEchoAfterIt) {
   // The script runs out while the name is typed: the screen shows the prompt and the echo.
   const auto o = test::run({.keys = "ab"}, [] {
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) putpixel(x, y, 5);
+    fill_screen(5);
     setcolor(6);
     save1pcx();
     return 0;
@@ -649,8 +653,7 @@ TEST(Save1pcx, LeavesTheStripBlankAndTheViewportAtTheTop) {
     SCOPED_TRACE(c.name);
     Folder dir;
     const auto o = test::run({.keys = dir / c.typed}, [] {
-      for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) putpixel(x, y, 11);
+      fill_screen(11);
       setcolor(6);
       save1pcx();
       return 0;
@@ -725,8 +728,7 @@ TEST(Save1pcx, FailuresEndTheCaptureWithALineOnStderr) {
     if (c.error == ENOSPC && (no_full || !fs::exists("/dev/full"))) continue;
     testing::internal::CaptureStderr();
     const auto o = test::run({.keys = dir / c.typed + "<Enter>q"}, [] {
-      for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) putpixel(x, y, 7);
+      fill_screen(7);
       save1pcx();
       return getch();  // the program goes on reading keys
     });
