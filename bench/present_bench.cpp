@@ -61,9 +61,12 @@ bool install_window(benchmark::State& state) {
   return true;
 }
 
-void install_headless() {
+// Installs the window or the headless back-end; false when the window cannot be had.
+bool install(benchmark::State& state, bool window) {
+  if (window) return install_window(state);
   fresh_screen();
   vf::set_backend(nullptr);
+  return true;
 }
 
 // An orbit of the hopalong kind, a point plotted and the keyboard polled per iteration: about
@@ -119,11 +122,7 @@ BENCHMARK(Present)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 template <bool kWindow>
 void Kbhit(benchmark::State& state) {
-  if (kWindow) {
-    if (!install_window(state)) return;
-  } else {
-    install_headless();
-  }
+  if (!install(state, kWindow)) return;
   for (auto _ : state) benchmark::DoNotOptimize(vf::kbhit());
   vf::set_backend(nullptr);
 }
@@ -133,11 +132,7 @@ BENCHMARK(Kbhit<true>)->Name("Kbhit/window");
 // 100 000 points per iteration, about a generator's pass.
 template <bool kWindow>
 void Draw(benchmark::State& state) {
-  if (kWindow) {
-    if (!install_window(state)) return;
-  } else {
-    install_headless();
-  }
+  if (!install(state, kWindow)) return;
   const std::uint64_t frames_before = vf::presented_frames();
   Orbit orbit;
   for (auto _ : state) orbit.draw(100000);

@@ -7,23 +7,9 @@
 set -uo pipefail
 program=$(realpath "$1")
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-
-# The program must know the headless options (the command line may not be built yet).
-help=$(timeout 20 "$program" --help 2>&1) || true
-grep -q -- '--screenshot' <<<"$help" || skip "the program takes no --headless/--screenshot yet"
-
-# A python3 with Pillow, if there is one (Debian's python3-pil goes with the system's python3).
-pil_python=""
-for py in python3 /usr/bin/python3; do
-  if "$py" -c 'import PIL' 2>/dev/null; then
-    pil_python=$py
-    break
-  fi
-done
+source "$(dirname "$(realpath "$0")")/script_helpers.sh"
+require_headless_options "$program"
+find_pil_python
 python=${pil_python:-python3}
 command -v "$python" >/dev/null || skip "no python3 to compare the pictures"
 

@@ -1,20 +1,24 @@
 #!/bin/bash
 # The window in a real X server (Xvfb): keys typed with xdotool, the window's pixels read back
 # from the server and compared, pixel for pixel after scaling down, with what a headless run of
-# the same keys and clock shows; the window keys (F11, F12) and closing the window.
+# the same keys and clock shows; typing a file name for a capture, the bell, the F12 screenshot,
+# resizing the window, and closing it.
 #
 # usage: window_test.sh PROGRAM
 set -u
 
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
+
+source "$here/script_helpers.sh"
+# The headless runs that the window is compared with need the command line's options.
+require_headless_options "$program"
+find_pil_python
+python=$pil_python
+[ -n "$python" ] || skip "no python3 with Pillow to compare the pictures"
 clock=1000
 # X and SDL libraries leave memory behind at exit that is not the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-# No sound device is wanted here, and none must be needed.
-export SDL_AUDIODRIVER=dummy
 
 work=$(mktemp -d)
 xvfb=""
@@ -52,9 +56,8 @@ start_xvfb() {
 }
 
 if ! start_xvfb; then
-  echo "skipped: Xvfb cannot start"
   cat "$work/xvfb.log"
-  exit 0
+  skip "Xvfb cannot start"
 fi
 
 # CPU time (clock ticks) the program has used so far.
@@ -83,10 +86,14 @@ idle() {
   return 1
 }
 
-# Starts the program in the X server with the given options and waits for its window.
+# Starts the program in the X server with SDL's sound driver AUDIO and the given options, and
+# waits for its window.
 start() {
+  local audio=$1
+  shift
   mkdir -p "$work/cwd"
-  (cd "$work/cwd" && exec "$program" --clock $clock "$@") >"$work/stdout" 2>"$work/stderr" &
+  (cd "$work/cwd" && SDL_AUDIODRIVER=$audio exec "$program" --clock $clock "$@") \
+    >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   window=$(timeout 30 xdotool search --sync --name '^vgafractals$' | head -n1)
   if [ -z "$window" ]; then
@@ -146,8 +153,8 @@ ended() {
   pid=""
 }
 
-# --- Run 1: factor 1, the menu and keys typed at it -----------------------------------------
-start --scale 1
+# --- Run 1: factor 1, the menu and keys typed at it; no sound device -------------------------
+start none-here --scale 1
 shows menu "" 1
 # An unknown key redraws the menu after a graphics restart.
 press x
@@ -169,13 +176,32 @@ else
 fi
 # Alt+N is 0, then 49: a restart, then '1', the mixed show.
 press alt+n
-shows alt-n "x<Up><PgDn><0><49>" 1
+script="x<Up><PgDn><0><49>"
+shows alt-n "$script" 1
+# Tab saves the picture under a name typed on the screen: Shift gives capitals; Alt+X is 0 and
+# 45, which the entry ignores as an extended key (45 alone would type '-'); Backspace takes back
+# the last character; Ctrl+M is 13 and ends the entry.
+press Tab shift+a b alt+x 1 BackSpace 2
+script="$script<Tab>Ab<0><45>1<BS>2"
+shows name-entry "$script" 1
+press ctrl+m
+script="$script<13>"
+shows captured "$script" 1
+headless_cwd=$work/headless-cwd
+mkdir -p "$headless_cwd"
+(cd "$headless_cwd" && "$program" --headless --clock $clock --keys "$script" >/dev/null 2>&1)
+if [ ! -f "$work/cwd/Ab2.pcx" ]; then
+  fail "the capture wrote no Ab2.pcx: '$(ls "$work/cwd")'"
+elif ! cmp -s "$work/cwd/Ab2.pcx" "$headless_cwd/Ab2.pcx"; then
+  fail "the capture's Ab2.pcx differs from the headless run's"
+fi
 press Escape
-shows show-left "x<Up><PgDn><0><49><Esc>" 1
+script="$script<Esc>"
+shows show-left "$script" 1
 press 2
-shows mandelbrot "x<Up><PgDn><0><49><Esc>2" 1
+shows mandelbrot "${script}2" 1
 press Escape
-script="x<Up><PgDn><0><49><Esc>2<Esc>"
+script="${script}2<Esc>"
 shows explorer-left "$script" 1
 
 # A window of another shape: the largest whole factor that fits, centred, black around it.
@@ -192,19 +218,23 @@ done
 "$python" "$here/window/close_window.py" "$window"
 ended
 [ "$status" = "0" ] || fail "closing the window: the program's status is $status, not 0"
+# The bell after the capture: the character 7 on standard output (a file here, so it comes out
+# when the program ends); without a sound device the tone is silent and the program went on.
+grep -q $'\a' "$work/stdout" || fail "no bell (character 7) on standard output after the capture"
 
 # --- Run 2: the default factor (the largest that fits the 1600 x 1200 desktop is 2), keys from
 # --keys first, then the keyboard ---------------------------------------------------------------
-start --keys 1
+start dummy --keys 1
 shows keys-option "1" 2
-press Escape
-shows keys-then-keyboard "1<Esc>" 2
+# A capture with a sound device (SDL's silent one): the bell's tone is played.
+press Tab z Return Escape
+shows keys-then-keyboard "1<Tab>z<Enter><Esc>" 2
 press 4
 ended
 [ "$status" = "0" ] || fail "'4' at the menu: the program's status is $status, not 0"
 
 # --- Run 3: ESC at the menu ends the program as '4' does --------------------------------------
-start --scale 2
+start dummy --scale 2
 shows scale-2 "" 2
 press Escape
 ended

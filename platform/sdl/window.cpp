@@ -1,5 +1,6 @@
-// The window back-end: the screen's colour numbers shown through an SDL texture, scaled by a
-// whole factor and centred; the window's key events translated to the classic codes.
+// The window back-end: the window's events taken in while the program draws (every few
+// milliseconds, from kbhit) or waits for a key (sleeping in the event wait), keys translated to
+// the classic codes, the screen presented at the display's rate while it changes.
 #include "platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
@@ -164,8 +165,8 @@ void Window::handle(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{0};
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) measure_frame();
-      presenter_
-          ->mark_stale();  // exposed, resized, moved to another display: draw the window again
+      // Exposed, resized, moved to another display: the window is drawn again.
+      presenter_->mark_stale();
       break;
     case SDL_KEYDOWN: {
       const KeyDown down =
@@ -215,6 +216,9 @@ void Window::present() {
 }  // namespace
 
 std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& error) {
+  // Ctrl+C and kill end the program as signals do, not as a closed window: SDL would otherwise
+  // turn them into a quit event that only the next kbhit or key read sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
