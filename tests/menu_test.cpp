@@ -82,6 +82,7 @@ struct MenuRun {
   std::vector<Wait> waits;
   std::vector<std::uint8_t> screen;        // at the end
   std::vector<std::uint8_t> before_close;  // as the last closegraph found it
+  std::string bad_keys;                    // a step whose keys did not parse
 };
 
 class ScriptedWaits : public Backend {
@@ -97,7 +98,7 @@ class ScriptedWaits : public Backend {
     std::vector<KeyPress> presses;
     KeyScriptError error;
     if (!parse_key_script(step.keys, presses, error)) {
-      ADD_FAILURE() << "bad step keys " << step.keys;
+      run_.bad_keys = step.keys;  // reported once standard output is back
       throw ProgramEnd{0};
     }
     for (const KeyPress& p : presses) typed.insert(typed.end(), p.codes.begin(), p.codes.end());
@@ -112,15 +113,18 @@ class ScriptedWaits : public Backend {
 
 MenuRun run_menu(std::vector<Step> steps, int width = 640, int height = 480) {
   MenuRun run;
-  StdoutCapture out;
-  test::start({.keys = "", .clock = kClock, .width = width, .height = height});
-  set_backend(std::make_unique<ScriptedWaits>(std::move(steps), run, out));
-  try {
-    run_program();
-    run.returned = true;
-  } catch (const ProgramEnd&) {
+  {
+    StdoutCapture out;
+    test::start({.keys = "", .clock = kClock, .width = width, .height = height});
+    set_backend(std::make_unique<ScriptedWaits>(std::move(steps), run, out));
+    try {
+      run_program();
+      run.returned = true;
+    } catch (const ProgramEnd&) {
+    }
+    set_backend(nullptr);
   }
-  set_backend(nullptr);
+  EXPECT_EQ(run.bad_keys, "") << "a step's keys are not a key script";
   run.screen = screen_pixels();
   run.before_close = screen_before_close();
   return run;

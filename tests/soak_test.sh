@@ -90,6 +90,7 @@ failed=0
 ls "$work"/*.keys | xargs -P "$jobs" -n 1 bash -c 'run_one "$0"' || failed=1
 shopt -s nullglob
 reports=("$work"/failed*.txt)
-[ ${#reports[@]} -gt 0 ] && cat "${reports[@]}" >&2
+# The first few failures in full; the count says how many there were.
+[ ${#reports[@]} -gt 0 ] && cat "${reports[@]:0:5}" >&2
 echo "soak: $runs runs, ${#reports[@]} failed, $((SECONDS - start)) s"
 exit "$failed"
