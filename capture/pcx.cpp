@@ -39,13 +39,6 @@ std::array<std::uint8_t, kPcxHeaderSize> pcx_header_bytes(const TOPCX& h) {
   return bytes;
 }
 
-Rgb ega_rgb(int code) {
-  static constexpr std::uint8_t egacolor[4] = {0x00, 0x40, 0xC0, 0xFF};
-  const auto bit = [code](int n) { return (code >> n) & 1; };
-  return {egacolor[2 * bit(2) + bit(5)], egacolor[2 * bit(1) + bit(4)],
-          egacolor[2 * bit(0) + bit(3)]};
-}
-
 std::array<std::uint8_t, 48> pcx_palette(const palettetype& pal) {
   std::array<std::uint8_t, 48> bytes{};
   for (int n = 0; n < 16; ++n) {

@@ -35,10 +35,6 @@ inline constexpr std::size_t kPcxHeaderSize = 128;
 // zero bytes up to 128.
 std::array<std::uint8_t, kPcxHeaderSize> pcx_header_bytes(const TOPCX& header);
 
-// The colour of a 6-bit EGA colour code: bits 2, 1, 0 are red, green, blue at two-thirds,
-// bits 5, 4, 3 the same at one-third; each channel takes the level 0x00, 0x40, 0xC0 or 0xFF.
-Rgb ega_rgb(int code);
-
 // The 48 palette bytes of the header for a palette record.
 std::array<std::uint8_t, 48> pcx_palette(const palettetype& pal);
 
