@@ -3,19 +3,13 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/png.h"
 #include "platform/sdl/layout.h"
 
 namespace vf {
 namespace {
 
 std::uint64_t frames = 0;
-
-// The default palette in the RGB levels of the screenshot palette (0x00, 0x40, 0xC0, 0xFF).
-constexpr std::uint8_t kRgb[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xC0}, {0x00, 0xC0, 0x00}, {0x00, 0xC0, 0xC0},
-    {0xC0, 0x00, 0x00}, {0xC0, 0x00, 0xC0}, {0xC0, 0x40, 0x00}, {0xC0, 0xC0, 0xC0},
-    {0x40, 0x40, 0x40}, {0x40, 0x40, 0xFF}, {0x40, 0xFF, 0x40}, {0x40, 0xFF, 0xFF},
-    {0xFF, 0x40, 0x40}, {0xFF, 0x40, 0xFF}, {0xFF, 0xFF, 0x40}, {0xFF, 0xFF, 0xFF}};
 
 }  // namespace
 
@@ -24,9 +18,10 @@ std::uint64_t presented_frames() {
 }
 
 Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer) {
+  // The default palette, in the colours the screenshots use.
   for (int n = 0; n < 16; ++n) {
-    argb_[n] =
-        0xFF000000u | std::uint32_t{kRgb[n][0]} << 16 | std::uint32_t{kRgb[n][1]} << 8 | kRgb[n][2];
+    const Rgb c = palette_rgb(n);
+    argb_[n] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
   }
 }
 
