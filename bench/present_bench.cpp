@@ -141,8 +141,8 @@ void Draw(benchmark::State& state) {
       static_cast<double>(vf::presented_frames() - frames_before), benchmark::Counter::kIsRate);
   vf::set_backend(nullptr);
 }
-BENCHMARK(Draw<false>)->Name("Draw/headless")->Unit(benchmark::kMillisecond);
-BENCHMARK(Draw<true>)->Name("Draw/window")->Unit(benchmark::kMillisecond);
+BENCHMARK(Draw<false>)->Name("Draw/headless")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Draw<true>)->Name("Draw/window")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void KeyDelay(benchmark::State& state) {
   if (!install_window(state)) return;

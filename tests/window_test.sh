@@ -47,7 +47,7 @@ start_xvfb() {
   for _ in $(seq 100); do
     if [ -s "$work/display" ]; then
       export DISPLAY=":$(head -n1 "$work/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     fi
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
