@@ -162,7 +162,7 @@ shows unknown-key "x" 1
 # Up and PgDn are two codes each (0, then 72 or 81): four restarts, the menu stays.
 press Up Next
 shows cursor-keys "x<Up><PgDn>" 1
-# F12 saves the screen and does not reach the program. (Full screen, F11, needs a window
+# F12 saves the screen as a PNG in the current folder. (F11, full screen, needs a window
 # manager, which this X server lacks.)
 press F12
 shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
@@ -205,7 +205,7 @@ script="${script}2<Esc>"
 shows explorer-left "$script" 1
 
 # A window of another shape: the largest whole factor that fits, centred, black around it.
-for size in "1000 700 1" "1400 1000 2" "1281 961 2"; do
+for size in "1000 700 1" "1279 1000 1" "1400 1000 2" "1281 961 2"; do
   set -- $size
   xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
   idle
