@@ -105,10 +105,6 @@ std::int16_t strange_chain_colour(std::int16_t k) {
   return ko;
 }
 
-bool strange_escaped(long double x, long double y, float big) {
-  return std::sqrt(static_cast<double>(x * x + y * y)) > big;
-}
-
 char strange(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
@@ -147,7 +143,7 @@ char strange(char) {
       if (newy < sy) sy = newy;
       if (newy >= ly) ly = newy;
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.r : p.rr);
-      if (strange_escaped(newx, newy, big)) return PassEnd::restart;
+      if (escaped(newx, newy, big)) return PassEnd::restart;
       for (k = 3; k <= p.j; ++k) {
         const long double nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
         const long double nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
@@ -160,7 +156,7 @@ char strange(char) {
         }
         widen(sx, lx, newx);
         widen(sy, ly, newy);
-        if (strange_escaped(newx, newy, big)) return PassEnd::restart;
+        if (escaped(newx, newy, big)) return PassEnd::restart;
       }
     }
     return PassEnd::stopped;

@@ -1,5 +1,5 @@
 // The parts of the strange-attractor generator that decide its picture: the parameter draw,
-// the colours of the chain and the escape test.
+// and the colours of the chain.
 #pragma once
 
 #include <array>
@@ -30,9 +30,5 @@ StrangeParams strange_parameters();
 
 // Colour of the point made by chain map k (3..22): 23 - k, with 4, 8, 6 and 7 replaced.
 std::int16_t strange_chain_colour(std::int16_t k);
-
-// True when (x, y) lies farther than `big` from the origin; the sum of squares is rounded to
-// double for the square root, and a point exactly at `big` has not escaped.
-bool strange_escaped(long double x, long double y, float big);
 
 }  // namespace vf

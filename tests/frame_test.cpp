@@ -134,27 +134,41 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // ---------------------------------------------------------------------------------------------
-// Fit-to-window on 640 x 480 for the box x in [-1, 3], y in [0, 2], at the three precisions
-// a transform is kept in. Expected values: python3 with exact fractions, every operation
-// rounded to the 64-bit significand of the extended format, each result rounded to the
-// transform's precision and the offsets computed from the rounded scales.
+// Fit-to-window on 640 x 480 at the three precisions a transform is kept in. Expected values:
+// python3 with exact fractions, every operation rounded to the 64-bit significand of the
+// extended format, each result rounded to the transform's precision and the offsets computed
+// from the rounded scales (the second box is one where an offset computed from the unrounded
+// scale would differ in float and in double).
+
+struct Box {
+  long double sx, lx, sy, ly;
+};
+constexpr Box kBoxes[] = {{-1, 3, 0, 2}, {0.25, 1.5, 0.25, 2}};
+
+struct Transform {
+  long double zx, zy, dx, dy;
+};
 
 template <class T>
 struct FitExpect;
 template <>
 struct FitExpect<float> {
-  static constexpr long double zx = 0x1.2f8666p+7L, zy = 0x1.a81b4ap+7L, dx = 0x1.4f799ap+7L,
-                               dy = 0x1.b725bp+4L;
+  static constexpr Transform at[] = {
+      {0x1.2f8666p+7L, 0x1.a81b4ap+7L, 0x1.4f799ap+7L, 0x1.b725bp+4L},
+      {0x3cb47bp-13L, 0xf258bdp-16L, -0x696f5dp-16L, -0x4247a9p-17L}};
 };
 template <>
 struct FitExpect<double> {
-  static constexpr long double zx = 0x1.2f86666666666p+7L, zy = 0x1.a81b4a2339c0ep+7L,
-                               dx = 0x1.4f7999999999ap+7L, dy = 0x1.b725aee631f9p+4L;
+  static constexpr Transform at[] = {
+      {0x1.2f86666666666p+7L, 0x1.a81b4a2339c0ep+7L, 0x1.4f7999999999ap+7L, 0x1.b725aee631f9p+4L},
+      {0xf2d1eb851eb85p-43L, 0x1e4b1794cd44a3p-45L, -0x1a5bd70a3d70a3p-46L, -0x848f50ecdda6fp-46L}};
 };
 template <>
 struct FitExpect<long double> {
-  static constexpr long double zx = 0x25f0cccccccccc4dp-54L, zy = 0x1a81b4a2339c0e73p-53L,
-                               dx = 0x29ef3333333333b3p-54L, dy = 0x36e4b5dcc63f18dp-53L;
+  static constexpr Transform at[] = {{0x25f0cccccccccc4dp-54L, 0x1a81b4a2339c0e73p-53L,
+                                      0x29ef3333333333b3p-54L, 0x36e4b5dcc63f18dp-53L},
+                                     {0x7968f5c28f5c275dp-54L, 0xf258bca66a251665p-56L,
+                                      -0x34b7ae147ae144e3p-55L, -0x1091ea1d9bb4dc99p-55L}};
 };
 
 template <class T>
@@ -162,13 +176,18 @@ class Fit : public ::testing::Test {};
 using Precisions = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(Fit, Precisions);
 
-TYPED_TEST(Fit, KnownBoxGivesTheScalesAndOffsets) {
-  TypeParam zx = 0, zy = 0, dx = 0, dy = 0;
-  fit_to_window<TypeParam>(639, 479, -1, 3, 0, 2, zx, zy, dx, dy);
-  EXPECT_EQ(static_cast<long double>(zx), FitExpect<TypeParam>::zx);
-  EXPECT_EQ(static_cast<long double>(zy), FitExpect<TypeParam>::zy);
-  EXPECT_EQ(static_cast<long double>(dx), FitExpect<TypeParam>::dx);
-  EXPECT_EQ(static_cast<long double>(dy), FitExpect<TypeParam>::dy);
+TYPED_TEST(Fit, KnownBoxesGiveTheScalesAndOffsets) {
+  for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
+    SCOPED_TRACE(i);
+    const Box& b = kBoxes[i];
+    const Transform& want = FitExpect<TypeParam>::at[i];
+    TypeParam zx = 0, zy = 0, dx = 0, dy = 0;
+    fit_to_window<TypeParam>(639, 479, b.sx, b.lx, b.sy, b.ly, zx, zy, dx, dy);
+    EXPECT_EQ(static_cast<long double>(zx), want.zx);
+    EXPECT_EQ(static_cast<long double>(zy), want.zy);
+    EXPECT_EQ(static_cast<long double>(dx), want.dx);
+    EXPECT_EQ(static_cast<long double>(dy), want.dy);
+  }
 }
 
 TYPED_TEST(Fit, BoxLandsOnColumns15To623AndRows27To451) {
@@ -209,6 +228,31 @@ TYPED_TEST(Fit, FlatBoxPlotsNothingAndDoesNotStop) {
       for (long double y : {b.sy, b.ly, b.sy - 1, b.ly + 1, 0.0L}) plot(x, y, zx, zy, dx, dy, 9);
     EXPECT_EQ(lit_pixels(), 0);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The escape test.
+
+TEST(EscapeTest, FartherThanTheRadiusWithTheSquareRootInDouble) {
+  struct Case {
+    long double x, y;
+    bool out;
+  };
+  for (const Case& c : {
+           Case{480, 640, false},  // exactly 800
+           Case{-800, 0, false},
+           Case{0, 800.5L, true},
+           Case{800 + 0x1p-40L, 0, true},  // 640000 + 1.5e-9 is still above in double
+           // 640000 + 1.1e-11 rounds to 640000 in double: not escaped, although the extended
+           // square root would exceed 800.
+           Case{800 + 0x1p-47L, 0, false},
+           Case{1e300L, 1e300L, true},  // the sum of squares overflows double: infinite
+           Case{kInf, 0, true},
+           Case{0, -kInf, true},
+           Case{kNaN, 0, false},
+       })
+    EXPECT_EQ(escaped(c.x, c.y, 800), c.out)
+        << static_cast<double>(c.x) << ", " << static_cast<double>(c.y);
 }
 
 // ---------------------------------------------------------------------------------------------
