@@ -3,9 +3,15 @@
 // (extended precision in expressions, floats stored, sin/cos/tan/sqrt in double), the random
 // numbers from their published definition.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -15,6 +21,7 @@
 #include "generators/generators.h"
 #include "generators/hoppy_map.h"
 #include "platform/graphics.h"
+#include "platform/png.h"
 #include "shell/program.h"
 #include "tests/harness.h"
 
@@ -341,6 +348,66 @@ TEST(HoppyLines, MenuBoxesThickAfterTheShowThinAfterARestart) {
       EXPECT_EQ(o.pixel(320, 65 + d), on ? 7 : 0) << d;
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The built program, headless: the first draw of the show for clock 80 is the hopalong
+// generator (see above).
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class HoppyHeadless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vf_hoppy_" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the program with --headless --clock 80 and the keys; returns the screenshot's bytes.
+  std::string screenshot(const std::string& keys, const std::string& name) {
+    const std::filesystem::path file = dir_ / name;
+    const std::string command = std::string("'") + VF_BINARY + "' --headless --clock " +
+                                std::to_string(kVariant1.clock) + " --keys '" + keys +
+                                "' --screenshot '" + file.string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    return read_file(file);
+  }
+
+  // The same keys in this process: the screen when the script runs out, written as a PNG, after
+  // `passes` complete passes of numits - 1 polls each.
+  std::string in_process(const std::string& keys, int passes, const std::string& name) {
+    const test::Outcome o =
+        test::run({.keys = keys, .clock = kVariant1.clock, .width = 640, .height = 480}, [] {
+          run_program();
+          return 0;
+        });
+    EXPECT_FALSE(o.returned);
+    EXPECT_EQ(o.kbhits, passes * (kVariant1.numits - 1LL));
+    const std::filesystem::path file = dir_ / name;
+    std::string error;
+    EXPECT_TRUE(write_screenshot_png(file.string(), o.pixels, o.width, o.height, error)) << error;
+    return read_file(file);
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(HoppyHeadless, FullPassAndFittedRedrawSameBytesEveryRun) {
+  const std::string pass = screenshot("1", "pass.png");
+  const std::string again = screenshot("1", "again.png");
+  const std::string fitted = screenshot("1p", "fitted.png");
+  ASSERT_FALSE(pass.empty());
+  EXPECT_EQ(pass, again);  // same clock and keys: the same file, byte for byte
+  EXPECT_NE(pass, fitted);
+  // The screenshot is the screen the generator drew: the in-process run of the same keys.
+  EXPECT_EQ(pass, in_process("1", 1, "pass_here.png"));
+  EXPECT_EQ(fitted, in_process("1p", 2, "fitted_here.png"));
 }
 
 }  // namespace
