@@ -24,6 +24,7 @@
 #include "platform/png.h"
 #include "shell/program.h"
 #include "tests/harness.h"
+#include "tests/picture_check.h"
 
 namespace vf {
 namespace {
@@ -38,11 +39,7 @@ test::Outcome run_hoppy(const std::string& keys, std::int64_t clock, int width =
 
 // The pixels of colour c, as (column, row).
 std::set<std::pair<int, int>> pixels_of(const test::Outcome& o, int c) {
-  std::set<std::pair<int, int>> s;
-  for (int y = 0; y < o.height; ++y)
-    for (int x = 0; x < o.width; ++x)
-      if (o.pixel(x, y) == c) s.insert({x, y});
-  return s;
+  return test::pixels_where(o, [c](int v) { return v == c; });
 }
 
 // Number and sum of row * 640 + column of the pixels of colour c (640-wide screens).
@@ -259,17 +256,11 @@ TEST_P(HoppyFitDuringDrawing, SixPointsSpanTheFittedBox) {
   const auto shown = pixels_of(o, 9);
   EXPECT_EQ(shown, c.points);
   // The box spans columns 15.975 to 623.025 and rows 27.45 to 451.55.
-  int left = 639, right = 0, top = 479, bottom = 0;
-  for (const auto& [x, y] : shown) {
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-  }
-  EXPECT_EQ(left, 15);
-  EXPECT_EQ(right, 623);
-  EXPECT_EQ(top, 27);
-  EXPECT_EQ(bottom, 451);
+  const test::Extent e = test::extent(shown);
+  EXPECT_EQ(e.left, 15);
+  EXPECT_EQ(e.right, 623);
+  EXPECT_EQ(e.top, 27);
+  EXPECT_EQ(e.bottom, 451);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include "generators/strange_params.h"
 #include "shell/random.h"
 #include "tests/harness.h"
+#include "tests/picture_check.h"
 
 namespace vf {
 namespace {
@@ -29,13 +30,16 @@ test::Outcome run_strange(const std::string& keys, std::int64_t clock) {
                    [] { return static_cast<unsigned char>(strange(0)); });
 }
 
-// Visible points: pixels of colours other than the background and the status line's 6 (no
-// point of this generator shows as 6), as (column, row, colour).
+// Pixels that show a point: neither the background nor the status line's colour 6 (no point of
+// this generator shows as 6).
+bool shows_a_point(int colour) {
+  return colour != 0 && colour != 6;
+}
+
+// The visible points as (column, row, colour).
 std::set<std::tuple<int, int, int>> points(const test::Outcome& o) {
   std::set<std::tuple<int, int, int>> s;
-  for (int y = 0; y < o.height; ++y)
-    for (int x = 0; x < o.width; ++x)
-      if (o.pixel(x, y) != 0 && o.pixel(x, y) != 6) s.insert({x, y, o.pixel(x, y)});
+  for (const auto& [x, y] : test::pixels_where(o, shows_a_point)) s.insert({x, y, o.pixel(x, y)});
   return s;
 }
 
@@ -442,22 +446,18 @@ TEST(StrangeKeys, FitAfterAFullPassRedrawsTheSameFigureScatteredAnew) {
   EXPECT_EQ(fitted.result, 'x');
   EXPECT_EQ(fitted.kbhits, 2 * 65529);
   EXPECT_NE(fitted.pixels, first.pixels);
-  // The fitted figure fills the box from column 15.975 to 623.025 and row 27.45 to 451.55.
-  int left = 640, right = -1, top = 480, bottom = -1;
-  for (const auto& [x, y, c] : points(fitted)) {
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-  }
-  EXPECT_GE(left, 15);
-  EXPECT_LE(right, 623);
-  EXPECT_GE(top, 27);
-  EXPECT_LE(bottom, 451);
-  EXPECT_LE(left, 20);
-  EXPECT_GE(right, 618);
-  EXPECT_LE(top, 32);
-  EXPECT_GE(bottom, 446);
+  // The fitted figure fills the box from column 15.975 to 623.025 and row 27.45 to 451.55
+  // (within five pixels for this clock: the redraw's points scatter anew, and the box also
+  // holds the ten unplotted warm-up iterations).
+  const test::Extent e = test::extent(test::pixels_where(fitted, shows_a_point));
+  EXPECT_GE(e.left, 15);
+  EXPECT_LE(e.right, 623);
+  EXPECT_GE(e.top, 27);
+  EXPECT_LE(e.bottom, 451);
+  EXPECT_LE(e.left, 20);
+  EXPECT_GE(e.right, 618);
+  EXPECT_LE(e.top, 32);
+  EXPECT_GE(e.bottom, 446);
 }
 
 }  // namespace
