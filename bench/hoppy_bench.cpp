@@ -3,5 +3,6 @@
 #include "bench/generator_pass.h"
 #include "generators/generators.h"
 
-BENCHMARK_CAPTURE(vf::bench::full_pass_benchmark, hoppy, vf::hoppy, 80)
-    ->Unit(benchmark::kMillisecond);
+using vf::bench::full_pass_benchmark;
+
+BENCHMARK_CAPTURE(full_pass_benchmark, hoppy, vf::hoppy, 80)->Unit(benchmark::kMillisecond);

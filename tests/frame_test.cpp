@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{"wraps past 32767", 65536 + 100.9L, 65536 * 3 + 40, 1, 1, 0, 0, true, 100, 40},
         // -65525.5 truncates to -65525, whose low 16 bits read 11.
         PlotCase{"wraps below -32768", -65525.5L, 30, 1, 1, 0, 0, true, 11, 30},
+        // Beyond 64-bit integers: 2^63 + 100 and 2^64 + 200 keep the low bits 100 and 200.
+        PlotCase{"wraps from beyond 2 to the 63", 0x1p63L + 100, 0x1p64L + 200, 1, 1, 0, 0, true,
+                 100, 200},
         PlotCase{"32773 wraps to -32763, off the screen", 32773, 5, 1, 1, 0, 0, false, 0, 0},
         PlotCase{"NaN column", kNaN, 5, 1, 1, 0, 0, false, 0, 0},
         PlotCase{"NaN row", 5, kNaN, 1, 1, 0, 0, false, 0, 0},
