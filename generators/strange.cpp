@@ -108,7 +108,7 @@ std::int16_t strange_chain_colour(std::int16_t k) {
 char strange(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
-  const float big = 800;
+  const float big = 800;  // the escape radius
   randomize();
   const std::uint16_t numits = 65530;
   // Floating-point exceptions are masked: that is the default of this platform and nothing in
@@ -129,7 +129,8 @@ char strange(char) {
     lx = 230;
     ly = 180;
   };
-  // One pass; an escape ends it with a restart (fresh parameters, no key wait).
+  // One pass. A point farther than `big` from the origin ends it with a restart: fresh
+  // parameters from the running random sequence, a new screen and pass, no key wait.
   const auto pass = [&] {
     x = y = 0;
     for (std::uint16_t q = 1; q < numits; ++q) {

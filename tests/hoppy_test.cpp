@@ -1,5 +1,5 @@
 // The hopalong generator. Expected orbits and pixels come from tests/reference/hoppy_ref.py:
-// python3 with exact fractions, each operation rounded as the generator's description says
+// python3 with exact fractions, each operation rounded as the generator rounds it
 // (extended precision in expressions, floats stored, sin/cos/tan/sqrt in double), the random
 // numbers from their published definition.
 #include <gtest/gtest.h>

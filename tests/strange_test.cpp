@@ -1,6 +1,6 @@
 // The strange-attractor generator. Expected tables and pictures come from
 // tests/reference/strange_ref.py: python3 with exact fractions, every operation rounded as the
-// generator's description says (extended precision in expressions, coefficients stored as
+// generator rounds it (extended precision in expressions, coefficients stored as
 // floats, sin/cos/sqrt in double), the random numbers from their published definition.
 #include <gtest/gtest.h>
 

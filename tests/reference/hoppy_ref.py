@@ -1,4 +1,4 @@
-"""Hopalong orbit, computed from its description with exact rounding (see ref.py)."""
+"""Hopalong orbit, computed independently with exact rounding (see ref.py)."""
 import sys
 from ref import *
 

@@ -1,4 +1,4 @@
-"""Numbers pasted into tests/strange_test.cpp."""
+"""Numbers pasted into tests/strange_test.cpp. Usage: strange_cases.py warmup|bounds|restart|tables|summary"""
 import sys
 from strange_ref import *
 

@@ -1,4 +1,4 @@
-"""Strange-attractor generator, computed from its description with exact rounding (ref.py).
+"""Strange-attractor generator, computed independently with exact rounding (ref.py).
 
 params() draws one parameter set; run() plays a whole call of the routine against a key
 script and returns the screen's visible points, the key it returned and the kbhit count.
