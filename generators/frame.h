@@ -92,27 +92,10 @@ char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, Oth
 
 // ---------------------------------------------------------------------------------------------
 
-namespace frame_detail {
-
-// to_int16 with a fast path for the values plot meets nearly always: below 2^62 in magnitude a
-// value converts exactly to a 64-bit integer (truncated toward zero) whose low 16 bits are the
-// wrapped coordinate. Everything else, non-finite values included (they fail both
-// comparisons), takes the general route.
-inline bool coordinate(long double v, std::int16_t& out) {
-  if (v > -ext(0x1p62) && v < ext(0x1p62)) {
-    out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(v)));
-    return true;
-  }
-  return to_int16(v, out);
-}
-
-}  // namespace frame_detail
-
 inline void plot(long double x, long double y, long double zx, long double zy, long double dx,
                  long double dy, std::int16_t ko) {
   std::int16_t col, row;
-  if (frame_detail::coordinate(x * zx + dx, col) && frame_detail::coordinate(y * zy + dy, row))
-    putpixel(col, row, ko);
+  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
 }
 
 }  // namespace vf
