@@ -14,6 +14,11 @@ namespace {
 // Colours of the chain maps 3 to 10: 17 - k, except that maps 9 and 10 take 14.
 constexpr std::int16_t kChainColour[11] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 14};
 
+// Every chain map is applied.
+bool no_chain_stop(long double, long double) {
+  return false;
+}
+
 template <class T>
 void flip(T& v) {
   v = -v;
@@ -106,17 +111,13 @@ char circ(char) {
       }
       if (kbhit()) break;  // after the bounds, before anything of this iteration is plotted
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
-      for (int n = 3; n <= p.j; ++n) {  // no chain stop: every chain map is applied
-        const long double nextx = map_x(m, n, newx, newy);
-        const long double nexty = map_y(m, n, newx, newy);
-        newx = nextx;
-        newy = nexty;
+      run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, long double cx, long double cy) {
         if (q > 10) {
-          plot(nextx, nexty, zx, zy, dx, dy, kChainColour[n]);
-          widen(sx, lx, nextx);
-          widen(sy, ly, nexty);
+          plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
+          widen(sx, lx, cx);
+          widen(sy, ly, cy);
         }
-      }
+      });
       // The last chain point, or the base point when there is no chain map.
       if (escaped(newx, newy)) break;
     }

@@ -35,6 +35,22 @@ long double map_y(const MapTable<N>& m, int k, long double x, long double y) {
   return m.c[k] * x + m.d[k] * y + m.f[k];
 }
 
+// Carries the base point (x, y) through the chain maps 3 to j: each chain point is computed
+// from the previous one in extended precision and stored as a T, then handed to
+// visit(k, x, y) unless stop(x, y) ends the chain at it. On return (x, y) is the last point
+// computed, the one that stopped the chain if one did.
+template <class T, int N, class Stop, class Visit>
+void run_chain(const MapTable<N>& m, int j, T& x, T& y, Stop&& stop, Visit&& visit) {
+  for (int k = 3; k <= j; ++k) {
+    const auto nextx = static_cast<T>(map_x(m, k, x, y));
+    const auto nexty = static_cast<T>(map_y(m, k, x, y));
+    x = nextx;
+    y = nexty;
+    if (stop(x, y)) return;
+    visit(k, x, y);
+  }
+}
+
 // Two different colours from 9 to 14: rr first, then r (r for base map 1, rr for map 2).
 struct TwoColours {
   std::int16_t r, rr;

@@ -88,16 +88,12 @@ char mix3(char) {
       }
       widen(sx, lx, x);
       widen(sy, ly, y);
-      for (int n = 3; n <= p.j; ++n) {
-        const auto nextx = static_cast<double>(map_x(m, n, newx, newy));
-        const auto nexty = static_cast<double>(map_y(m, n, newx, newy));
-        newx = nextx;
-        newy = nexty;
-        if (chain_stops(newx, newy)) break;  // this point is neither plotted nor bounded
-        if (q > 10) plot(newx, newy, zx, zy, dx, dy, kChainColour[n]);
-        widen(sx, lx, newx);
-        widen(sy, ly, newy);
-      }
+      // A chain point that stops the chain is neither plotted nor bounded.
+      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, double cx, double cy) {
+        if (q > 10) plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
+        widen(sx, lx, cx);
+        widen(sy, ly, cy);
+      });
       // The last point the chain computed, also the one that stopped it.
       if (escaped(newx, newy)) break;
     }

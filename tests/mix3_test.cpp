@@ -166,6 +166,50 @@ TEST(Mix3, ChainStopIsOneSided) {
   for (const Case& c : cases) EXPECT_EQ(chain_stops(c.x, c.y), c.stops) << c.x << " " << c.y;
 }
 
+// The chain through a table of hand-made maps: map 3 sends every point to (e3, f3), map 4 is
+// (x, y) -> (0.5 x + e4, y + f4). A stopping point ends the chain unvisited and stays the
+// last point; large negative values go on.
+TEST(Mix3, ChainEndsAtAStoppingPoint) {
+  struct Visit {
+    int k;
+    double x, y;
+    bool operator==(const Visit&) const = default;
+  };
+  struct Case {
+    float e3, f3, e4, f4;
+    int j;
+    std::vector<Visit> visits;
+    double lastx, lasty;
+    bool escapes;
+  };
+  const Case cases[] = {
+      {20000, 0, 0, 0, 4, {}, 20000, 0, true},
+      {-20000, 0, 0, 0, 4, {{3, -20000, 0}, {4, -10000, 0}}, -10000, 0, true},
+      {0, 8000, 0, 0.5f, 4, {{3, 0, 8000}}, 0, 8000.5, true},
+      {0, -9000, 0, 0, 4, {{3, 0, -9000}, {4, 0, -9000}}, 0, -9000, true},
+      {1, 2, 2, 1, 4, {{3, 1, 2}, {4, 2.5, 3}}, 2.5, 3, false},
+      {10000.5f, 3, 0, 0, 3, {}, 10000.5, 3, true},
+  };
+  for (const Case& c : cases) {
+    MapTable<15> m{};
+    m.e[3] = c.e3;
+    m.f[3] = c.f3;
+    m.a[4] = 0.5f;
+    m.d[4] = 1;
+    m.e[4] = c.e4;
+    m.f[4] = c.f4;
+    double x = 7, y = -7;
+    std::vector<Visit> visits;
+    run_chain(m, c.j, x, y, chain_stops, [&](int k, double vx, double vy) {
+      visits.push_back({k, vx, vy});
+    });
+    EXPECT_EQ(visits, c.visits) << "e3 " << c.e3 << " f3 " << c.f3;
+    EXPECT_EQ(x, c.lastx);
+    EXPECT_EQ(y, c.lasty);
+    EXPECT_EQ(escaped(x, y), c.escapes);
+  }
+}
+
 // The key poll comes right after the base step: a key seen in iteration 11 leaves nothing
 // plotted, one seen in iteration 12 leaves iteration 11's base point and chain.
 TEST(Mix3, KeyPollBeforeAnythingIsPlotted) {
