@@ -101,14 +101,9 @@ char circ(char) {
       long double newy = map_y(m, k, x, y);
       x = newx;
       y = newy;
-      if (q == 10) {  // the bounds start at a point that is not plotted
-        sx = lx = newx;
-        sy = ly = newy;
-      }
-      if (q > 10) {
-        widen(sx, lx, newx);
-        widen(sy, ly, newy);
-      }
+      // The preset stays until iteration 10 sets the bounds to its (unplotted) base point;
+      // widening by that same point changes nothing, so updates count from iteration 11.
+      if (q >= 10) bound(q, 10, newx, newy, sx, lx, sy, ly);
       if (kbhit()) break;  // after the bounds, before anything of this iteration is plotted
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
       run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, long double cx, long double cy) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "generators/frame.h"
 #include "shell/random.h"
 
 namespace vf {
@@ -35,6 +36,19 @@ inline double modulus(long double x, long double y) {
 // The escape test of these generators: farther than 800 from the origin (exactly 800 is not).
 inline bool escaped(long double x, long double y) {
   return modulus(x, y) > 800.0;
+}
+
+// The bounds of the orbit: set to the point in the bounds-start iteration `start`, and widened
+// by it (strict comparisons, x before y) in that iteration and every other one.
+template <class T>
+void bound(std::int32_t q, std::int32_t start, long double x, long double y, T& sx, T& lx, T& sy,
+           T& ly) {
+  if (q == start) {
+    sx = lx = static_cast<T>(x);
+    sy = ly = static_cast<T>(y);
+  }
+  widen(sx, lx, x);
+  widen(sy, ly, y);
 }
 
 }  // namespace vf

@@ -82,12 +82,7 @@ char mix3(char) {
       y = newy;
       if (kbhit()) break;  // nothing of this iteration is plotted
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
-      if (q == 11) {
-        sx = lx = x;
-        sy = ly = y;
-      }
-      widen(sx, lx, x);
-      widen(sy, ly, y);
+      bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
       // A chain point that stops the chain is neither plotted nor bounded.
       run_chain(m, p.j, newx, newy, chain_stops, [&](int n, double cx, double cy) {
         if (q > 10) plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);

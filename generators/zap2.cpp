@@ -3,6 +3,7 @@
 #include "generators/complex_maps.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
+#include "generators/map_common.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "shell/random.h"
@@ -46,12 +47,7 @@ char zap2(char) {
       const long double x = z.real(), y = z.imag();
       const std::int16_t ko = p.colours.of_map[k];
       if (q > 10) plot(x, y, zx, zy, dx, dy, ko);
-      if (q == 1) {
-        sx = lx = x;
-        sy = ly = y;
-      }
-      widen(sx, lx, x);
-      widen(sy, ly, y);
+      bound(q, 1, x, y, sx, lx, sy, ly);  // the warm-up points count
       if (kbhit()) break;
       if (escaped(z)) break;  // the partial picture stays
     }

@@ -4,6 +4,7 @@
 #include "generators/complex_maps.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
+#include "generators/map_common.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "shell/random.h"
@@ -54,12 +55,7 @@ char zappo(char) {
       const double x = z.real(), y = z.imag();
       const std::int16_t ko = p.colours.of_map[k];
       if (q > 10) plot(x, y, zx, zy, dx, dy, ko);
-      if (q == 10) {
-        sx = lx = x;
-        sy = ly = y;
-      }
-      widen(sx, lx, x);
-      widen(sy, ly, y);
+      bound(q, 10, x, y, sx, lx, sy, ly);  // iterations 1 to 9 are overwritten in 10
       if (kbhit()) break;
     }
     return PassEnd::stopped;

@@ -211,39 +211,14 @@ TEST(Circ, NoChainWithJTwo) {
 // The key poll comes after the base point's bounds update and before anything of the
 // iteration is plotted.
 TEST(Circ, KeyPollBeforeAnythingIsPlotted) {
-  long later = 0;
-  for (std::int64_t clock : {80, 81, 82, 83, 84}) {
-    for (int after : {0, 10}) {
-      const test::Outcome o =
-          test::run_generator(circ, clock, "<after " + std::to_string(after) + ">x");
-      EXPECT_EQ(o.kbhits, after + 1);
-      EXPECT_EQ(test::plotted(o), 0) << "clock " << clock << " after " << after;
-    }
-    const test::Outcome o = test::run_generator(circ, clock, "<after 11>x");
-    EXPECT_EQ(o.kbhits, 12);
-    later += test::plotted(o);
-  }
-  EXPECT_GT(later, 0);
+  test::expect_key_stops(circ, {80, 81, 82, 83, 84}, {{0, 0}, {10, 0}, {11, 640 * 480}});
 }
 
 // The bounds are the preset point (230, 180) until iteration 10 sets them to its base point;
-// updates follow from iteration 11 on, before the key poll. A fit after a key in iterations 9
-// or 10 meets a box of one point (the fitted pass shows nothing, and the program goes on); a
-// key in iteration 11 leaves a box of two base points.
+// updates follow from iteration 11 on, before the key poll. A key in iterations 9 or 10 leaves
+// a box of one point; a key in iteration 11 a box of two base points.
 TEST(Circ, BoundsFromIterationTen) {
-  struct Case {
-    int after;
-    bool shows;
-  };
-  const Case cases[] = {{8, false}, {9, false}, {10, true}};
-  for (std::int64_t clock : {90, 91, 92}) {
-    for (const Case& c : cases) {
-      const test::Outcome o =
-          test::run_generator(circ, clock, "<after " + std::to_string(c.after) + ">p");
-      EXPECT_FALSE(o.returned);
-      EXPECT_EQ(test::plotted(o) > 0, c.shows) << "clock " << clock << " after " << c.after;
-    }
-  }
+  test::expect_fits_after_key(circ, {90, 91, 92}, {{8, false}, {9, false}, {10, true}});
 }
 
 }  // namespace

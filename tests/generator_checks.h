@@ -54,6 +54,49 @@ inline long plotted(const Outcome& o) {
   return static_cast<long>(o.pixels.size()) - count_colour(o, 0) - count_colour(o, 6);
 }
 
+// A key ('x', which only stops the drawing) seen by the (after + 1)-th kbhit() call, that is in
+// iteration after + 1 of the first pass: the pass ends there, and at most `most` pixels show a
+// plotted point. When `most` is above 0, some of the clocks do show points.
+struct KeyStop {
+  int after;
+  long most;
+};
+inline void expect_key_stops(Routine g, const std::vector<std::int64_t>& clocks,
+                             const std::vector<KeyStop>& cases) {
+  for (const KeyStop& c : cases) {
+    long shown = 0;
+    for (std::int64_t clock : clocks) {
+      const Outcome o = run_generator(g, clock, "<after " + std::to_string(c.after) + ">x");
+      EXPECT_FALSE(o.returned);
+      EXPECT_EQ(o.kbhits, c.after + 1) << "clock " << clock;
+      EXPECT_LE(plotted(o), c.most) << "clock " << clock << " after " << c.after;
+      shown += plotted(o);
+    }
+    if (c.most > 0) {
+      EXPECT_GT(shown, 0) << "after " << c.after;
+    }
+  }
+}
+
+// 'p' seen in iteration after + 1 of the first pass: the fit uses the bounds gathered so far and
+// a whole second pass follows. A box of zero width and height gives a pass that shows nothing
+// (and the program goes on); `shows` says which is expected.
+struct FitAfterKey {
+  int after;
+  bool shows;
+};
+inline void expect_fits_after_key(Routine g, const std::vector<std::int64_t>& clocks,
+                                  const std::vector<FitAfterKey>& cases) {
+  for (const FitAfterKey& c : cases) {
+    for (std::int64_t clock : clocks) {
+      const Outcome o = run_generator(g, clock, "<after " + std::to_string(c.after) + ">p");
+      EXPECT_FALSE(o.returned);
+      EXPECT_EQ(o.kbhits, c.after + 1 + first_budget(clock) - 1) << "clock " << clock;
+      EXPECT_EQ(plotted(o) > 0, c.shows) << "clock " << clock << " after " << c.after;
+    }
+  }
+}
+
 // One drawn value of a parameter set and its range; `value` gives nothing when the value is
 // not drawn for these parameters.
 template <class P>

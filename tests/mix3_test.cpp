@@ -213,19 +213,7 @@ TEST(Mix3, ChainEndsAtAStoppingPoint) {
 // The key poll comes right after the base step: a key seen in iteration 11 leaves nothing
 // plotted, one seen in iteration 12 leaves iteration 11's base point and chain.
 TEST(Mix3, KeyPollBeforeAnythingIsPlotted) {
-  long later = 0;
-  for (std::int64_t clock : {60, 61, 62, 63, 64}) {
-    for (int after : {0, 10}) {
-      const test::Outcome o =
-          test::run_generator(mix3, clock, "<after " + std::to_string(after) + ">x");
-      EXPECT_EQ(o.kbhits, after + 1);
-      EXPECT_EQ(test::plotted(o), 0) << "clock " << clock << " after " << after;
-    }
-    const test::Outcome o = test::run_generator(mix3, clock, "<after 11>x");
-    EXPECT_EQ(o.kbhits, 12);
-    later += test::plotted(o);
-  }
-  EXPECT_GT(later, 0);
+  test::expect_key_stops(mix3, {60, 61, 62, 63, 64}, {{0, 0}, {10, 0}, {11, 640 * 480}});
 }
 
 // The bounds start at the preset point (230, 180) and are reset at iteration 11. A key in

@@ -10,6 +10,7 @@
 #include "generators/generators.h"
 #include "generators/map_common.h"
 #include "platform/numeric.h"
+#include "tests/complex_map_checks.h"
 #include "tests/generator_checks.h"
 
 namespace vf {
@@ -69,61 +70,24 @@ TEST(ComplexMaps, FourColoursDifferAndEachMapTakesEveryColour) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(seen[k].size(), 6u) << "map " << k;
 }
 
-// The parameter draw against the formulas, rand() value by rand() value: the budget, the
-// colours in the order rr, r, r1, r2, then per complex number the imaginary part first.
+// The parameter draw against the formulas, rand() value by rand() value: the budget, then the
+// colours and the complex coefficients.
 TEST(Zap2, ParametersFollowTheirFormulasInDrawOrder) {
-  const long double di = 32767.0;
   for (int seed : {0, 1, 777, 40000, 65535}) {
     srand(static_cast<std::uint16_t>(seed));
-    const Zap2Params p = zap2_params(di);
+    const Zap2Params p = zap2_params(32767.0);
     const std::uint32_t state = rand_state();
-
     test::ReferenceRandom ref(seed);
     EXPECT_EQ(p.numits, ref.random(32700) + 100000);
-    const int rr = ref.colour_unlike({});
-    const int r = ref.colour_unlike({rr});
-    const int r1 = ref.colour_unlike({r, rr});
-    const int r2 = ref.colour_unlike({r1, r, rr});
-    EXPECT_EQ(p.colours.of_map[0], r);
-    EXPECT_EQ(p.colours.of_map[1], rr);
-    EXPECT_EQ(p.colours.of_map[2], r1);
-    EXPECT_EQ(p.colours.of_map[3], r2);
-    const auto part = [&](long double base, long double span) {
-      return static_cast<double>(base - span * ref.rand() / di);
-    };
-    for (int k = 0; k < 4; ++k) {
-      const double im = part(ext(0.65), ext(1.3));
-      EXPECT_EQ(p.a[k].imag(), im) << "a" << k << " seed " << seed;
-      EXPECT_EQ(p.a[k].real(), part(ext(0.65), ext(1.3))) << "a" << k << " seed " << seed;
-    }
-    for (int k = 0; k < 4; ++k) {
-      const double im = part(ext(6.5), 13);
-      EXPECT_EQ(p.b[k].imag(), im) << "b" << k << " seed " << seed;
-      EXPECT_EQ(p.b[k].real(), part(k == 0 ? 6 : ext(6.5), 13)) << "b" << k << " seed " << seed;
-    }
+    test::expect_complex_draws(p, ref, 13);
     EXPECT_EQ(state, ref.seed) << "one rand() per draw, seed " << seed;
-    EXPECT_EQ(p.zx, 16);
-    EXPECT_EQ(p.zy, 12);
-    EXPECT_EQ(p.dx, 230);
-    EXPECT_EQ(p.dy, 180);
   }
 }
 
 TEST(Zap2, CoefficientsStayInTheirRanges) {
   using P = Zap2Params;
-  std::vector<test::Drawn<P>> rows = {
-      {"numits", 100000, 132699, [](const P& p) { return p.numits; }},
-  };
-  for (int k = 0; k < 4; ++k) {
-    const std::string n = std::to_string(k);
-    rows.push_back({"colour " + n, 9, 14, [k](const P& p) { return p.colours.of_map[k]; }});
-    rows.push_back({"re a" + n, -0.65, 0.65, [k](const P& p) { return p.a[k].real(); }});
-    rows.push_back({"im a" + n, -0.65, 0.65, [k](const P& p) { return p.a[k].imag(); }});
-    // b[0]'s real part runs from 6 - 13 = -7 to 6; every other part from -6.5 to 6.5.
-    rows.push_back({"re b" + n, k == 0 ? -7.0 : -6.5, k == 0 ? 6.0 : 6.5,
-                    [k](const P& p) { return p.b[k].real(); }});
-    rows.push_back({"im b" + n, -6.5, 6.5, [k](const P& p) { return p.b[k].imag(); }});
-  }
+  std::vector<test::Drawn<P>> rows = test::complex_map_ranges<P>(13);
+  rows.push_back({"numits", 100000, 132699, [](const P& p) { return p.numits; }});
   test::expect_ranges<P>([] { return zap2_params(32767.0); }, rows);
 }
 
@@ -140,38 +104,15 @@ TEST(Zap2, APassWithoutAKeyRunsTheWholeBudget) {
 }
 
 // The first ten iterations plot nothing; the key poll comes after the point is plotted, so a
-// key seen in iteration 11 leaves exactly that iteration's point (when it is on the screen).
+// key seen in iteration 11 leaves that iteration's point (when it is on the screen).
 TEST(Zap2, WarmUpAndKeyPollAfterThePlot) {
-  struct Case {
-    int after;
-    long most;
-  };
-  const Case cases[] = {{0, 0}, {9, 0}, {10, 1}, {11, 2}};
-  long on_screen_in_11 = 0;
-  for (std::int64_t clock : {10, 20, 30, 40, 50}) {
-    for (const Case& c : cases) {
-      const test::Outcome o =
-          test::run_generator(zap2, clock, "<after " + std::to_string(c.after) + ">x");
-      EXPECT_FALSE(o.returned);
-      EXPECT_EQ(o.kbhits, c.after + 1) << "clock " << clock;
-      EXPECT_LE(test::plotted(o), c.most) << "clock " << clock << " after " << c.after;
-      if (c.after == 10) on_screen_in_11 += test::plotted(o);
-    }
-  }
-  EXPECT_GT(on_screen_in_11, 0);
+  test::expect_key_stops(zap2, {10, 20, 30, 40, 50}, {{0, 0}, {9, 0}, {10, 1}, {11, 2}});
 }
 
 // The bounds start at the first iteration's point: a key in iteration 1 leaves a box of zero
-// size (the fitted pass shows nothing), a key in iteration 2 a box of two points.
+// size, a key in iteration 2 a box of two points.
 TEST(Zap2, BoundsStartAtTheFirstIteration) {
-  for (std::int64_t clock : {5, 6, 7}) {
-    const test::Outcome one = test::run_generator(zap2, clock, "<after 0>p");
-    EXPECT_FALSE(one.returned);
-    EXPECT_EQ(one.kbhits, 1 + test::first_budget(clock) - 1);
-    EXPECT_EQ(test::plotted(one), 0) << "clock " << clock;
-    const test::Outcome two = test::run_generator(zap2, clock, "<after 1>p");
-    EXPECT_GT(test::plotted(two), 0) << "clock " << clock;
-  }
+  test::expect_fits_after_key(zap2, {5, 6, 7}, {{0, false}, {1, true}});
 }
 
 // A redraw after 'p' keeps the maps and their colours.

@@ -11,68 +11,30 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/numeric.h"
+#include "tests/complex_map_checks.h"
 #include "tests/generator_checks.h"
 
 namespace vf {
 namespace {
 
+// The parameter draw against the formulas, rand() value by rand() value: the shift mode, then
+// the colours and the complex coefficients (the budget is drawn before, once per call).
 TEST(Zappo, ParametersFollowTheirFormulasInDrawOrder) {
-  const double di = 32767.0;
   for (int seed : {0, 2, 4242, 50001, 65535}) {
     srand(static_cast<std::uint16_t>(seed));
-    const ZappoParams p = zappo_params(di);
+    const ZappoParams p = zappo_params(32767.0);
     const std::uint32_t state = rand_state();
-
     test::ReferenceRandom ref(seed);
     EXPECT_EQ(p.su, ref.random(4));
-    const int rr = ref.colour_unlike({});
-    const int r = ref.colour_unlike({rr});
-    const int r1 = ref.colour_unlike({r, rr});
-    const int r2 = ref.colour_unlike({r1, r, rr});
-    EXPECT_EQ(p.colours.of_map[0], r);
-    EXPECT_EQ(p.colours.of_map[1], rr);
-    EXPECT_EQ(p.colours.of_map[2], r1);
-    EXPECT_EQ(p.colours.of_map[3], r2);
-    // base - rand() * span / di, each part's rand() in turn: imaginary part first.
-    const auto part = [&](long double base, long double span) {
-      return static_cast<double>(base - ref.rand() * span / di);
-    };
-    for (int k = 0; k < 4; ++k) {
-      const double im = part(ext(0.65), ext(1.3));
-      EXPECT_EQ(p.a[k].imag(), im) << "a" << k << " seed " << seed;
-      EXPECT_EQ(p.a[k].real(), part(ext(0.65), ext(1.3))) << "a" << k << " seed " << seed;
-    }
-    const double im0 = part(ext(6.5), 13);
-    EXPECT_EQ(p.b[0].imag(), im0);
-    EXPECT_EQ(p.b[0].real(), part(6, 12));
-    for (int k = 1; k < 4; ++k) {
-      const double im = part(ext(6.5), 13);
-      EXPECT_EQ(p.b[k].imag(), im) << "b" << k << " seed " << seed;
-      EXPECT_EQ(p.b[k].real(), part(ext(6.5), 13)) << "b" << k << " seed " << seed;
-    }
+    test::expect_complex_draws(p, ref, 12);
     EXPECT_EQ(state, ref.seed) << "one rand() per draw, seed " << seed;
-    EXPECT_EQ(p.zx, 16.0);
-    EXPECT_EQ(p.zy, 12.0);
-    EXPECT_EQ(p.dx, 230.0);
-    EXPECT_EQ(p.dy, 180.0);
   }
 }
 
 TEST(Zappo, CoefficientsStayInTheirRanges) {
   using P = ZappoParams;
-  std::vector<test::Drawn<P>> rows = {
-      {"su", 0, 3, [](const P& p) { return p.su; }},
-  };
-  for (int k = 0; k < 4; ++k) {
-    const std::string n = std::to_string(k);
-    rows.push_back({"colour " + n, 9, 14, [k](const P& p) { return p.colours.of_map[k]; }});
-    rows.push_back({"re a" + n, -0.65, 0.65, [k](const P& p) { return p.a[k].real(); }});
-    rows.push_back({"im a" + n, -0.65, 0.65, [k](const P& p) { return p.a[k].imag(); }});
-    // b[0]'s real part runs from 6 - 12 = -6 to 6; every other part from -6.5 to 6.5.
-    rows.push_back({"re b" + n, k == 0 ? -6.0 : -6.5, k == 0 ? 6.0 : 6.5,
-                    [k](const P& p) { return p.b[k].real(); }});
-    rows.push_back({"im b" + n, -6.5, 6.5, [k](const P& p) { return p.b[k].imag(); }});
-  }
+  std::vector<test::Drawn<P>> rows = test::complex_map_ranges<P>(12);
+  rows.push_back({"su", 0, 3, [](const P& p) { return p.su; }});
   test::expect_ranges<P>([] { return zappo_params(32767.0); }, rows);
 }
 
@@ -164,43 +126,14 @@ TEST(Zappo, EscapeRestartsWithTheSameBudgetWithoutAKey) {
 
 // The key poll is the last step: a key seen in iteration 11 leaves that iteration's point.
 TEST(Zappo, WarmUpAndKeyPollAtTheEnd) {
-  struct Case {
-    int after;
-    long most;
-  };
-  const Case cases[] = {{0, 0}, {9, 0}, {10, 1}};
-  long on_screen_in_11 = 0;
-  for (std::int64_t clock : {10, 20, 30, 40, 50}) {
-    for (const Case& c : cases) {
-      const test::Outcome o =
-          test::run_generator(zappo, clock, "<after " + std::to_string(c.after) + ">x");
-      EXPECT_EQ(o.kbhits, c.after + 1) << "clock " << clock;
-      EXPECT_LE(test::plotted(o), c.most) << "clock " << clock << " after " << c.after;
-      if (c.after == 10) on_screen_in_11 += test::plotted(o);
-    }
-  }
-  EXPECT_GT(on_screen_in_11, 0);
+  test::expect_key_stops(zappo, {10, 20, 30, 40, 50}, {{0, 0}, {9, 0}, {10, 1}});
 }
 
-// The bounds are set in iteration 10: a key there leaves a box of one point (the fitted pass
-// shows nothing); a key in iteration 11 a box of two points. A key in iteration 9 of the first
-// pass, before the bounds have been set, must not stop the program: the fit frames the origin
-// and the points so far, and a whole pass follows.
+// The bounds are set in iteration 10: a key there leaves a box of one point; a key in
+// iteration 11 a box of two points. A key in iteration 9 of the first pass, before the bounds
+// have been set, must not stop the program: the fit frames the origin and the points so far.
 TEST(Zappo, BoundsStartAtIterationTen) {
-  struct Case {
-    int after;
-    bool shows;
-  };
-  const Case cases[] = {{8, true}, {9, false}, {10, true}};
-  for (std::int64_t clock : {21, 22, 23}) {
-    for (const Case& c : cases) {
-      const test::Outcome o =
-          test::run_generator(zappo, clock, "<after " + std::to_string(c.after) + ">p");
-      EXPECT_FALSE(o.returned);
-      EXPECT_EQ(o.kbhits, c.after + 1 + test::first_budget(clock) - 1) << "clock " << clock;
-      EXPECT_EQ(test::plotted(o) > 0, c.shows) << "clock " << clock << " after " << c.after;
-    }
-  }
+  test::expect_fits_after_key(zappo, {21, 22, 23}, {{8, true}, {9, false}, {10, true}});
 }
 
 TEST(Zappo, PlotsOnlyColoursNineToFourteen) {
