@@ -29,6 +29,20 @@ void draw_multipliers(complex* a, long double di);
 // (6.5 - 13*R/di, 6.5 - 13*R/di).
 void draw_shift_parameters(complex* b, long double b0_re_span, long double di);
 
+// What zap2 and zappo draw after their first draws, in this order: the initial view (column
+// 16 x + 230, row 12 y + 180, drawing nothing), the colours, the multipliers and the shift
+// parameters, b[0]'s real part 6 - b0_re_span*R/di.
+template <class P>
+void draw_four_maps(P& p, long double b0_re_span, long double di) {
+  p.dx = 230;
+  p.dy = 180;
+  p.zx = 16;
+  p.zy = 12;
+  p.colours = draw_four_colours();
+  draw_multipliers(p.a, di);
+  draw_shift_parameters(p.b, b0_re_span, di);
+}
+
 // a*z + s: the product written out as (ac - bd, ad + bc), each part evaluated in extended
 // precision and stored as a double, then the sum, each part stored as a double.
 complex affine(complex a, complex z, complex s);

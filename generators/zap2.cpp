@@ -13,13 +13,7 @@ namespace vf {
 Zap2Params zap2_params(long double di) {
   Zap2Params p{};
   p.numits = random(32700) + 100000;
-  p.dx = 230;
-  p.dy = 180;
-  p.zx = 16;
-  p.zy = 12;
-  p.colours = draw_four_colours();
-  draw_multipliers(p.a, di);
-  draw_shift_parameters(p.b, 13, di);
+  draw_four_maps(p, 13, di);
   return p;
 }
 
@@ -28,17 +22,10 @@ char zap2(char) {
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
   randomize();
   const long double di = 32767.0;
-  Zap2Params p{};
-  long double zx = 0, zy = 0, dx = 0, dy = 0;
-  long double sx = 0, sy = 0, lx = 0, ly = 0;
+  const Zap2Params p = zap2_params(di);
+  long double zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
+  long double sx = 0, sy = 0, lx = 0, ly = 0;  // set in the first iteration of every pass
 
-  const auto params = [&] {
-    p = zap2_params(di);
-    zx = p.zx;
-    zy = p.zy;
-    dx = p.dx;
-    dy = p.dy;
-  };
   const auto pass = [&] {
     complex z(0, 0);
     for (std::int32_t q = 1; q < p.numits; ++q) {
@@ -54,7 +41,8 @@ char zap2(char) {
     return PassEnd::stopped;
   };
   const auto fit = [&] { fit_to_window(maxcol, maxrow, sx, lx, sy, ly, zx, zy, dx, dy); };
-  return run_frame(maxcol, maxrow, kStandardStatus, OtherKeys::ignored, params, pass, fit);
+  return run_frame(
+      maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);
 }
 
 }  // namespace vf

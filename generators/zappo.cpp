@@ -14,13 +14,7 @@ namespace vf {
 ZappoParams zappo_params(double di) {
   ZappoParams p{};
   p.su = random(4);
-  p.dx = 230.0;
-  p.dy = 180.0;
-  p.zx = 16.0;
-  p.zy = 12.0;
-  p.colours = draw_four_colours();
-  draw_multipliers(p.a, di);
-  draw_shift_parameters(p.b, 12, di);
+  draw_four_maps(p, 12, di);
   return p;
 }
 

@@ -27,6 +27,8 @@ struct ReferenceRandom {
     return static_cast<int>((seed >> 16) & 32767u);
   }
   int random(int n) { return rand() * n / 32768; }
+  // rand() / di in extended precision.
+  long double fraction(long double di) { return static_cast<long double>(rand()) / di; }
   // random(6) + 9, drawn again while it equals one of `taken`.
   int colour_unlike(const std::vector<int>& taken) {
     for (;;) {
@@ -35,6 +37,15 @@ struct ReferenceRandom {
     }
   }
 };
+
+// The first draws of mix3 and circ against `ref` at the seed: the budget, then rr and r.
+template <class P>
+void expect_budget_and_two_colours(const P& p, ReferenceRandom& ref) {
+  EXPECT_EQ(p.numits, ref.random(32700) + 100000);
+  const int rr = ref.colour_unlike({});
+  EXPECT_EQ(p.colours.rr, rr);
+  EXPECT_EQ(p.colours.r, ref.colour_unlike({rr}));
+}
 
 // The budget random(32700) + 100000 that a generator draws first after seeding from `clock`.
 inline std::int32_t first_budget(std::int64_t clock) {

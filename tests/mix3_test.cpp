@@ -24,12 +24,9 @@ TEST(Mix3, ParametersFollowTheirFormulasInDrawOrder) {
     const std::uint32_t state = rand_state();
 
     test::ReferenceRandom ref(seed);
-    const auto R = [&] { return static_cast<long double>(ref.rand()) / di; };
+    test::expect_budget_and_two_colours(p, ref);
+    const auto R = [&] { return ref.fraction(di); };
     const auto f = [](long double v) { return static_cast<float>(v); };
-    EXPECT_EQ(p.numits, ref.random(32700) + 100000);
-    const int rr = ref.colour_unlike({});
-    EXPECT_EQ(p.colours.rr, rr);
-    EXPECT_EQ(p.colours.r, ref.colour_unlike({rr}));
     const int j = ref.random(10) + 3;
     ASSERT_EQ(p.j, j);
     const MapTable<15>& m = p.m;
