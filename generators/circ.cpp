@@ -19,11 +19,6 @@ bool no_chain_stop(long double, long double) {
   return false;
 }
 
-template <class T>
-void flip(T& v) {
-  v = -v;
-}
-
 }  // namespace
 
 CircParams circ_params(float di) {

@@ -18,6 +18,11 @@ struct MapTable {
   float a[N], b[N], c[N], d[N], e[N], f[N];
 };
 
+// A coefficient changes sign.
+inline void flip(float& v) {
+  v = -v;
+}
+
 // base + slope * R, R = rand()/di, evaluated in extended precision and stored as a float.
 // A formula written "0.7 R - 0.9" is draw(-0.9, 0.7, di): the same number.
 inline float draw(double base, double slope, long double di) {

@@ -53,10 +53,10 @@ Mix3Params mix3_params(double di) {
     m.e[k + 1] = static_cast<float>(10 * fraction(di) - ext(5.0));
     m.f[k + 1] = static_cast<float>(ext(5.0) - 10 * fraction(di));
     if (k > p.j / 2.0 && random(2) == 1) {
-      m.e[k] = -m.e[k];
-      m.f[k] = -m.f[k];
-      m.e[k + 1] = -m.e[k + 1];
-      m.f[k + 1] = -m.f[k + 1];
+      flip(m.e[k]);
+      flip(m.f[k]);
+      flip(m.e[k + 1]);
+      flip(m.f[k + 1]);
     }
   }
   return p;
