@@ -38,7 +38,7 @@ complex affine(complex a, complex z, complex s) {
 }
 
 bool escaped(complex z) {
-  return escaped(z.real(), z.imag());
+  return escaped(z.real(), z.imag(), 800);
 }
 
 complex zappo_shift(std::int16_t su, complex b) {

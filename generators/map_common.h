@@ -1,5 +1,5 @@
 // Pieces shared by the generators that iterate a random system of maps (zap2, zappo, mix3,
-// circ): colours unlike the ones already drawn, a random fraction, and the escape test.
+// circ): colours unlike the ones already drawn, a random fraction, and the bounds.
 #pragma once
 
 #include <cmath>
@@ -25,17 +25,6 @@ inline std::int16_t colour_unlike(std::initializer_list<std::int16_t> taken) {
 // rand() / di in extended precision: the value of rand() becomes a real before the division.
 inline long double fraction(long double di) {
   return static_cast<long double>(rand()) / di;
-}
-
-// The distance of an orbit point from the origin: the sum of squares in extended precision, the
-// square root of it as a double.
-inline double modulus(long double x, long double y) {
-  return std::sqrt(static_cast<double>(x * x + y * y));
-}
-
-// The escape test of these generators: farther than 800 from the origin (exactly 800 is not).
-inline bool escaped(long double x, long double y) {
-  return modulus(x, y) > 800.0;
 }
 
 // The bounds of the orbit: set to the point in the bounds-start iteration `start`, and widened

@@ -8,11 +8,13 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "generators/generators.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -137,6 +139,22 @@ void expect_menu_at(const MenuRun& run, std::size_t wait, int thickness, const s
                     where + ", wait " + std::to_string(wait));
 }
 
+// The generator the mixed show draws next when the random state is `state`: random(12) + 1,
+// with the generator's definition written out here.
+ScreenRoutine drawn_from(std::uint32_t state) {
+  state = state * 22695477u + 1u;
+  const std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
+  return mixed_show_routine(r * 12 / 32768 + 1);
+}
+
+// The menu's line thickness after the mixed show drew these generators: thick lines once the
+// hopalong generator has drawn, since nothing restarts graphics in between.
+int thickness_after(std::initializer_list<std::uint32_t> states_before_each_draw) {
+  for (std::uint32_t s : states_before_each_draw)
+    if (drawn_from(s) == hoppy) return 3;
+  return 1;
+}
+
 TEST(Menu, DrawnAtStartAndFollowsTheScreenSize) {
   struct Size {
     int width, height;
@@ -228,7 +246,8 @@ TEST(Menu, SpaceAfterAGeneratorDrawsTheNextOne) {
   ASSERT_EQ(run.waits.size(), 5u);
   EXPECT_GT(run.waits[2].generation, run.waits[1].generation) << "a new picture after Space";
   EXPECT_GT(run.waits[3].generation, run.waits[2].generation) << "a new picture after Space";
-  expect_menu_at(run, 4, 1, "ESC after the second Space");
+  expect_menu_at(run, 4, thickness_after({kSeed, run.waits[1].rand_state, run.waits[2].rand_state}),
+                 "ESC after the second Space");
 }
 
 // Tab: the capture, the bell, then keys are read: 'p' and other keys change nothing, Tab saves
@@ -249,7 +268,8 @@ TEST(Menu, KeyTestAfterACapture) {
   EXPECT_EQ(run.waits[4].bells, 1);
   EXPECT_EQ(run.waits[5].bells, 2) << "Tab again saves again";
   EXPECT_GT(run.waits[6].generation, run.waits[5].generation) << "Space: the next generator";
-  expect_menu_at(run, 7, 1, "ESC after the captures");
+  expect_menu_at(run, 7, thickness_after({kSeed, run.waits[5].rand_state}),
+                 "ESC after the captures");
   std::remove((dir + "/one.pcx").c_str());
   std::remove((dir + "/two.pcx").c_str());
   rmdir(dir.c_str());
