@@ -1,0 +1,138 @@
+// Helpers for the explorers' tests: what the frame and the help line alone draw, the
+// description's own arithmetic for a pixel's point, the threads of this process, and runs with
+// a chosen number of computing threads.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "explorers/pixel_pool.h"
+#include "platform/graphics.h"
+#include "tests/harness.h"
+
+namespace vf::test {
+
+// The screen after cleardevice, the frame rectangle and the help line in colour 6: what every
+// pixel that no point is drawn on keeps.
+inline std::vector<std::uint8_t> frame_and_help(int width, int height, int right, int bottom) {
+  start({.keys = "", .clock = 0, .width = width, .height = height});
+  cleardevice();
+  setcolor(6);
+  rectangle(0, 0, right, bottom);
+  moveto(0, getmaxy() - 20);
+  settextstyle(3, 0, 1);
+  setcolor(6);
+  outtext("PU/PD & cursors to move;  Space Bar to Restart;   Hit Esc key to quit");
+  return screen_pixels();
+}
+
+// A region and its steps on a screen of maxcol x maxrow, as the description computes them:
+// (high - low) / cells in extended precision, stored as double.
+struct Plane {
+  double xmin, xmax, ymin, ymax;
+  int maxcol, maxrow;
+  double delcol() const {
+    return static_cast<double>((static_cast<long double>(xmax) - xmin) / maxcol);
+  }
+  double delrow() const {
+    return static_cast<double>((static_cast<long double>(ymax) - ymin) / maxrow);
+  }
+  // The point of pixel (col, row): each part in extended precision, stored as double.
+  std::complex<double> point(int col, int row) const {
+    return {static_cast<double>(xmin + col * static_cast<long double>(delcol())),
+            static_cast<double>(ymin + row * static_cast<long double>(delrow()))};
+  }
+};
+
+// The number of threads of this process.
+inline int threads_now() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// Sets how many threads compute the explorers' pixels for one scope (0: all cores).
+class ComputeThreads {
+ public:
+  explicit ComputeThreads(int n) { explorer_threads(n); }
+  ~ComputeThreads() { explorer_threads(0); }
+  ComputeThreads(const ComputeThreads&) = delete;
+  ComputeThreads& operator=(const ComputeThreads&) = delete;
+};
+
+// Runs a screen routine with n computing threads.
+template <class Routine>
+Outcome run_on(int threads, const Session& s, Routine routine) {
+  ComputeThreads t(threads);
+  return run(s, routine);
+}
+
+// A fresh empty folder as the current directory for one scope (a capture writes its file
+// there), removed with what it holds at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/vfexplorersXXXXXX";
+    path_ = mkdtemp(name) ? name : "";
+    char* here = getcwd(nullptr, 0);
+    old_ = here ? here : "";
+    std::free(here);
+    if (!path_.empty() && chdir(path_.c_str()) != 0) ADD_FAILURE() << "chdir " << path_;
+  }
+  ~TempFolder() {
+    if (!old_.empty() && chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+ private:
+  std::string path_, old_;
+};
+
+// `pixels` with the outline of the box (l, t)-(r, b) combined by exclusive-or with `colour`, as
+// the zoom box is drawn (each outline pixel once).
+inline std::vector<std::uint8_t> with_box(std::vector<std::uint8_t> pixels, int width, int l, int t,
+                                          int r, int b, int colour) {
+  const int height = static_cast<int>(pixels.size()) / width;
+  for (int y = t; y <= b; ++y)
+    for (int x = l; x <= r; ++x) {
+      const bool outline = y == t || y == b || x == l || x == r;
+      if (outline && x >= 0 && y >= 0 && x < width && y < height)
+        pixels[static_cast<std::size_t>(y) * width + x] ^= static_cast<std::uint8_t>(colour);
+    }
+  return pixels;
+}
+
+// The first place where two screens differ, for failure messages ("" when equal).
+inline std::string first_difference(const std::vector<std::uint8_t>& got,
+                                    const std::vector<std::uint8_t>& want, int width) {
+  if (got.size() != want.size()) return "sizes differ";
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if (got[i] != want[i])
+      return "pixel (" + std::to_string(i % width) + ", " + std::to_string(i / width) +
+             "): " + std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+  return "";
+}
+
+// A key script with `key` repeated n times.
+inline std::string repeat(const std::string& key, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += key;
+  return s;
+}
+
+}  // namespace vf::test
