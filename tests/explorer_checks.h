@@ -135,4 +135,35 @@ inline std::string repeat(const std::string& key, int n) {
   return s;
 }
 
+// Five presses of each capital letter 'H', 'I', 'K', 'M', 'P', 'Q' in the zoom box move it as
+// five presses of Up, PgUp, Left, Right, Down, PgDn do: the zoomed views are the same, and
+// differ from the view of the unmoved box.
+inline void expect_capitals_act_as_keys(int (*routine)()) {
+  const auto zoomed = [&](const std::string& moves) {
+    return run({.keys = "x" + moves + "<Enter> "}, routine).pixels;
+  };
+  const std::vector<std::uint8_t> unmoved = zoomed("");
+  const std::pair<const char*, const char*> pairs[] = {{"H", "<Up>"},   {"I", "<PgUp>"},
+                                                       {"K", "<Left>"}, {"M", "<Right>"},
+                                                       {"P", "<Down>"}, {"Q", "<PgDn>"}};
+  for (const auto& [letter, key] : pairs) {
+    const std::vector<std::uint8_t> by_letter = zoomed(repeat(letter, 5));
+    EXPECT_EQ(first_difference(by_letter, zoomed(repeat(key, 5)), 640), "") << letter;
+    EXPECT_NE(by_letter, unmoved) << letter;
+  }
+}
+
+// Tab in the picture wait saves the screen and draws the same view again from a cleared
+// screen. A second Tab ends the name entry of a capture that reads a name, or starts another
+// capture where the capture reads none: either way the view on the screen is the first one.
+inline void expect_tab_redraws(int (*routine)(), long long first_view_polls) {
+  TempFolder folder;  // where a capture writes its file
+  const Outcome first = run({}, routine);
+  const Outcome again = run({.keys = "<Tab><Tab>"}, routine);
+  EXPECT_FALSE(again.returned);
+  EXPECT_EQ(first_difference(again.pixels, first.pixels, first.width), "");
+  EXPECT_GE(again.kbhits, 2 * first_view_polls);
+  EXPECT_EQ(again.kbhits % first_view_polls, 0);
+}
+
 }  // namespace vf::test

@@ -382,33 +382,12 @@ TEST(Mandel, BoxShrunkPastZeroDrawsTheRegionMirrored) {
   EXPECT_GT(test::count_colour(o, 9), 1000);  // a real picture, not an empty one
 }
 
-// Five presses of each capital letter move the box as five presses of its key do.
 TEST(Mandel, CapitalLettersActAsCursorAndPageKeys) {
-  const auto zoomed = [](const std::string& moves) {
-    return test::run({.keys = "x" + moves + "<Enter> "}, run_mandel).pixels;
-  };
-  const std::vector<std::uint8_t> unmoved = zoomed("");
-  const std::pair<const char*, const char*> pairs[] = {{"H", "<Up>"},   {"I", "<PgUp>"},
-                                                       {"K", "<Left>"}, {"M", "<Right>"},
-                                                       {"P", "<Down>"}, {"Q", "<PgDn>"}};
-  for (const auto& [letter, key] : pairs) {
-    const std::vector<std::uint8_t> by_letter = zoomed(test::repeat(letter, 5));
-    EXPECT_EQ(test::first_difference(by_letter, zoomed(test::repeat(key, 5)), 640), "") << letter;
-    EXPECT_NE(by_letter, unmoved) << letter;
-  }
+  test::expect_capitals_act_as_keys(run_mandel);
 }
 
 TEST(Mandel, TabSavesAndRedrawsTheSameView) {
-  test::TempFolder folder;  // where a capture writes its file
-  const test::Outcome first = test::run({}, run_mandel);
-  // Tab starts a capture; a second Tab ends the name entry of a capture, or starts another
-  // capture while the capture does not read a name: either way the same view is drawn again
-  // from a cleared screen, with mirror drawing.
-  const test::Outcome again = test::run({.keys = "<Tab><Tab>"}, run_mandel);
-  EXPECT_FALSE(again.returned);
-  expect_screen(again, first.pixels);
-  EXPECT_GE(again.kbhits, 2 * kFirstViewPolls);
-  EXPECT_EQ(again.kbhits % kFirstViewPolls, 0);
+  test::expect_tab_redraws(run_mandel, kFirstViewPolls);
 }
 
 TEST(Mandel, BoxIsDrawnInYellowByExclusiveOr) {
