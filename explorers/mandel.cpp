@@ -11,7 +11,6 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/numeric.h"
 #include "shell/graph_on.h"
 
 namespace vf {
@@ -27,7 +26,11 @@ Iterate mandel_point(std::complex<double> c, std::int16_t maxiter) {
     x = re + c.real();
     y = im + c.imag();
     ++count;
-  } while (!(count >= maxiter || modulus({x, y}) >= 4));
+    // |z| >= 4, the modulus being sqrt(x*x + y*y): compared as x*x + y*y >= 16, which decides
+    // alike for every value, since the square root is correctly rounded and monotonic, the root
+    // of 16 is 4, and the root of the largest double below 16 rounds to a double below 4 (a
+    // NaN fails both tests, an infinity passes both).
+  } while (!(count >= maxiter || x * x + y * y >= 16));
   return {count, x, y};
 }
 
@@ -38,13 +41,15 @@ Iterate mandel_point(std::complex<double> c, std::int16_t maxiter) {
 // A NaN part gives a NaN modulus, which never compares >= 4: the iteration runs to the limit,
 // and the plot test fails on the NaN, so the pixel keeps its colour (black).
 int mandel_colour(const Iterate& p) {
-  double m = p.count;
+  // The colour number is held as a whole number: it is a count of 1 to 32 or a substitute for
+  // one, exact in the double it was once kept in, so no real needs converting to an integer.
+  std::int16_t m = p.count;
   if (m == 7 || m == 8) m = 9;
   if (m == 3) m = 14;
   if (m == 5) m = 10;
   const long double x2 = static_cast<long double>(p.x) * p.x;
   const long double y2 = static_cast<long double>(p.y) * p.y;
-  if (x2 + y2 > 16 && (x2 < 16 || y2 < 16)) return trunc16(m);
+  if (x2 + y2 > 16 && (x2 < 16 || y2 < 16)) return m;
   return -1;
 }
 

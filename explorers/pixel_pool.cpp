@@ -43,12 +43,24 @@ PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
   // values are those the drawing thread would compute.
   std::fegetenv(&env_);
   const std::size_t count = std::min(static_cast<std::size_t>(threads), columns_.size());
-  workers_.reserve(count);
-  for (std::size_t t = 0; t < count; ++t) {
+  workers_.resize(count);  // the slots, filled by the first worker as it starts the others
+  try {
+    workers_[0] = std::thread([this] {
+      launch();
+      work();
+    });
+  } catch (const std::system_error&) {
+    workers_.clear();  // no thread to be had: the drawing thread computes every value
+  }
+}
+
+void PixelPool::launch() {
+  for (std::size_t t = 1; t < workers_.size(); ++t) {
+    if (cancelled_.load(std::memory_order_relaxed)) return;
     try {
-      workers_.emplace_back([this] { work(); });
+      workers_[t] = std::thread([this] { work(); });
     } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones running (or the drawing thread) suffice
+      return;  // no more threads to be had: the ones running suffice
     }
   }
 }
@@ -79,12 +91,15 @@ void PixelPool::work() {
   }
 }
 
-std::int8_t PixelPool::at(std::size_t k, std::int16_t row) {
+std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
   const std::size_t r = static_cast<std::size_t>(row - first_row_);
   const std::int16_t col = columns_[k];
   if (!state_ || row < first_row_ || r >= rows_) return value_(col, row);
   int s = state_[k].load(std::memory_order_acquire);
-  if (s == kDone) return values_[k * rows_ + r];
+  if (s == kDone) {
+    ready_ = k;
+    return values_[k * rows_ + r];
+  }
   if (s == kOwn || cancelled_.load(std::memory_order_relaxed)) return value_(col, row);
   if (s == kFree) {
     if (state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
@@ -95,12 +110,17 @@ std::int8_t PixelPool::at(std::size_t k, std::int16_t row) {
     state_[k].wait(kBusy, std::memory_order_acquire);
     s = state_[k].load(std::memory_order_acquire);
   }
-  return s == kDone ? values_[k * rows_ + r] : value_(col, row);
+  if (s != kDone) return value_(col, row);
+  ready_ = k;
+  return values_[k * rows_ + r];
 }
 
 void PixelPool::cancel() {
   cancelled_.store(true, std::memory_order_relaxed);
-  for (std::thread& t : workers_) t.join();
+  // The first worker has filled every slot it was going to fill once it has ended.
+  if (!workers_.empty() && workers_[0].joinable()) workers_[0].join();
+  for (std::thread& t : workers_)
+    if (t.joinable()) t.join();
   workers_.clear();
 }
 

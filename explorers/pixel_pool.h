@@ -39,17 +39,24 @@ class PixelPool {
 
   // The value of pixel (columns[k], row): the one computed ahead, or, when no worker has
   // started that column, computed now on the calling thread (waiting for a worker that is
-  // computing it).
-  std::int8_t at(std::size_t k, std::int16_t row);
+  // computing it). Called by the drawing thread only.
+  std::int8_t at(std::size_t k, std::int16_t row) {
+    const auto r = static_cast<std::size_t>(row - first_row_);
+    if (k == ready_ && r < rows_) return values_[k * rows_ + r];
+    return fetch(k, row);
+  }
 
   // Drops the columns no worker has finished and joins the workers; from then on every value
   // not computed yet is computed when asked. Called when a key cuts the drawing short.
   void cancel();
 
-  // Workers running (0 after cancel, or when the pool computes nothing ahead).
+  // Workers started or being started (0 after cancel, or when the pool computes nothing
+  // ahead).
   std::size_t workers() const { return workers_.size(); }
 
  private:
+  std::int8_t fetch(std::size_t k, std::int16_t row);
+  void launch();
   void work();
 
   std::vector<std::int16_t> columns_;
@@ -61,6 +68,8 @@ class PixelPool {
   std::atomic<std::size_t> next_{0};           // the next column a worker looks at
   std::atomic<bool> cancelled_{false};
   std::fenv_t env_;  // the drawing thread's floating-point settings
+  std::size_t ready_ = static_cast<std::size_t>(-1);  // a column known to be done
+  // workers_[0] starts the others, so that the drawing need not wait for them all to start.
   std::vector<std::thread> workers_;
 };
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "explorers/explorers.h"
@@ -91,6 +93,9 @@ TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
   const int before = test::threads_now();
   PixelPool pool(columns, 2, 200, slow);
   EXPECT_EQ(pool.workers(), 4u);
+  // The first worker starts the other three.
+  for (int wait = 0; wait < 2000 && test::threads_now() < before + 4; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(test::threads_now(), before + 4);
   EXPECT_EQ(pool.at(0, 2), mix(columns[0], 2));
   pool.cancel();
