@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/save1pcx.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
-#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "shell/graph_on.h"
@@ -87,10 +85,7 @@ char mandel(char) {
       });
       setcolor(6);
       rectangle(0, 0, maxcol, maxrow - 1);
-      moveto(0, maxrow);
-      settextstyle(3, 0, 1);
-      setcolor(6);
-      outtext(kExplorerHelp);
+      help_line(maxrow);
       for (std::size_t k = 0; k < columns.size(); ++k) {
         const std::int16_t col = columns[k];
         for (std::int16_t row = 2; row <= last_row; ++row) {
@@ -106,21 +101,13 @@ char mandel(char) {
         }
       }
     }
-    // The picture wait.
-    const int ch = getch();
-    if (ch == 9) {
-      save1pcx();
-      bell();
-      continue;  // the same region, the same mult
-    }
+    const int ch = picture_wait();
+    if (ch == 9) continue;  // saved: drawn again with the same region, the same mult
     if (ch == 27) return 27;
     // Any other code opens the zoom box.
     setcolor(14);
-    std::int16_t lpos = 24, tpos = 3;
-    auto rpos = static_cast<std::int16_t>(maxcol - 24);
-    auto bpos = static_cast<std::int16_t>(maxrow - 3);
-    setwritemode(1);
-    rectangle(lpos, tpos, rpos, bpos);
+    std::int16_t lpos, tpos, rpos, bpos;
+    open_box(maxcol, maxrow, lpos, tpos, rpos, bpos);
     for (;;) {
       const int extended = getche();
       if (extended == 27) return 27;  // the box stays on the screen

@@ -1,8 +1,37 @@
 #include "explorers/zoom_box.h"
 
+#include "capture/save1pcx.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 
 namespace vf {
+
+void help_line(std::int16_t maxrow) {
+  moveto(0, maxrow);
+  settextstyle(3, 0, 1);
+  setcolor(6);
+  outtext(kExplorerHelp);
+}
+
+int picture_wait() {
+  const int ch = getch();
+  if (ch == 9) {
+    save1pcx();
+    bell();
+  }
+  return ch;
+}
+
+void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std::int16_t& tpos,
+              std::int16_t& rpos, std::int16_t& bpos) {
+  lpos = 24;
+  tpos = 3;
+  rpos = static_cast<std::int16_t>(maxcol - 24);
+  bpos = static_cast<std::int16_t>(maxrow - 3);
+  setwritemode(1);
+  rectangle(lpos, tpos, rpos, bpos);
+}
 
 double plane_step(double low, double high, std::int16_t cells) {
   return static_cast<double>((static_cast<long double>(high) - low) / cells);

@@ -1,5 +1,5 @@
-// What the two explorers share: the help line, the plane point a pixel stands for, and the
-// zoom box: its edge moves and the region it gives when accepted.
+// What the two explorers share: the help line, the picture wait, the plane point a pixel stands
+// for, and the zoom box: where it opens, its edge moves and the region it gives when accepted.
 #pragma once
 
 #include <complex>
@@ -9,6 +9,18 @@ namespace vf {
 
 inline constexpr const char* kExplorerHelp =
     "PU/PD & cursors to move;  Space Bar to Restart;   Hit Esc key to quit";
+
+// The help line at the start of the picture's last row, in the sans-serif font and colour 6.
+void help_line(std::int16_t maxrow);
+
+// The picture wait: reads a key; on Tab saves the screen and rings the bell (the caller then
+// draws the same view again). Returns the key.
+int picture_wait();
+
+// Opens the zoom box at (24, 3)-(maxcol - 24, maxrow - 3), drawn in the current colour by
+// exclusive-or (the write mode stays exclusive-or).
+void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std::int16_t& tpos,
+              std::int16_t& rpos, std::int16_t& bpos);
 
 // The plane step per pixel of an axis: (high - low) / cells, in extended precision, rounded to
 // double.

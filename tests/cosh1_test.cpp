@@ -249,15 +249,11 @@ TEST(Cosh1, TabSavesAndRedrawsTheSameView) {
 
 // The box is drawn in the current colour, 6, by exclusive-or: brown over black.
 TEST(Cosh1, BoxIsDrawnInTheCurrentColourByExclusiveOr) {
-  const test::Outcome first = test::run({}, run_cosh1);
-  for (const char* key : {"x", "<Enter>", "<F1>", " "}) {
-    const test::Outcome o = test::run({.keys = key}, run_cosh1);
-    expect_screen(o, test::with_box(first.pixels, 640, 24, 3, 615, 456, 6));
-  }
+  const std::vector<std::uint8_t> first = test::expect_box_opens(run_cosh1, 6);
   const test::Outcome o = test::run({.keys = "x<Right><Esc>"}, run_cosh1);
   EXPECT_TRUE(o.returned);
   EXPECT_EQ(o.result, 27);
-  expect_screen(o, test::with_box(first.pixels, 640, 28, 3, 619, 456, 6));
+  expect_screen(o, test::with_box(first, 640, 28, 3, 619, 456, 6));
 }
 
 // After Enter one key decides: Space draws the new region, any other key ends the explorer

@@ -153,6 +153,19 @@ inline void expect_capitals_act_as_keys(int (*routine)()) {
   }
 }
 
+// Any key but Tab and ESC in the picture wait opens the box (24, 3)-(615, 456) over the first
+// view on 640 x 480, its outline combined with `colour` by exclusive-or. Returns the first view.
+inline std::vector<std::uint8_t> expect_box_opens(int (*routine)(), int colour) {
+  const Outcome first = run({}, routine);
+  for (const char* key : {"x", "<Enter>", "<F1>", " "}) {
+    const Outcome o = run({.keys = key}, routine);
+    EXPECT_EQ(first_difference(o.pixels, with_box(first.pixels, 640, 24, 3, 615, 456, colour), 640),
+              "")
+        << key;
+  }
+  return first.pixels;
+}
+
 // Tab in the picture wait saves the screen and draws the same view again from a cleared
 // screen. A second Tab ends the name entry of a capture that reads a name, or starts another
 // capture where the capture reads none: either way the view on the screen is the first one.

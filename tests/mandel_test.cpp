@@ -391,17 +391,11 @@ TEST(Mandel, TabSavesAndRedrawsTheSameView) {
 }
 
 TEST(Mandel, BoxIsDrawnInYellowByExclusiveOr) {
-  const test::Outcome first = test::run({}, run_mandel);
-  // Any key but Tab and ESC opens the box (24, 3)-(615, 456), colour 14 combined by xor.
-  for (const char* key : {"x", "<Enter>", "<F1>", " "}) {
-    const test::Outcome o = test::run({.keys = key}, run_mandel);
-    expect_screen(o, test::with_box(first.pixels, 640, 24, 3, 615, 456, 14));
-  }
-  // ESC in the box loop returns at once; the box stays.
+  const std::vector<std::uint8_t> first = test::expect_box_opens(run_mandel, 14);
   const test::Outcome o = test::run({.keys = "x<PgDn><Esc>"}, run_mandel);
   EXPECT_TRUE(o.returned);
   EXPECT_EQ(o.result, 27);
-  expect_screen(o, test::with_box(first.pixels, 640, 28, 6, 611, 453, 14));
+  expect_screen(o, test::with_box(first, 640, 28, 6, 611, 453, 14));
 }
 
 TEST(Mandel, AfterEnterOnlySpaceAndEscAct) {
