@@ -47,7 +47,8 @@ void BM_Menu(benchmark::State& state) {
 }
 BENCHMARK(BM_Menu)->Unit(benchmark::kMillisecond);
 
-// A capture of a screen of many colours, the name typed into a temporary folder.
+// A capture of a screen of many colours, the name typed into a temporary folder. The picture
+// is drawn once; each capture gets the name's keys anew.
 void BM_Capture(benchmark::State& state) {
   char name[] = "/tmp/vfcaptureXXXXXX";
   if (!mkdtemp(name)) {
@@ -56,12 +57,12 @@ void BM_Capture(benchmark::State& state) {
   }
   const std::filesystem::path folder = name, home = std::filesystem::current_path();
   std::filesystem::current_path(folder);
+  bench::start_session(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) putpixel(x, y, (x / 7 + y / 5) & 15);
+  const std::vector<KeyPress> keys = bench::parse_keys("shot<Enter>");
   for (auto _ : state) {
-    state.PauseTiming();
-    bench::start_session(640, 480, "shot<Enter>");
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) putpixel(x, y, (x / 7 + y / 5) & 15);
-    state.ResumeTiming();
+    keyboard_load(keys);
     bench::run_screen([] { save1pcx(); });
   }
   std::filesystem::current_path(home);
