@@ -201,6 +201,39 @@ class ClosingBackend : public Backend {
   long long left_;
 };
 
+// A back-end whose user presses a key after a number of polls; it notes the threads running a
+// few polls later.
+class KeyPressingBackend : public Backend {
+ public:
+  explicit KeyPressingBackend(long long polls) : at_(polls) {}
+  void poll(std::deque<std::uint8_t>& typed) override {
+    ++polls_;
+    if (polls_ == at_) typed.push_back('x');
+    if (polls_ == at_ + 20) threads_after_key = test::threads_now();
+  }
+  void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+  int threads_after_key = -1;
+
+ private:
+  long long at_, polls_ = 0;
+};
+
+// A key while drawing drops the work computed ahead: the workers are gone while the drawing
+// goes on with the row-2 pixels of the later columns.
+TEST(ExplorersOnThreads, KeyWhileDrawingStopsTheWorkers) {
+  test::ComputeThreads t(4);
+  const int before = test::threads_now();
+  for (int (*routine)() : {run_mandel, run_cosh1}) {
+    test::start({});
+    auto pressing = std::make_unique<KeyPressingBackend>(3000);
+    KeyPressingBackend* seen = pressing.get();
+    set_backend(std::move(pressing));
+    EXPECT_THROW(routine(), ProgramEnd);  // the key opens the box, the box waits for keys
+    EXPECT_EQ(seen->threads_after_key, before);
+    set_backend(nullptr);
+  }
+}
+
 // Leaving an explorer in the middle of a drawing, by the window closing, by the script
 // running out, or by a key and then ESC, leaves no thread running.
 TEST(ExplorersOnThreads, NoThreadOutlivesTheExplorer) {
