@@ -100,7 +100,7 @@ char cosh1(char) {
         }
       }
     }
-    const int ch = picture_wait();
+    std::int16_t ch = picture_wait();
     if (ch == 9) continue;  // saved: drawn again with the same region, the same mult
     if (ch == 27) return 27;
     // Any other code opens the zoom box, in the current colour (6, from the help line).
@@ -108,14 +108,14 @@ char cosh1(char) {
     std::int16_t lpos, tpos, rpos, bpos;
     open_box(maxcol, maxrow, lpos, tpos, rpos, bpos);
     for (;;) {
-      const int extended = getch();
+      const auto extended = static_cast<std::int16_t>(getch());
       if (extended == 27) return 27;
       move_box(extended, lpos, tpos, rpos, bpos);
       if (extended == 13) break;
     }
     accept_box(lpos, tpos, rpos, bpos, delcol, delrow, xmin, xmax, ymin, ymax);
-    const int key = getche();
-    if (key != 32) return static_cast<char>(key);  // the new region is lost
+    ch = static_cast<std::int16_t>(getche());
+    if (ch != 32) return static_cast<char>(ch);  // the new region is lost
     closegraph();
     graph_on();
   }

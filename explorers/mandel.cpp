@@ -101,7 +101,7 @@ char mandel(char) {
         }
       }
     }
-    const int ch = picture_wait();
+    std::int16_t ch = picture_wait();
     if (ch == 9) continue;  // saved: drawn again with the same region, the same mult
     if (ch == 27) return 27;
     // Any other code opens the zoom box.
@@ -109,17 +109,16 @@ char mandel(char) {
     std::int16_t lpos, tpos, rpos, bpos;
     open_box(maxcol, maxrow, lpos, tpos, rpos, bpos);
     for (;;) {
-      const int extended = getche();
+      const auto extended = static_cast<std::int16_t>(getche());
       if (extended == 27) return 27;  // the box stays on the screen
       mult = 1;
       move_box(extended, lpos, tpos, rpos, bpos);
       if (extended == 13) break;
     }
     accept_box(lpos, tpos, rpos, bpos, delcol, delrow, xmin, xmax, ymin, ymax);
-    int key;
-    do key = getch();
-    while (key != 32 && key != 27);
-    if (key == 27) return 27;  // the new region is lost
+    do ch = static_cast<std::int16_t>(getch());
+    while (ch != 32 && ch != 27);
+    if (ch == 27) return 27;  // the new region is lost
     closegraph();
     graph_on();
     mult = 1;

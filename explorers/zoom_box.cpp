@@ -14,8 +14,8 @@ void help_line(std::int16_t maxrow) {
   outtext(kExplorerHelp);
 }
 
-int picture_wait() {
-  const int ch = getch();
+std::int16_t picture_wait() {
+  const auto ch = static_cast<std::int16_t>(getch());
   if (ch == 9) {
     save1pcx();
     bell();

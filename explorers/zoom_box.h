@@ -15,7 +15,7 @@ void help_line(std::int16_t maxrow);
 
 // The picture wait: reads a key; on Tab saves the screen and rings the bell (the caller then
 // draws the same view again). Returns the key.
-int picture_wait();
+std::int16_t picture_wait();
 
 // Opens the zoom box at (24, 3)-(maxcol - 24, maxrow - 3), drawn in the current colour by
 // exclusive-or (the write mode stays exclusive-or).
