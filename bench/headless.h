@@ -16,19 +16,14 @@
 
 namespace vf::bench {
 
-// The presses of a key script (a bad script is a fault of the benchmark: it stops).
-inline std::vector<KeyPress> parse_keys(std::string_view keys) {
+// A bad key script is a fault of the benchmark: it stops.
+inline void start_session(int width, int height, std::string_view keys = "") {
   std::vector<KeyPress> presses;
   KeyScriptError error;
   if (!parse_key_script(keys, presses, error)) {
     std::fprintf(stderr, "bad key script at %zu: %s\n", error.position, error.text.c_str());
     std::abort();
   }
-  return presses;
-}
-
-inline void start_session(int width, int height, std::string_view keys = "") {
-  std::vector<KeyPress> presses = parse_keys(keys);
   set_backend(nullptr);
   set_fixed_clock(1234567);
   configure_screen(width, height);
