@@ -32,9 +32,10 @@ void draw_shift_parameters(complex* b, long double b0_re_span, long double di) {
 }
 
 complex affine(complex a, complex z, complex s) {
-  const auto pre = static_cast<double>(ext(a.real()) * z.real() - ext(a.imag()) * z.imag());
-  const auto pim = static_cast<double>(ext(a.real()) * z.imag() + ext(a.imag()) * z.real());
-  return {static_cast<double>(ext(pre) + s.real()), static_cast<double>(ext(pim) + s.imag())};
+  // The complex product written out, in double arithmetic as the complex type computes it.
+  const complex product(a.real() * z.real() - a.imag() * z.imag(),
+                        a.real() * z.imag() + a.imag() * z.real());
+  return product + s;
 }
 
 bool escaped(complex z) {
@@ -42,12 +43,10 @@ bool escaped(complex z) {
 }
 
 complex zappo_shift(std::int16_t su, complex b) {
-  if (su < 2) {
-    return {static_cast<double>(ext(10.0) * b.real()), static_cast<double>(ext(10.0) * b.imag())};
-  }
+  // Double arithmetic, as the complex type computes a double times a complex number.
+  if (su < 2) return 10.0 * b;
   const double m = std::exp(b.real());
-  return {static_cast<double>(ext(m) * std::cos(b.imag())),
-          static_cast<double>(ext(m) * std::sin(b.imag()))};
+  return {m * std::cos(b.imag()), m * std::sin(b.imag())};
 }
 
 }  // namespace vf

@@ -43,8 +43,8 @@ void draw_four_maps(P& p, long double b0_re_span, long double di) {
   draw_shift_parameters(p.b, b0_re_span, di);
 }
 
-// a*z + s: the product written out as (ac - bd, ad + bc), each part evaluated in extended
-// precision and stored as a double, then the sum, each part stored as a double.
+// a*z + s with the complex type's double arithmetic: the product written out as
+// (ac - bd, ad + bc), then the sum.
 complex affine(complex a, complex z, complex s);
 
 // The modulus sqrt(re^2 + im^2) above 800.
@@ -70,7 +70,7 @@ struct ZappoParams {
 ZappoParams zappo_params(double di);
 
 // The shift of a zappo map: 10*b with su below 2, otherwise exp(b) = e^re (cos im + i sin im);
-// each part evaluated in extended precision and stored as a double.
+// in double arithmetic, as the complex type computes it.
 complex zappo_shift(std::int16_t su, complex b);
 
 }  // namespace vf
