@@ -1,6 +1,6 @@
 # make run   - install what is missing, build the release binary and start it (ARGS="..." passes options)
 # make test  - install, build, and run every test: release build, sanitizer build, window test
-# make bench - the benchmarks
+# make bench - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
@@ -29,7 +29,7 @@ test-asan: deps
 test: test-release test-asan
 
 bench: build
-	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true
+	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

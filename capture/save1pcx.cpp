@@ -1,10 +1,194 @@
-// Placeholder until the capture is built.
 #include "capture/save1pcx.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "capture/pcx.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
 namespace vf {
-void save1pcx() {}
-void intext(char* line, int len) {
-  if (len > 0) line[0] = 0;
+namespace {
+
+constexpr int kNameLength = 80;    // characters the name entry takes
+constexpr int kStripRows = 32;     // rows read back from the screen at a time
+constexpr int kStatusHeight = 20;  // the strip below the picture: rows getmaxy() - 20 ..
+
+// The screen shows nothing when a capture fails, so the reason goes to standard error, where a
+// person looking for the missing file can find it.
+void report(const char* what, const char* file_name, int error) {
+  std::fprintf(stderr, "vgafractals: %s %s: %s\n", what, file_name, std::strerror(error));
 }
-void fixext(char*, const char*) {}
+
+// The output file: remembers the first failed write and writes nothing after it.
+class PcxFile {
+ public:
+  PcxFile(std::FILE* file, const char* name) : file_(file), name_(name) {}
+  PcxFile(const PcxFile&) = delete;
+  PcxFile& operator=(const PcxFile&) = delete;
+  ~PcxFile() { close(); }
+
+  bool ok() const { return error_ == 0; }
+  void write(std::span<const std::uint8_t> bytes) {
+    if (!ok() || bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+      error_ = errno ? errno : EIO;
+  }
+  // Closes the file (a full disk may only show here, when the last bytes are flushed) and
+  // tells of a failed write.
+  void close() {
+    if (!file_) return;
+    if (std::fclose(file_) != 0 && ok()) error_ = errno ? errno : EIO;
+    file_ = nullptr;
+    if (!ok()) report("cannot write", name_, error_);
+  }
+
+ private:
+  std::FILE* file_;
+  const char* name_;
+  int error_ = 0;
+};
+
+// What the strips need: the screen read back (`size` bytes as imagesize gave them), one plane
+// line and the encoding of one strip. False when the memory cannot be had.
+struct StripMemory {
+  std::unique_ptr<std::uint8_t[]> buf;
+  std::vector<std::uint8_t> line;
+  std::vector<std::uint8_t> encoded;
+  bool take(unsigned size, std::size_t line_length, std::size_t encoded_room) {
+    buf.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!buf) return false;
+    try {
+      line.assign(line_length, 0);
+      encoded.reserve(encoded_room);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void intext(char* line, int len) {
+  if (len <= 0) return;
+  std::fill_n(line, len, '\0');
+  const int y = gety();
+  int typed = 0;
+  while (typed < len - 1) {
+    const int c = getch();
+    if (c >= 32 && c <= 126) {
+      line[typed++] = static_cast<char>(c);
+      const char echo[2] = {static_cast<char>(c), '\0'};
+      outtext(echo);
+    } else if (c == 8) {
+      if (typed == 0) continue;
+      // Draw the last character again in the background colour, over itself.
+      const char last[2] = {line[typed - 1], '\0'};
+      const int x = getx() - textwidth(last);
+      moveto(x, y);
+      setcolor(0);
+      outtext(last);
+      setcolor(getmaxcolor());
+      moveto(x, y);
+      line[--typed] = '\0';
+    } else if (c == 0) {
+      getch();  // the scan code of an extended key: ignored
+    } else if (c >= 9 && c <= 13) {
+      break;  // Tab, line feed, vertical tab, form feed, Enter
+    }
+  }
+}
+
+void fixext(char* name, const char* ext) {
+  char* dot = std::strchr(name, '.');
+  if (!dot) dot = name + std::strlen(name);
+  *dot++ = '.';
+  std::strcpy(dot, ext);
+}
+
+void save1pcx() {
+  std::int16_t xmin = 0;
+  std::int16_t ymin = 0;
+  const auto xmax = static_cast<std::int16_t>(getmaxx());
+  auto ymax = static_cast<std::int16_t>(getmaxy());
+  palettetype pal;
+  getpalette(&pal);
+  const std::int16_t colorpal = 1;
+  const std::uint8_t pixbits = 1;
+  const std::uint8_t nplanes = 4;
+  const auto hres = static_cast<std::int16_t>(getmaxx() + 1);
+  const auto vres = static_cast<std::int16_t>(getmaxy() + 1);
+
+  setviewport(0, ymax - kStatusHeight, xmax, ymax, 0);
+  clearviewport();
+  outtext("Input filename ? ");
+  char file_name[kNameLength + 5];  // the typed name, ".pcx" and the terminating zero
+  intext(file_name, kNameLength + 1);
+  fixext(file_name, "pcx");
+  clearviewport();
+  ymax = static_cast<std::int16_t>(ymax - kStatusHeight);
+  setviewport(0, 0, xmax, ymax, 0);
+
+  const auto line_length = static_cast<std::int16_t>((xmax - xmin) * pixbits / 8 + 1);
+  std::FILE* fsave = std::fopen(file_name, "wb");
+  if (!fsave) {
+    report("cannot create", file_name, errno);
+    return;
+  }
+  PcxFile out(fsave, file_name);
+
+  TOPCX header;
+  header.bits_per_pixel = pixbits;
+  header.xmax = static_cast<std::int16_t>(xmax - xmin);
+  header.ymax = static_cast<std::int16_t>(ymax - ymin);
+  header.hres = hres;
+  header.vres = vres;
+  header.palette = pcx_palette(pal);
+  header.nplanes = nplanes;
+  header.bytes_per_line = line_length;
+  header.palette_info = colorpal;
+  out.write(pcx_header_bytes(header));
+
+  // The strip buffer holds, per row, the plane lines of planes 3, 2, 1, 0, each `stride` bytes
+  // (eight pixels a byte). line_length comes to the same number of bytes for every width; the
+  // plane line is still copied within `stride` only, so the buffer is never read past.
+  auto depth = static_cast<std::int16_t>(ymax - ymin + 1);
+  auto ysize = std::min<std::int16_t>(depth, kStripRows);
+  const std::size_t stride = (static_cast<std::size_t>(xmax - xmin) + 8) / 8;
+  const std::size_t copied = std::min<std::size_t>(stride, static_cast<std::size_t>(line_length));
+  const unsigned size = imagesize(xmin, 1, xmax, ysize);
+  StripMemory strip;
+  // A run-length encoded line is at most twice as long as the line.
+  const std::size_t worst = static_cast<std::size_t>(ysize) * nplanes * 2 * line_length;
+  if (size < 4 + static_cast<std::size_t>(ysize) * nplanes * stride ||
+      !strip.take(size, static_cast<std::size_t>(line_length), worst)) {
+    report("no memory to read the screen for", file_name, ENOMEM);
+    return;
+  }
+
+  while ((depth = static_cast<std::int16_t>(ymax - ymin + 1)) > 0 && out.ok()) {
+    ysize = std::min<std::int16_t>(depth, kStripRows);
+    getimage(xmin, ymin, xmax, ymin + ysize - 1, strip.buf.get());
+    ymin = static_cast<std::int16_t>(ymin + ysize);
+    strip.encoded.clear();
+    for (int row = 0; row < ysize; ++row) {
+      const std::uint8_t* planes = strip.buf.get() + 4 + static_cast<std::size_t>(row) * 4 * stride;
+      for (int p = 0; p < 4; ++p) {
+        const std::uint8_t* plane = planes + static_cast<std::size_t>(3 - p) * stride;
+        std::copy_n(plane, copied, strip.line.begin());
+        pcx_encode_line(strip.line, strip.encoded);
+      }
+    }
+    out.write(strip.encoded);
+  }
+}
+
 }  // namespace vf

@@ -1,11 +1,124 @@
-// Placeholder until this explorer is built.
+// The hyperbolic cosine explorer: an escape-time view of z -> cosh(z + c) / tan(z - c) + c,
+// built on the frame of the Mandelbrot explorer. The first view is symmetric about both axes:
+// one quarter is computed and mirrored into the other three.
+#include <cstdint>
+#include <vector>
+
 #include "explorers/explorers.h"
+#include "explorers/pixel_pool.h"
+#include "explorers/zoom_box.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "shell/graph_on.h"
 
 namespace vf {
-char cosh1(char) {
-  while (getch() != 27) {
-  }
-  return 27;
+
+// Iterates that are not finite (tan(z - c) zero, overflow) never stop the program: a NaN
+// modulus never reaches 10.5, so the count runs to the limit and the point gets colour 32,
+// which shows black; an infinite modulus escapes and the point is coloured by its count. The
+// colour is computed from the count alone; the parts of the iterate are only compared.
+Iterate cosh_point(std::complex<double> c, std::int16_t maxiteration) {
+  std::complex<double> z(0, 0);
+  std::int16_t count = 0;
+  double m;
+  do {
+    z = std::cosh(z + c) / std::tan(z - c) + c;
+    ++count;
+    m = modulus(z);
+  } while (!(count >= maxiteration || m >= 10.5));
+  return {count, z.real(), z.imag()};
 }
+
+int cosh_colour(const Iterate& p) {
+  std::int16_t r = p.count;
+  const long double x2 = static_cast<long double>(p.x) * p.x;
+  const long double y2 = static_cast<long double>(p.y) * p.y;
+  if (x2 < 110 || y2 < 110) {
+    if (r == 1) r = 14;
+    if (r == 5) r = 9;
+    if (r == 4) r = 0;
+    if (r == 2) r = 4;
+    if (r == 7) r = 14;
+    if (r == 3) r = 10;
+  } else {
+    if (r == 3) r = 0;
+    if (r == 5) r = 9;
+  }
+  return r;
+}
+
+namespace {
+
+// The columns of the three interleaved passes, in drawing order: pass i from column i + 2
+// while at most maxcol / mult, in steps of 3.
+std::vector<std::int16_t> cosh_columns(std::int16_t maxcol, std::int16_t mult) {
+  std::vector<std::int16_t> columns;
+  for (std::int16_t i = 1; i <= 3; ++i)
+    for (auto col = static_cast<std::int16_t>(i + 2); col <= maxcol / mult; col += 3)
+      columns.push_back(col);
+  return columns;
+}
+
+}  // namespace
+
+char cosh1(char) {
+  std::int16_t mult = 2;
+  const auto maxcol = static_cast<std::int16_t>(getmaxx());
+  const auto hold = static_cast<std::int16_t>(getmaxy());
+  const auto maxrow = static_cast<std::int16_t>(hold - 20);
+  double xmin = -3.0, xmax = 3.0, ymin = -3.0, ymax = 3.0;
+  const std::int16_t maxiteration = 32;
+  for (;;) {  // the restart point
+    cleardevice();
+    const double delcol = plane_step(xmin, xmax, maxcol);
+    const double delrow = plane_step(ymin, ymax, maxrow);
+    {
+      const std::vector<std::int16_t> columns = cosh_columns(maxcol, mult);
+      const auto last_row = static_cast<std::int16_t>(maxrow / mult);
+      PixelPool pixels(columns, 2, last_row, [=](std::int16_t col, std::int16_t row) {
+        const Iterate p =
+            cosh_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiteration);
+        return static_cast<std::int8_t>(cosh_colour(p));
+      });
+      setcolor(6);
+      rectangle(0, 0, maxcol - 1, maxrow);
+      help_line(maxrow);
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::int16_t col = columns[k];
+        for (std::int16_t row = 2; row <= last_row; ++row) {
+          const int r = pixels.at(k, row);
+          if (kbhit()) {  // the key waits: this pixel is not drawn, the column is skipped
+            pixels.cancel();
+            break;
+          }
+          putpixel(col, row, r);
+          if (mult == 2) {
+            putpixel(col, maxrow - row, r);
+            putpixel(maxcol - col, row, r);
+            putpixel(maxcol - col, maxrow - row, r);
+          }
+        }
+      }
+    }
+    std::int16_t ch = picture_wait();
+    if (ch == 9) continue;  // saved: drawn again with the same region, the same mult
+    if (ch == 27) return 27;
+    // Any other code opens the zoom box, in the current colour (6, from the help line).
+    mult = 1;
+    std::int16_t lpos, tpos, rpos, bpos;
+    open_box(maxcol, maxrow, lpos, tpos, rpos, bpos);
+    for (;;) {
+      const auto extended = static_cast<std::int16_t>(getch());
+      if (extended == 27) return 27;
+      move_box(extended, lpos, tpos, rpos, bpos);
+      if (extended == 13) break;
+    }
+    accept_box(lpos, tpos, rpos, bpos, delcol, delrow, xmin, xmax, ymin, ymax);
+    ch = static_cast<std::int16_t>(getche());
+    if (ch != 32) return static_cast<char>(ch);  // the new region is lost
+    closegraph();
+    graph_on();
+  }
+}
+
 }  // namespace vf

@@ -1,7 +1,38 @@
 // The two escape-time explorers. Each keeps control until it returns the key that ended it.
+// Beside them, the pure computation of one pixel of each, which the drawing and the threads
+// that compute pixels ahead of it share.
 #pragma once
 
+#include <complex>
+#include <cstdint>
+
 namespace vf {
+
 char mandel(char);
 char cosh1(char);
+
+// The end of a point's iteration: how many iterations were made (1 to the limit) and the
+// real and imaginary part of the last iterate.
+struct Iterate {
+  std::int16_t count;
+  double x, y;
+};
+
+// The modulus of the complex type: the square root of re² + im² (not hypot). Like the type's
+// other operations it works in double.
+inline double modulus(std::complex<double> z) {
+  return std::sqrt(z.real() * z.real() + z.imag() * z.imag());
+}
+
+// z = z * z + c from z = 0, until maxiter iterations or |z| >= 4.
+Iterate mandel_point(std::complex<double> c, std::int16_t maxiter);
+// The colour the Mandelbrot explorer plots for a point, or -1 when its plot test leaves the
+// pixel as it is.
+int mandel_colour(const Iterate& p);
+
+// z = cosh(z + c) / tan(z - c) + c from z = 0, until maxiteration iterations or |z| >= 10.5.
+Iterate cosh_point(std::complex<double> c, std::int16_t maxiteration);
+// The colour the hyperbolic cosine explorer draws a point in (every computed point is drawn).
+int cosh_colour(const Iterate& p);
+
 }  // namespace vf

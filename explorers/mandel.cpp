@@ -1,11 +1,128 @@
-// Placeholder until this explorer is built.
+// The Mandelbrot explorer: an escape-time view of z -> z² + c over a region of the plane, with
+// a zoom box that the cursor and page keys move, grow and shrink. The first view is drawn for
+// its upper half and mirrored into the lower half.
+#include <cstdint>
+#include <vector>
+
 #include "explorers/explorers.h"
+#include "explorers/pixel_pool.h"
+#include "explorers/zoom_box.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "shell/graph_on.h"
 
 namespace vf {
-char mandel(char) {
-  while (getch() != 27) {
-  }
-  return 27;
+
+Iterate mandel_point(std::complex<double> c, std::int16_t maxiter) {
+  // z * z + c with the square written out: the general product (ac - bd, ad + bc) of z with
+  // itself is (x*x - y*y, x*y + y*x), and the complex type computes it in double, as here.
+  double x = 0, y = 0;
+  std::int16_t count = 0;
+  do {
+    const double re = x * x - y * y;
+    const double im = x * y + y * x;
+    x = re + c.real();
+    y = im + c.imag();
+    ++count;
+    // |z| >= 4, the modulus being sqrt(x*x + y*y): compared as x*x + y*y >= 16, which decides
+    // alike for every value, since the square root is correctly rounded and monotonic, the root
+    // of 16 is 4, and the root of the largest double below 16 rounds to a double below 4 (a
+    // NaN fails both tests, an infinity passes both).
+  } while (!(count >= maxiter || x * x + y * y >= 16));
+  return {count, x, y};
 }
+
+// Iterates that are not finite (only after much zooming out, when the region itself
+// overflows) never stop the program and are never converted to an integer: the colour comes
+// from the count alone. An infinite part with no NaN gives an infinite modulus, which escapes,
+// so the point is coloured by its count and plotted when the other part's square is below 16.
+// A NaN part gives a NaN modulus, which never compares >= 4: the iteration runs to the limit,
+// and the plot test fails on the NaN, so the pixel keeps its colour (black).
+int mandel_colour(const Iterate& p) {
+  // The colour number is held as a whole number: it is a count of 1 to 32 or a substitute for
+  // one, exact in the double it was once kept in, so no real needs converting to an integer.
+  std::int16_t m = p.count;
+  if (m == 7 || m == 8) m = 9;
+  if (m == 3) m = 14;
+  if (m == 5) m = 10;
+  const long double x2 = static_cast<long double>(p.x) * p.x;
+  const long double y2 = static_cast<long double>(p.y) * p.y;
+  if (x2 + y2 > 16 && (x2 < 16 || y2 < 16)) return m;
+  return -1;
+}
+
+namespace {
+
+// The columns of the three interleaved passes, in drawing order: pass i from column i + 1
+// while below maxcol - 1, in steps of 3.
+std::vector<std::int16_t> mandel_columns(std::int16_t maxcol) {
+  std::vector<std::int16_t> columns;
+  for (std::int16_t i = 1; i <= 3; ++i)
+    for (auto col = static_cast<std::int16_t>(i + 1); col < maxcol - 1; col += 3)
+      columns.push_back(col);
+  return columns;
+}
+
+}  // namespace
+
+char mandel(char) {
+  std::int16_t mult = 2;
+  const std::int16_t maxiter = 32;
+  const auto maxcol = static_cast<std::int16_t>(getmaxx());
+  const auto hold = static_cast<std::int16_t>(getmaxy());
+  const auto maxrow = static_cast<std::int16_t>(hold - 20);
+  double xmin = -2.7, xmax = 1.7, ymin = -2.0, ymax = 2.0;
+  for (;;) {  // the restart point
+    cleardevice();
+    const double delcol = plane_step(xmin, xmax, maxcol);
+    const double delrow = plane_step(ymin, ymax, maxrow);
+    {
+      const std::vector<std::int16_t> columns = mandel_columns(maxcol);
+      const auto last_row = static_cast<std::int16_t>(maxrow / mult);
+      PixelPool pixels(columns, 2, last_row, [=](std::int16_t col, std::int16_t row) {
+        const Iterate p = mandel_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiter);
+        return static_cast<std::int8_t>(mandel_colour(p));
+      });
+      setcolor(6);
+      rectangle(0, 0, maxcol, maxrow - 1);
+      help_line(maxrow);
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::int16_t col = columns[k];
+        for (std::int16_t row = 2; row <= last_row; ++row) {
+          const int m = pixels.at(k, row);
+          if (m >= 0) {
+            putpixel(col, row, m);
+            if (mult == 2) putpixel(col, maxrow - row, m);
+          }
+          if (kbhit()) {  // the key waits: the rest of this column is skipped
+            pixels.cancel();
+            break;
+          }
+        }
+      }
+    }
+    std::int16_t ch = picture_wait();
+    if (ch == 9) continue;  // saved: drawn again with the same region, the same mult
+    if (ch == 27) return 27;
+    // Any other code opens the zoom box.
+    setcolor(14);
+    std::int16_t lpos, tpos, rpos, bpos;
+    open_box(maxcol, maxrow, lpos, tpos, rpos, bpos);
+    for (;;) {
+      const auto extended = static_cast<std::int16_t>(getche());
+      if (extended == 27) return 27;  // the box stays on the screen
+      mult = 1;
+      move_box(extended, lpos, tpos, rpos, bpos);
+      if (extended == 13) break;
+    }
+    accept_box(lpos, tpos, rpos, bpos, delcol, delrow, xmin, xmax, ymin, ymax);
+    do ch = static_cast<std::int16_t>(getch());
+    while (ch != 32 && ch != 27);
+    if (ch == 27) return 27;  // the new region is lost
+    closegraph();
+    graph_on();
+    mult = 1;
+  }
+}
+
 }  // namespace vf

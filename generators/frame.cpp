@@ -15,12 +15,6 @@ void status_line(std::int16_t maxcol, std::int16_t maxrow, const char* text) {
   outtext(text);
 }
 
-void plot(long double x, long double y, long double zx, long double zy, long double dx,
-          long double dy, std::int16_t ko) {
-  std::int16_t col, row;
-  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
-}
-
 char key_wait(OtherKeys others) {
   for (;;) {
     const char bd = static_cast<char>(getch());

@@ -3,8 +3,10 @@
 // ties them together. Each generator supplies its parameter draw and its drawing pass.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "platform/numeric.h"
 
 namespace vf {
@@ -16,10 +18,11 @@ inline constexpr const char* kStandardStatus =
 // in colour 6.
 void status_line(std::int16_t maxcol, std::int16_t maxrow, const char* text);
 
-// Plots an orbit point at ((int)(x*zx + dx), (int)(y*zy + dy)), the sums in extended precision.
-// A point with a non-finite coordinate is not plotted: after a fit to a box of zero width or
-// height the scale is infinite, so such a pass shows only the status line (a second 'p' then
-// fits to the bounds gathered meanwhile).
+// Plots an orbit point at ((int)(x*zx + dx), (int)(y*zy + dy)), the sums in extended precision,
+// each truncated toward zero and wrapped to 16 bits; a point off the screen is not drawn. A point
+// with a non-finite coordinate (after an overflow, a NaN orbit or a fit to a flat box) is not
+// plotted at all.
+// (Inline: it runs once per point, and extended-precision arguments are costly to pass.)
 void plot(long double x, long double y, long double zx, long double zy, long double dx,
           long double dy, std::int16_t ko);
 
@@ -32,7 +35,15 @@ void widen(Small& small, Large& large, long double v) {
 }
 
 // Fit-to-window from the bounds, in this order, each result stored at the precision of the
-// transform (T); the offsets use the scales just stored.
+// transform (T); the offsets use the scales just stored. The box (sx, sy)-(lx, ly) then spans
+// columns 0.025 * maxcol to 0.975 * maxcol and rows 0.0573 * maxrow to 0.9427 * maxrow.
+//
+// A box of zero width or height (a pass stopped after its first point, or bounds still at a
+// generator's preset) divides by zero, which does not trap: exceptions stay masked. That axis's
+// scale becomes infinite and its offset infinite or NaN (NaN for a box at 0), and so does every
+// point's coordinate on it, whatever the point: the next pass plots nothing and the screen shows
+// only its status line. That pass gathers its bounds as usual, so a further 'p' fits to them.
+// Infinite bounds likewise give a scale of 0 or NaN and a NaN offset: nothing is plotted.
 template <class T>
 void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, long double sx, long double lx,
                    long double sy, long double ly, T& zx, T& zy, T& dx, T& dy) {
@@ -40,6 +51,14 @@ void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, long double sx, lon
   zy = static_cast<T>(maxrow * ext(0.8854) / (ly - sy));
   dx = static_cast<T>(maxcol * ext(0.5) - (lx + sx) * zx / 2);
   dy = static_cast<T>(maxrow * ext(0.5) - (ly + sy) * zy / 2);
+}
+
+// The escape test of an orbit point: true when (x, y) lies farther than `radius` from the
+// origin. The sum of squares is formed in extended precision and rounded to double for the
+// square root; a point exactly at the radius has not escaped, a point with a NaN coordinate never
+// escapes and one with an infinite coordinate (and no NaN) always does.
+inline bool escaped(long double x, long double y, long double radius) {
+  return std::sqrt(static_cast<double>(x * x + y * y)) > radius;
 }
 
 // What the key wait does with a key other than ESC, Space, Tab and 'p'.
@@ -69,6 +88,14 @@ char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, Oth
       fit();
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+inline void plot(long double x, long double y, long double zx, long double zy, long double dx,
+                 long double dy, std::int16_t ko) {
+  std::int16_t col, row;
+  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
 }
 
 }  // namespace vf

@@ -1,14 +1,102 @@
-// Placeholder until this generator is built: an empty picture and the frame's key wait.
+// mix3: two random base maps move the orbit; every base point is carried through the chain
+// maps 3 to j, so the picture shows the base figure with up to ten transformed copies. The
+// pass ends early, the picture kept, when the end of the chain runs away.
+#include "generators/copy_chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "shell/random.h"
 
 namespace vf {
+namespace {
+
+// Colours of the chain maps 3 to 12: 17 - k, except that map 7 takes 11 and map 8 takes 14.
+constexpr std::int16_t kChainColour[13] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 11, 6, 5};
+
+}  // namespace
+
+Mix3Params mix3_params(double di) {
+  Mix3Params p{};
+  p.numits = random(32700) + 100000;
+  p.dx = 230.0;
+  p.dy = 180.0;
+  p.zx = 16.0;
+  p.zy = 12.0;
+  p.colours = draw_two_colours();
+  p.j = static_cast<std::int16_t>(random(10) + 3);
+  MapTable<15>& m = p.m;
+  m.a[1] = draw(-0.5, -0.2, di);
+  m.b[1] = draw(-0.849, 0.4, di);
+  m.c[1] = draw(0.717, 0.3, di);
+  m.d[1] = draw(0.3, -0.2, di);
+  m.e[1] = draw(-1.5, 1, di);
+  m.f[1] = draw(1.3, -1, di);
+  m.a[2] = draw(-0.6, 0.2, di);
+  m.b[2] = draw(-0.7, 0.4, di);
+  m.c[2] = draw(-0.7, 0.5, di);
+  m.d[2] = draw(0.35, -0.2, di);
+  m.e[2] = draw(-2.0, 1, di);
+  m.f[2] = draw(3.0, -1, di);
+  // The chain's linear parts shrink with the map number: 0.99 - 3 R / k.
+  for (int k = 3; k <= p.j; ++k) {
+    m.a[k] = static_cast<float>(ext(0.99) - 3 * fraction(di) / k);
+    m.b[k] = static_cast<float>(ext(0.99) - 3 * fraction(di) / k);
+    m.c[k] = static_cast<float>(3 * fraction(di) / k - ext(0.99));
+    m.d[k] = static_cast<float>(ext(0.99) - 3 * fraction(di) / k);
+  }
+  // The shifts in pairs; the upper half of the chain may mirror a pair through the origin.
+  // With j odd the last pair also sets the unused entries j + 1.
+  for (int k = 3; k <= p.j; k += 2) {
+    m.e[k] = static_cast<float>(30 * fraction(di) / k - ext(5.0));
+    m.f[k] = static_cast<float>(ext(5.0) - 30 * fraction(di) / k);
+    m.e[k + 1] = static_cast<float>(10 * fraction(di) - ext(5.0));
+    m.f[k + 1] = static_cast<float>(ext(5.0) - 10 * fraction(di));
+    if (k > p.j / 2.0 && random(2) == 1) {
+      flip(m.e[k]);
+      flip(m.f[k]);
+      flip(m.e[k + 1]);
+      flip(m.f[k + 1]);
+    }
+  }
+  return p;
+}
+
 char mix3(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
+  const double di = 32700.0;
+  randomize();
+  const Mix3Params p = mix3_params(di);
+  const MapTable<15>& m = p.m;
+  double zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
+  double sx = 230.0, sy = 180.0, lx = 230.0, ly = 180.0;
+
+  const auto pass = [&] {
+    double x = 0, y = 0;
+    for (std::int32_t q = 1; q < p.numits; ++q) {
+      const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
+      double newx = static_cast<double>(map_x(m, k, x, y));
+      double newy = static_cast<double>(map_y(m, k, x, y));
+      x = newx;
+      y = newy;
+      if (kbhit()) break;  // nothing of this iteration is plotted
+      if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
+      bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
+      // A chain point that stops the chain is neither plotted nor bounded.
+      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, double cx, double cy) {
+        if (q > 10) plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
+        widen(sx, lx, cx);
+        widen(sy, ly, cy);
+      });
+      // The last point the chain computed, also the one that stopped it.
+      if (escaped(newx, newy, 800)) break;
+    }
+    return PassEnd::stopped;
+  };
+  const auto fit = [&] { fit_to_window(maxcol, maxrow, sx, lx, sy, ly, zx, zy, dx, dy); };
   return run_frame(
-      maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, [] { return PassEnd::stopped; },
-      [] {});
+      maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);
 }
+
 }  // namespace vf

@@ -1,14 +1,169 @@
-// Placeholder until this generator is built: an empty picture and the frame's key wait.
+// The strange-attractor generator: two base maps built from cosines and sines of random
+// angles move one point, and a chain of random affine maps carries every base point through
+// copies in their own colours. A parameter set whose points run farther than 800 from the
+// origin is dropped at once for a fresh one.
+#include <cmath>
+
 #include "generators/frame.h"
 #include "generators/generators.h"
+#include "generators/strange_params.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "shell/random.h"
 
 namespace vf {
+namespace {
+
+const long double di = 32700.0;  // rand() / di runs from 0 to 32767/32700, about 1.00205
+
+// One rand() call, converted to a real before any arithmetic, so that products such as
+// 10 * rand() are exact.
+long double R() {
+  return rand();
+}
+
+}  // namespace
+
+StrangeParams strange_parameters() {
+  StrangeParams p;
+  p.rr = static_cast<std::int16_t>(random(6) + 9);
+  do p.r = static_cast<std::int16_t>(random(6) + 9);
+  while (p.r == p.rr);
+  p.j = static_cast<std::int16_t>(random(20) + 3);
+  p.sam = static_cast<std::int16_t>(random(2) + 1);
+  auto &a = p.a, &b = p.b, &c = p.c, &d = p.d, &e = p.e, &f = p.f;
+  // Every formula is evaluated in extended precision and stored as a float.
+  const auto store = [](long double v) { return static_cast<float>(v); };
+  if (p.sam == 2) {
+    a[1] = store(ext(0.9) * R() / di + ext(0.09));
+    b[1] = store(-ext(0.99) - ext(1.9) * R() / di);
+    c[1] = store(-ext(0.09) - ext(1.9) * R() / di);
+    d[1] = store(ext(0.59) - ext(1.9) * R() / di);
+    e[1] = store(5 - 10 * R() / di);
+    f[1] = store(5 - 15 * R() / di);
+    a[2] = store(ext(0.9) * R() / di + ext(0.09));
+    b[2] = store(ext(1.9) * R() / di - ext(0.99));
+    c[2] = store(-ext(0.09) - ext(0.9) * R() / di);
+    d[2] = store(ext(1.9) * R() / di - ext(0.99));
+    e[2] = store(15 - 10 * R() / di);
+    f[2] = store(5 - 10 * R() / di);
+  } else {
+    a[1] = store(ext(1.5) * R() / di - ext(0.8));
+    b[1] = store(ext(0.05) - R() / di / 10);
+    c[1] = store(ext(0.8) - ext(1.5) * R() / di);
+    d[1] = store(ext(0.07) - R() / di / 5);
+    e[1] = store(2 - 4 * R() / di);
+    f[1] = store(2 - 4 * R() / di);
+    a[2] = store(ext(0.8) - ext(1.5) * R() / di);
+    b[2] = store(ext(0.08) - R() / di / 5);
+    c[2] = store(ext(1.5) * R() / di - ext(0.8));
+    d[2] = store(ext(0.08) - R() / di / 5);
+    e[2] = store(3 * R() / di - 5);
+    f[2] = store(2 - 4 * R() / di);
+  }
+  // The chain's linear parts: the families differ only in the divisor of the spread.
+  const long double spread = p.sam == 2 ? 3 : 2;
+  for (int k = 3; k <= p.j; ++k) {
+    a[k] = store(ext(0.99) - R() / di / spread);
+    b[k] = store(ext(0.99) - R() / di / spread);
+    c[k] = store(R() / di / spread - ext(0.99));
+    d[k] = store(ext(0.99) - R() / di / spread);
+  }
+  if (p.sam == 2)
+    p.zee = random(2);
+  else
+    p.zip = random(2);
+  // Offsets by pairs; past the middle of the chain the switch may turn the second map's
+  // offset around.
+  const bool flip = p.sam == 2 ? p.zee == 1 : p.zip == 0;
+  for (int k = 3; k <= p.j; k += 2) {
+    if (p.sam == 2) {
+      e[k] = store(5 - 10 * R() / di);
+      f[k] = store(5 - 10 * R() / di);
+      e[k + 1] = store(10 * R() / di - 5);
+      f[k + 1] = store(5 - 10 * R() / di);
+    } else {
+      e[k] = store(50 * R() / di - 25);
+      f[k] = store(10 - 20 * R() / di);
+      e[k + 1] = store(25 * R() / di - 25);
+      f[k + 1] = store(15 - 30 * R() / di);
+    }
+    if (flip && k > p.j / ext(2.0)) {
+      e[k + 1] = -e[k + 1];
+      f[k + 1] = -f[k + 1];
+    }
+  }
+  return p;
+}
+
+std::int16_t strange_chain_colour(std::int16_t k) {
+  auto ko = static_cast<std::int16_t>(23 - k);
+  if (ko == 4) ko = 9;
+  if (ko == 8) ko = 14;
+  if (ko == 6) ko = 10;
+  if (ko == 7) ko = 11;
+  return ko;
+}
+
 char strange(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
-  return run_frame(
-      maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, [] { return PassEnd::stopped; },
-      [] {});
+  const float big = 800;  // the escape radius
+  randomize();
+  const std::uint16_t numits = 65530;
+  // Floating-point exceptions are masked: that is the default of this platform and nothing in
+  // the program unmasks them, so an overflow or a division by zero gives an infinity or a NaN
+  // and the drawing goes on.
+
+  StrangeParams p;
+  long double zx = 0, zy = 0, dx = 0, dy = 0, sx = 0, sy = 0, lx = 0, ly = 0;
+  long double x = 0, y = 0;
+  const auto params = [&] {
+    dx = 230;
+    dy = 180;
+    zx = ext(1.6);
+    zy = ext(1.2);
+    p = strange_parameters();
+    sx = 230;
+    sy = 180;
+    lx = 230;
+    ly = 180;
+  };
+  // One pass. A point farther than `big` from the origin ends it with a restart: fresh
+  // parameters from the running random sequence, a new screen and pass, no key wait.
+  const auto pass = [&] {
+    x = y = 0;
+    for (std::uint16_t q = 1; q < numits; ++q) {
+      std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
+      x = std::cos(double{p.a[k]}) * x + std::sin(double{p.b[k]}) * y + p.e[k];
+      y = std::cos(double{p.c[k]}) * x / p.sam + std::sin(double{p.d[k]}) * y + p.f[k];
+      long double newx = x, newy = y;
+      if (kbhit()) return PassEnd::stopped;
+      if (newx < sx) sx = newx;
+      if (newx >= lx) lx = newx;
+      if (newy < sy) sy = newy;
+      if (newy >= ly) ly = newy;
+      if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.r : p.rr);
+      if (escaped(newx, newy, big)) return PassEnd::restart;
+      for (k = 3; k <= p.j; ++k) {
+        const long double nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
+        const long double nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
+        newx = nextx;
+        newy = nexty;
+        if (q > 10) plot(newx, newy, zx, zy, dx, dy, strange_chain_colour(k));
+        if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
+          sx = lx = x;
+          sy = ly = y;
+        }
+        widen(sx, lx, newx);
+        widen(sy, ly, newy);
+        if (escaped(newx, newy, big)) return PassEnd::restart;
+      }
+    }
+    return PassEnd::stopped;
+  };
+  const auto fit = [&] { fit_to_window(maxcol, maxrow, sx, lx, sy, ly, zx, zy, dx, dy); };
+  return run_frame(maxcol, maxrow, kStandardStatus, OtherKeys::returned, params, pass, fit);
 }
+
 }  // namespace vf

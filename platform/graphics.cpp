@@ -1,17 +1,25 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "platform/font.h"
 
 namespace vf {
 namespace {
 
+enum class Mode { copy, exclusive_or };
+
+// Positions are kept as int, but sums of a position and an offset are formed in long long so
+// that far-off coordinates (anything an int holds) never overflow.
+using wide = long long;
+
 struct State {
   int color = 15;
   int cpx = 0, cpy = 0;
-  int write_mode = 0;
+  Mode write_mode = Mode::copy;
   int thickness = 1;
   int vp_left = 0, vp_top = 0, vp_right = 0, vp_bottom = 0;
 };
@@ -41,20 +49,47 @@ void clear_page(Page& p) {
   ++p.generation;
 }
 
-// A pixel in screen coordinates; off-screen pixels are dropped.
-inline void set_screen_pixel(Page& p, int x, int y, int color) {
-  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
-  p.pixels[static_cast<std::size_t>(y) * p.width + x] = static_cast<std::uint8_t>(color & 15);
+bool on_screen(const Page& p, wide x, wide y) {
+  return x >= 0 && y >= 0 && x < p.width && y < p.height;
 }
 
-// Combines colour into a horizontal span of the screen (clipped) in the current write mode.
-void span(Page& p, int y, int x0, int x1, int color) {
+std::uint8_t& at(Page& p, wide x, wide y) {
+  return p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                  static_cast<std::size_t>(x)];
+}
+
+// The colour of a pixel in screen coordinates; 0 off the screen.
+int screen_pixel(Page& p, wide x, wide y) {
+  return on_screen(p, x, y) ? at(p, x, y) : 0;
+}
+
+// A pixel in screen coordinates, in the low four bits of its colour; off-screen pixels are
+// dropped.
+void set_screen_pixel(Page& p, wide x, wide y, int color) {
+  if (on_screen(p, x, y)) at(p, x, y) = static_cast<std::uint8_t>(color & 15);
+}
+
+// Combines a colour into the part of the horizontal span x0..x1 of screen row y that lies on
+// the screen.
+void span(Page& p, wide y, wide x0, wide x1, int color, Mode mode) {
   if (y < 0 || y >= p.height) return;
-  x0 = std::max(x0, 0);
-  x1 = std::min(x1, p.width - 1);
-  std::uint8_t* row = p.pixels.data() + static_cast<std::size_t>(y) * p.width;
+  x0 = std::max<wide>(x0, 0);
+  x1 = std::min<wide>(x1, p.width - 1);
   const auto c = static_cast<std::uint8_t>(color & 15);
-  for (int x = x0; x <= x1; ++x) row[x] = p.state.write_mode == 1 ? row[x] ^ c : c;
+  for (wide x = x0; x <= x1; ++x) {
+    std::uint8_t& px = at(p, x, y);
+    px = mode == Mode::exclusive_or ? static_cast<std::uint8_t>(px ^ c) : c;
+  }
+}
+
+// A null text counts as the empty text.
+std::string_view text_of(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
+
+// A position moved by an offset, kept within the range of int.
+int offset(int position, int by) {
+  return static_cast<int>(std::clamp<wide>(wide{position} + by, INT_MIN, INT_MAX));
 }
 
 }  // namespace
@@ -63,14 +98,22 @@ void configure_screen(int width, int height) {
   Page& p = page();
   p.width = width;
   p.height = height;
-  p.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  p.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   p.before_close.clear();
   reset_state(p);
   ++p.generation;
 }
 
+// The screen has exactly one mode, VGAHI of the VGA driver, whatever its size. Detection
+// chooses it; a request for any other driver or mode is refused (graphresult grInvalidMode)
+// and changes nothing.
 void initgraph(int* graphdriver, int* graphmode, const char*) {
   Page& p = page();
+  const bool detect = graphdriver == nullptr || *graphdriver == DETECT;
+  if (!detect && (*graphdriver != VGA || graphmode == nullptr || *graphmode != VGAHI)) {
+    p.result = grInvalidMode;
+    return;
+  }
   if (graphdriver) *graphdriver = VGA;
   if (graphmode) *graphmode = VGAHI;
   reset_state(p);
@@ -135,26 +178,30 @@ void setlinestyle(int, unsigned, int thickness) {
   page().state.thickness = thickness == 3 ? 3 : 1;
 }
 
+// The write mode applies to rectangle outlines; pixels, text and clearing always copy.
 void setwritemode(int mode) {
-  page().state.write_mode = mode & 1;
+  page().state.write_mode = (mode & 1) ? Mode::exclusive_or : Mode::copy;
 }
 
 void rectangle(int left, int top, int right, int bottom) {
   Page& p = page();
   const State& s = p.state;
-  const int l = std::min(left, right) + s.vp_left, r = std::max(left, right) + s.vp_left;
-  const int t = std::min(top, bottom) + s.vp_top, b = std::max(top, bottom) + s.vp_top;
+  const wide l = wide{std::min(left, right)} + s.vp_left;
+  const wide r = wide{std::max(left, right)} + s.vp_left;
+  const wide t = wide{std::min(top, bottom)} + s.vp_top;
+  const wide b = wide{std::max(top, bottom)} + s.vp_top;
   const int h = s.thickness / 2;  // the thick band is centred on the outline
   // Each pixel of the outline (the union of the four bands) is combined exactly once, so an
   // exclusive-or box drawn twice leaves the screen as it was.
-  for (int y = std::max(t - h, 0); y <= std::min(b + h, p.height - 1); ++y) {
-    if (y <= t + h || y >= b - h) {
-      span(p, y, l - h, r + h, s.color);
-    } else if (l + h + 1 >= r - h) {  // side bands meet
-      span(p, y, l - h, r + h, s.color);
+  const wide first = std::max<wide>(t - h, 0), last = std::min<wide>(b + h, p.height - 1);
+  for (wide y = first; y <= last; ++y) {
+    const bool across = y <= t + h || y >= b - h  // in the top or bottom band
+                        || l + h + 1 >= r - h;    // or the side bands meet
+    if (across) {
+      span(p, y, l - h, r + h, s.color, s.write_mode);
     } else {
-      span(p, y, l - h, l + h, s.color);
-      span(p, y, r - h, r + h, s.color);
+      span(p, y, l - h, l + h, s.color, s.write_mode);
+      span(p, y, r - h, r + h, s.color, s.write_mode);
     }
   }
   ++p.generation;
@@ -162,16 +209,13 @@ void rectangle(int left, int top, int right, int bottom) {
 
 void putpixel(int x, int y, int color) {
   Page& p = page();
-  set_screen_pixel(p, x + p.state.vp_left, y + p.state.vp_top, color);
+  set_screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top, color);
   ++p.generation;
 }
 
 int getpixel(int x, int y) {
-  const Page& p = page();
-  x += p.state.vp_left;
-  y += p.state.vp_top;
-  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
-  return p.pixels[static_cast<std::size_t>(y) * p.width + x];
+  Page& p = page();
+  return screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top);
 }
 
 void moveto(int x, int y) {
@@ -191,19 +235,23 @@ void settextstyle(int, int, int) {}
 void outtext(const char* text) {
   Page& p = page();
   State& s = p.state;
-  const int ox = s.vp_left, oy = s.vp_top, color = s.color;
-  font_draw(text, s.cpx, s.cpy, [&](int x, int y) { set_screen_pixel(p, x + ox, y + oy, color); });
-  s.cpx += font_text_width(text);
+  const std::string_view t = text_of(text);
+  const wide ox = s.vp_left, oy = s.vp_top;
+  const int color = s.color;
+  font_draw(t, s.cpx, s.cpy, [&](int x, int y) { set_screen_pixel(p, x + ox, y + oy, color); });
+  s.cpx = offset(s.cpx, font_text_width(t));
   ++p.generation;
 }
 
 int textwidth(const char* text) {
-  return font_text_width(text);
+  return font_text_width(text_of(text));
 }
 int textheight(const char*) {
   return font_text_height();
 }
 
+// The clip flag is ignored: nothing is ever clipped to the viewport. The CP moves to the new
+// viewport's origin.
 void setviewport(int left, int top, int right, int bottom, int) {
   State& s = page().state;
   s.vp_left = left;
@@ -216,10 +264,8 @@ void setviewport(int left, int top, int right, int bottom, int) {
 void clearviewport() {
   Page& p = page();
   State& s = p.state;
-  const int saved_mode = s.write_mode;
-  s.write_mode = 0;
-  for (int y = s.vp_top; y <= s.vp_bottom; ++y) span(p, y, s.vp_left, s.vp_right, 0);
-  s.write_mode = saved_mode;
+  const wide first = std::max<wide>(s.vp_top, 0), last = std::min<wide>(s.vp_bottom, p.height - 1);
+  for (wide y = first; y <= last; ++y) span(p, y, s.vp_left, s.vp_right, 0, Mode::copy);
   s.cpx = s.cpy = 0;
   ++p.generation;
 }
@@ -231,27 +277,43 @@ void getpalette(palettetype* palette) {
   std::memcpy(palette->colors, kDefault, sizeof kDefault);
 }
 
+namespace {
+
+// The rectangle of an image, corners in either order.
+struct Extent {
+  wide left, top, width, height;
+  wide line() const { return (width + 7) / 8; }  // bytes of one plane line
+};
+
+Extent extent(int left, int top, int right, int bottom) {
+  const wide l = std::min(left, right), r = std::max(left, right);
+  const wide t = std::min(top, bottom), b = std::max(top, bottom);
+  return {l, t, r - l + 1, b - t + 1};
+}
+
+}  // namespace
+
 unsigned imagesize(int left, int top, int right, int bottom) {
-  const unsigned w = static_cast<unsigned>(std::abs(right - left)) + 1;
-  const unsigned h = static_cast<unsigned>(std::abs(bottom - top)) + 1;
-  return 4 + h * 4 * ((w + 7) / 8);
+  const Extent e = extent(left, top, right, bottom);
+  return static_cast<unsigned>(4 + e.height * 4 * e.line());
 }
 
 void getimage(int left, int top, int right, int bottom, void* bitmap) {
-  const int l = std::min(left, right), r = std::max(left, right);
-  const int t = std::min(top, bottom), b = std::max(top, bottom);
-  const int w = r - l + 1, h = b - t + 1;
-  const int line = (w + 7) / 8;
+  const Extent e = extent(left, top, right, bottom);
+  const wide line = e.line();
   auto* out = static_cast<std::uint8_t*>(bitmap);
-  out[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
-  out[1] = static_cast<std::uint8_t>(((w - 1) >> 8) & 0xFF);
-  out[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
-  out[3] = static_cast<std::uint8_t>(((h - 1) >> 8) & 0xFF);
+  const wide w1 = e.width - 1, h1 = e.height - 1;
+  out[0] = static_cast<std::uint8_t>(w1 & 0xFF);
+  out[1] = static_cast<std::uint8_t>((w1 >> 8) & 0xFF);
+  out[2] = static_cast<std::uint8_t>(h1 & 0xFF);
+  out[3] = static_cast<std::uint8_t>((h1 >> 8) & 0xFF);
+  Page& p = page();
   std::uint8_t* row = out + 4;
-  for (int y = t; y <= b; ++y, row += 4 * line) {
-    std::memset(row, 0, static_cast<std::size_t>(4) * line);
-    for (int i = 0; i < w; ++i) {
-      const int c = getpixel(l + i, y);
+  for (wide y = 0; y < e.height; ++y, row += 4 * line) {
+    std::memset(row, 0, static_cast<std::size_t>(4 * line));
+    const wide sy = e.top + y + p.state.vp_top;
+    for (wide i = 0; i < e.width; ++i) {
+      const int c = screen_pixel(p, e.left + i + p.state.vp_left, sy);
       const auto bit = static_cast<std::uint8_t>(0x80 >> (i & 7));
       for (int plane = 0; plane < 4; ++plane)
         if (c & (1 << plane)) row[(3 - plane) * line + i / 8] |= bit;

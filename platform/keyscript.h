@@ -1,6 +1,16 @@
-// Key scripts (--keys): ASCII text, one key press per item; see the README for the syntax.
+// Key scripts (--keys): ASCII text, one key press per item, read left to right.
+//   any character but '<'   that character's code
+//   <Esc> <Tab> <Enter> <Space> <BS>           27 9 13 32 8 (names are case-insensitive)
+//   <Up> <Down> <Left> <Right> <PgUp> <PgDn> <Home> <End> <Ins> <Del> <F1>..<F10>
+//                           extended keys: 0, then the scan code
+//   <lt>                    the character '<'
+//   <N>                     the single code N, 0..255 (<0><49> is an extended key)
+//   <after N>               the next key is pressed while the program draws: kbhit() reports it
+//                           from its (N+1)-th call after this point of the script
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +27,9 @@ struct KeyScriptError {
 // Parses a script; on failure returns false and fills `error`.
 bool parse_key_script(std::string_view script, std::vector<KeyPress>& presses,
                       KeyScriptError& error);
+
+// A whole decimal number written with digits only (no sign, no spaces) that is at most `max`;
+// nothing for anything else. Shared by the key scripts and the command line.
+std::optional<std::uint64_t> parse_decimal(std::string_view digits, std::uint64_t max);
 
 }  // namespace vf

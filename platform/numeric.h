@@ -16,6 +16,13 @@ constexpr long double ext(double v) {
 // Real to 16-bit int: truncate toward zero, then keep the low 16 bits as a signed number, so a
 // coordinate beyond -32768..32767 wraps. A non-finite value is not converted: false, `out` kept.
 inline bool to_int16(long double v, std::int16_t& out) {
+  // Nearly every value met is below 2^62 in magnitude: it converts exactly to a 64-bit integer
+  // (truncated toward zero) whose low 16 bits are the wrapped result. Non-finite values fail
+  // both comparisons and take the general route.
+  if (v > -ext(0x1p62) && v < ext(0x1p62)) {
+    out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(v)));
+    return true;
+  }
   if (!std::isfinite(v)) return false;
   const long double wrapped = std::fmod(std::trunc(v), 65536.0L);  // exact, in (-65536, 65536)
   out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(wrapped)));

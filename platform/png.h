@@ -14,7 +14,13 @@ struct Rgb {
 };
 Rgb palette_rgb(int colour);
 
-// Writes `pixels` (width x height colour numbers) to `path`; false and a reason on failure.
+// RGB of a 6-bit EGA colour code: bits 2, 1, 0 are red, green, blue at two-thirds intensity,
+// bits 5, 4, 3 the same at one-third; a two-thirds bit alone gives 0xC0, a one-third bit alone
+// 0x40, both 0xFF.
+Rgb ega_rgb(int code);
+
+// Writes `pixels` (width x height colour numbers) to `path`; false and a reason on failure (a
+// file that could not be written completely is removed).
 bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
                           int width, int height, std::string& error);
 

@@ -1,12 +1,97 @@
-// Entry point: the command line, the back-end, then the program.
+// Entry point: the command line, the back-end, the program, then the screenshot.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/png.h"
+#include "platform/sdl/window.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
-int main() {
-  try {
-    vf::run_program();
-  } catch (const vf::ProgramEnd& end) {
-    return end.status;
+namespace vf {
+namespace {
+
+// Installs the back-end the options ask for; false (with the message printed) when the window
+// cannot be opened.
+bool install_backend(const Options& o) {
+  if (o.headless) {
+    set_backend(std::make_unique<HeadlessBackend>());
+    return true;
   }
-  return 0;
+  std::string error;
+  std::unique_ptr<Backend> window = open_window(
+      WindowOptions{.scale = o.scale, .fullscreen = o.fullscreen, .mute = o.mute}, error);
+  if (!window) {
+    std::fprintf(stderr,
+                 "vgafractals: the window could not be opened: %s\n"
+                 "Use --headless to run without a window.\n",
+                 error.c_str());
+    return false;
+  }
+  set_backend(std::move(window));
+  return true;
+}
+
+// Runs the program; returns the exit status.
+int run(const Options& o) {
+  configure_screen(o.width, o.height);
+  set_fixed_clock(o.clock);
+  keyboard_load(o.keys);
+  if (!install_backend(o)) return 1;
+
+  int status = 0;
+  bool ended_at_once = false;  // the script ran out at a key wait, or the window was closed
+  try {
+    run_program();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+    ended_at_once = true;
+  }
+  if (!o.screenshot.empty()) {
+    // Ended at once: the screen as it stands. Ended normally: the last picture, as it was just
+    // before the final closegraph cleared it.
+    const bool closed = !ended_at_once && !screen_before_close().empty();
+    std::string error;
+    if (!write_screenshot_png(o.screenshot, closed ? screen_before_close() : screen_pixels(),
+                              screen_width(), screen_height(), error)) {
+      std::fprintf(stderr, "vgafractals: could not write the screenshot '%s': %s\n",
+                   o.screenshot.c_str(), error.c_str());
+      status = 1;
+    }
+  }
+  set_backend(nullptr);  // closes the window
+  return status;
+}
+
+}  // namespace
+}  // namespace vf
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const vf::ParsedOptions parsed = vf::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "vgafractals: %s\n%s", parsed.error.c_str(), vf::usage().c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(vf::help_text().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::puts("vgafractals " VF_VERSION);
+    return 0;
+  }
+  try {
+    return vf::run(parsed.options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vgafractals: %s\n", e.what());
+    return 1;
+  }
 }

@@ -14,27 +14,6 @@
 namespace vf {
 namespace {
 
-void draw_menu(std::int16_t maxcol, std::int16_t maxrow) {
-  cleardevice();
-  setcolor(9);
-  rectangle(0, 0, maxcol, maxrow - 20);
-  setcolor(7);
-  rectangle(60, 60, maxcol - 60, maxrow - 80);
-  rectangle(65, 65, maxcol - 65, maxrow - 85);
-  moveto(290, 75);
-  settextstyle(3, 0, 1);
-  setcolor(6);
-  outtext("MENU");
-  moveto(120, 150);
-  outtext("Mixed Fractals                           1.");
-  moveto(120, 210);
-  outtext("Mandelbrot Set                           2.");
-  moveto(120, 270);
-  outtext("Hyperbolic Function                      3.");
-  moveto(120, 330);
-  outtext("Quit                                     4.");
-}
-
 // The mixed show: generators chosen at random until one returns ESC.
 char mixed_show(char bd) {
   for (;;) {
@@ -59,10 +38,33 @@ void restart_graphics() {
 
 }  // namespace
 
+// circ stands at four of the twelve places, every other generator at one.
 ScreenRoutine mixed_show_routine(int which) {
   static constexpr ScreenRoutine kTable[12] = {leafs, circ, zap2, circ,   swirl2, zappo,
                                                mix3,  circ, circ, leafs2, hoppy,  strange};
-  return kTable[((which - 1) % 12 + 12) % 12];
+  if (which < 1 || which > 12) return nullptr;
+  return kTable[which - 1];
+}
+
+void draw_menu(std::int16_t maxcol, std::int16_t maxrow) {
+  cleardevice();
+  setcolor(9);
+  rectangle(0, 0, maxcol, maxrow - 20);
+  setcolor(7);
+  rectangle(60, 60, maxcol - 60, maxrow - 80);
+  rectangle(65, 65, maxcol - 65, maxrow - 85);
+  moveto(290, 75);
+  settextstyle(3, 0, 1);
+  setcolor(6);
+  outtext("MENU");
+  moveto(120, 150);
+  outtext("Mixed Fractals                           1.");
+  moveto(120, 210);
+  outtext("Mandelbrot Set                           2.");
+  moveto(120, 270);
+  outtext("Hyperbolic Function                      3.");
+  moveto(120, 330);
+  outtext("Quit                                     4.");
 }
 
 void run_program() {
@@ -74,6 +76,12 @@ void run_program() {
   for (;;) {
     draw_menu(maxcol, maxrow);
     const int pick = getch();
+    if (pick == '4' || pick == 27) {
+      // closegraph clears the screen itself. Leaving the clear to it means the final closegraph
+      // finds the menu, which is then what an end-of-program screenshot shows.
+      closegraph();
+      return;
+    }
     cleardevice();
     switch (pick) {
       case '1':
@@ -85,10 +93,6 @@ void run_program() {
       case '3':
         bd = cosh1(bd);
         break;
-      case '4':
-      case 27:
-        closegraph();
-        return;
       default:
         break;
     }

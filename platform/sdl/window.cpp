@@ -1,9 +1,231 @@
-// Placeholder until the window back-end is built.
+// The window back-end: the window's events taken in while the program draws (every few
+// milliseconds, from kbhit) or waits for a key (sleeping in the event wait), keys translated to
+// the classic codes, the screen presented at the display's rate while it changes.
 #include "platform/sdl/window.h"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/graphics.h"
+#include "platform/png.h"
+#include "platform/sdl/beep.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/present.h"
+
 namespace vf {
-std::unique_ptr<Backend> open_window(const WindowOptions&, std::string& error) {
-  error = "the window back-end is not available in this build";
-  return nullptr;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While the program draws, kbhit() looks at the window this often: it takes in the events (so
+// a key stops a drawing within this time) and presents the screen if a frame period has passed
+// and it changed.
+constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+// kbhit() calls between two looks at the clock: a drawing loop spends at least tens of
+// nanoseconds per call, so even then the clock is read every few microseconds.
+constexpr int kCallsPerClockCheck = 64;
+// The frame period when the display does not tell its refresh rate, and its bounds otherwise.
+constexpr int kDefaultRefreshHz = 60;
+constexpr auto kShortestFrame = std::chrono::milliseconds(8);
+constexpr auto kLongestFrame = std::chrono::milliseconds(33);
+// Keys typed ahead of the program are kept up to this many codes, like the small buffer of the
+// classic keyboard; further presses are dropped, so that a held key does not pile up work that
+// goes on long after it is released.
+constexpr std::size_t kTypeAhead = 32;
+
+// vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
+std::string screenshot_name(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
+  return name;
 }
+
+class Window final : public Backend {
+ public:
+  explicit Window(const WindowOptions& options) : options_(options), beeper_(options.mute) {}
+  ~Window() override;
+  bool open(std::string& error);
+
+  void poll(std::deque<std::uint8_t>& typed) override;
+  void wait(std::deque<std::uint8_t>& typed) override;
+  void beep() override { beeper_.beep(); }
+
+ private:
+  void handle(const SDL_Event& event, std::deque<std::uint8_t>& typed);
+  void run(WindowCommand command);
+  void present();
+  void measure_frame();
+
+  WindowOptions options_;
+  Beeper beeper_;
+  KeyTranslator keys_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  bool fullscreen_ = false;
+  Clock::duration frame_ = std::chrono::milliseconds(1000 / kDefaultRefreshHz);
+  int calls_to_skip_ = 0;
+  Clock::time_point next_pump_{};
+  Clock::time_point next_present_{};
+};
+
+Window::~Window() {
+  presenter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  beeper_.close();
+  SDL_Quit();
+}
+
+bool Window::open(std::string& error) {
+  const int w = screen_width(), h = screen_height();
+  SDL_Rect usable{0, 0, w, h};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, w, h};
+  const Size size = initial_window_size(options_.scale, usable.w, usable.h, w, h);
+  fullscreen_ = options_.fullscreen;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, flags);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  presenter_ = std::make_unique<Presenter>(renderer_);
+  SDL_SetWindowMinimumSize(window_, 64, 48);
+  measure_frame();
+  SDL_StartTextInput();
+  present();
+  return true;
+}
+
+void Window::measure_frame() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  int hz = kDefaultRefreshHz;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+  frame_ = std::clamp<Clock::duration>(period, kShortestFrame, kLongestFrame);
+}
+
+void Window::poll(std::deque<std::uint8_t>& typed) {
+  // Reading the clock costs several times what a kbhit() otherwise does, and drawing loops
+  // call it once per point: look at the clock only every few calls.
+  if (--calls_to_skip_ > 0) return;
+  calls_to_skip_ = kCallsPerClockCheck;
+  const auto now = Clock::now();
+  if (now < next_pump_) return;
+  next_pump_ = now + kPumpInterval;
+  const std::size_t waiting = typed.size();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event, typed);
+  if (typed.size() != waiting) {
+    // A key came: whatever the program does about it is shown at the next kbhit, not a
+    // frame later.
+    next_pump_ = next_present_ = now;
+    calls_to_skip_ = 0;
+  } else if (now >= next_present_ && presenter_->stale()) {
+    present();
+  }
+}
+
+void Window::wait(std::deque<std::uint8_t>& typed) {
+  if (presenter_->stale()) present();
+  while (typed.empty()) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+      SDL_Delay(10);  // the event queue failed; do not spin on it
+      continue;
+    }
+    handle(event, typed);
+    while (SDL_PollEvent(&event)) handle(event, typed);
+    if (presenter_->stale()) present();
+  }
+  next_pump_ = Clock::now() + kPumpInterval;
+}
+
+void Window::handle(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
+  const auto type_ahead = [&typed](const std::vector<std::uint8_t>& codes) {
+    if (typed.size() + codes.size() <= kTypeAhead)
+      typed.insert(typed.end(), codes.begin(), codes.end());
+  };
+  switch (event.type) {
+    case SDL_QUIT:
+      throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{0};
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) measure_frame();
+      // Exposed, resized, moved to another display: the window is drawn again.
+      presenter_->mark_stale();
+      break;
+    case SDL_KEYDOWN: {
+      const KeyDown down =
+          keys_.key_down(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
+      type_ahead(down.codes);
+      run(down.command);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      type_ahead(keys_.text(event.text.text));
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::run(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::none:
+      break;
+    case WindowCommand::toggle_fullscreen:
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      presenter_->mark_stale();
+      break;
+    case WindowCommand::screenshot: {
+      const std::string name = screenshot_name(std::time(nullptr));
+      std::string error;
+      if (write_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error)) {
+        std::fprintf(stderr, "vgafractals: screenshot saved as %s\n", name.c_str());
+      } else {
+        std::fprintf(stderr, "vgafractals: cannot save the screenshot %s: %s\n", name.c_str(),
+                     error.c_str());
+      }
+      break;
+    }
+  }
+}
+
+void Window::present() {
+  // Frames are due a frame period after the last one began, so that drawing at the display's
+  // rate does not drift by the time presenting takes.
+  next_present_ = Clock::now() + frame_;
+  presenter_->present();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& error) {
+  // Ctrl+C and kill end the program as signals do, not as a closed window: SDL would otherwise
+  // turn them into a quit event that only the next kbhit or key read sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto window = std::make_unique<Window>(options);
+  if (!window->open(error)) return nullptr;
+  return window;
+}
+
 }  // namespace vf

@@ -1,0 +1,172 @@
+// The explorers' drawings: both first views and a fully zoomed-in hyperbolic cosine view (every
+// pixel 32 iterations), at three screen sizes, on 1, 2, 4 and all threads. Each run is timed
+// from the start of the drawing to the picture wait that follows it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "bench/headless.h"
+#include "explorers/explorers.h"
+#include "explorers/pixel_pool.h"
+#include "explorers/zoom_box.h"
+#include "platform/backend.h"
+
+namespace vf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The budget of the development machine with all cores, 640 x 480.
+constexpr double kMandelFirstBudgetMs = 2, kCoshFirstBudgetMs = 16, kCoshZoomedBudgetMs = 50;
+
+void report(benchmark::State& state, int width, int height, double budget_ms) {
+  state.counters["pixels"] = benchmark::Counter(
+      static_cast<double>(width) * height,
+      benchmark::Counter::kIsIterationInvariantRate);  // screen pixels per second
+  if (width == 640 && state.range(2) == 0) state.counters["budget_ms"] = budget_ms;
+  state.SetLabel(state.range(2) == 0 ? "all threads" : "");
+}
+
+template <char (*Explorer)(char)>
+void first_view(benchmark::State& state, double budget_ms) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  explorer_threads(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    bench::start_session(width, height);
+    const Clock::time_point t0 = Clock::now();
+    bench::run_screen([] { Explorer(0); });  // until the picture wait
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  explorer_threads(0);
+  report(state, width, height, budget_ms);
+}
+
+void BM_MandelFirstView(benchmark::State& state) {
+  first_view<mandel>(state, kMandelFirstBudgetMs);
+}
+void BM_CoshFirstView(benchmark::State& state) {
+  first_view<cosh1>(state, kCoshFirstBudgetMs);
+}
+
+// A point deep inside a part of the plane where cosh(z + c) / tan(z - c) + c never escapes:
+// a scan of 101 x 101 points within 0.12 of it found every one at 32 iterations.
+constexpr double kStillX = -0.0516, kStillY = -0.869;
+
+struct Region {
+  double xmin, xmax, ymin, ymax;
+};
+
+// The keys of one zoom from `r` that centres the box on the still point, shrunk by `shrinks`
+// PgDn presses (the box is centred on the screen before it is moved); `r` becomes the new
+// region.
+std::vector<std::uint8_t> zoom_keys(Region& r, std::int16_t maxcol, std::int16_t maxrow,
+                                    int shrinks) {
+  const double delcol = plane_step(r.xmin, r.xmax, maxcol);
+  const double delrow = plane_step(r.ymin, r.ymax, maxrow);
+  const long sx = std::lround(((kStillX - r.xmin) / delcol - maxcol / 2.0) / 4);
+  const long sy = std::lround(((kStillY - r.ymin) / delrow - maxrow / 2.0) / 3);
+  std::vector<std::uint8_t> keys;
+  const auto press = [&](std::uint8_t scan, long times) {
+    for (long i = 0; i < times; ++i) keys.insert(keys.end(), {0, scan});
+  };
+  press(81, shrinks);
+  press(sx > 0 ? 77 : 75, std::labs(sx));
+  press(sy > 0 ? 80 : 72, std::labs(sy));
+  keys.insert(keys.end(), {13, 32});  // accept, draw
+  const auto l = static_cast<std::int16_t>(24 + 4 * shrinks + 4 * sx);
+  const auto rr = static_cast<std::int16_t>(maxcol - 24 - 4 * shrinks + 4 * sx);
+  const auto t = static_cast<std::int16_t>(3 + 3 * shrinks + 3 * sy);
+  const auto b = static_cast<std::int16_t>(maxrow - 3 - 3 * shrinks + 3 * sy);
+  accept_box(l, t, rr, b, delcol, delrow, r.xmin, r.xmax, r.ymin, r.ymax);
+  return keys;
+}
+
+// Feeds the explorer: each drawing before the last is cut short at its first key poll (an 'x',
+// which then opens the box), each box gets its keys, and the time from the last box's keys to
+// the picture wait after the last drawing is kept.
+class ZoomingBackend : public Backend {
+ public:
+  explicit ZoomingBackend(std::vector<std::vector<std::uint8_t>> zooms)
+      : zooms_(std::move(zooms)) {}
+  void poll(std::deque<std::uint8_t>& typed) override {
+    if (next_ < zooms_.size() && !cut_) {
+      typed.push_back('x');
+      cut_ = true;
+    }
+  }
+  void wait(std::deque<std::uint8_t>& typed) override {
+    if (next_ == zooms_.size()) {
+      end = Clock::now();
+      throw ProgramEnd{0};
+    }
+    typed.insert(typed.end(), zooms_[next_].begin(), zooms_[next_].end());
+    if (++next_ == zooms_.size()) start = Clock::now();
+    cut_ = false;
+  }
+  Clock::time_point start, end;
+
+ private:
+  std::vector<std::vector<std::uint8_t>> zooms_;
+  std::size_t next_ = 0;
+  bool cut_ = false;
+};
+
+// Two zooms on the still point: the first flattens the box to a few rows, the second narrows
+// it to a few columns. Checks on a grid of the final view that every pixel runs 32 iterations.
+std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
+  const auto maxcol = static_cast<std::int16_t>(width - 1);
+  const auto maxrow = static_cast<std::int16_t>(height - 1 - 20);
+  Region r{-3.0, 3.0, -3.0, 3.0};
+  std::vector<std::vector<std::uint8_t>> zooms;
+  zooms.push_back(zoom_keys(r, maxcol, maxrow, static_cast<int>(std::lround((maxrow - 6) / 6.0))));
+  zooms.push_back(zoom_keys(r, maxcol, maxrow, static_cast<int>(std::lround((maxcol - 48) / 8.0))));
+  const double delcol = plane_step(r.xmin, r.xmax, maxcol);
+  const double delrow = plane_step(r.ymin, r.ymax, maxrow);
+  for (int i = 0; i <= 64; ++i)
+    for (int j = 0; j <= 64; ++j) {
+      const auto col = static_cast<std::int16_t>(3 + (maxcol - 3) * i / 64);
+      const auto row = static_cast<std::int16_t>(2 + (maxrow - 2) * j / 64);
+      if (cosh_point(pixel_point(r.xmin, delcol, col, r.ymin, delrow, row), 32).count != 32) {
+        std::fprintf(stderr, "zoomed cosh view: pixel (%d, %d) escapes\n", col, row);
+        std::abort();
+      }
+    }
+  return zooms;
+}
+
+void BM_CoshZoomedIn(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const std::vector<std::vector<std::uint8_t>> zooms = zoom_to_still(width, height);
+  explorer_threads(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    bench::start_session(width, height);
+    auto backend = std::make_unique<ZoomingBackend>(zooms);
+    ZoomingBackend* timing = backend.get();
+    set_backend(std::move(backend));
+    bench::run_screen([] { cosh1(0); });
+    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
+    set_backend(nullptr);
+  }
+  explorer_threads(0);
+  report(state, width, height, kCoshZoomedBudgetMs);
+}
+
+void sizes_and_threads(benchmark::internal::Benchmark* b) {
+  for (const auto& [w, h] : {std::pair{640, 480}, {1920, 1080}, {3840, 2160}})
+    for (int threads : {1, 2, 4, 0}) b->Args({w, h, threads});
+  b->ArgNames({"w", "h", "threads"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MandelFirstView)->Apply(sizes_and_threads);
+BENCHMARK(BM_CoshFirstView)->Apply(sizes_and_threads);
+BENCHMARK(BM_CoshZoomedIn)->Apply(sizes_and_threads);
+
+}  // namespace
+}  // namespace vf

@@ -1,0 +1,127 @@
+#include "explorers/pixel_pool.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace vf {
+namespace {
+
+std::atomic<int> configured_threads{0};
+
+// The states of a column.
+constexpr int kFree = 0;  // nobody has started it
+constexpr int kBusy = 1;  // a worker computes it
+constexpr int kDone = 2;  // its values are ready
+constexpr int kOwn = 3;   // the drawing thread computes its pixels as it reaches them
+
+}  // namespace
+
+void explorer_threads(int n) {
+  configured_threads.store(n < 0 ? 0 : n);
+}
+
+int explorer_threads() {
+  const int n = configured_threads.load();
+  if (n > 0) return n;
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw == 0 ? 1 : static_cast<int>(hw);
+}
+
+PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
+                     std::int16_t last_row, PixelValue value)
+    : columns_(std::move(columns)),
+      first_row_(first_row),
+      rows_(last_row >= first_row ? static_cast<std::size_t>(last_row - first_row + 1) : 0),
+      value_(std::move(value)) {
+  const int threads = explorer_threads();
+  if (threads < 2 || columns_.empty() || rows_ == 0) return;  // every value computed when asked
+  values_.resize(columns_.size() * rows_);
+  state_ = std::make_unique<std::atomic<int>[]>(columns_.size());
+  for (std::size_t k = 0; k < columns_.size(); ++k) state_[k].store(kFree);
+  // Workers compute with the drawing thread's rounding and precision settings, so that their
+  // values are those the drawing thread would compute.
+  std::fegetenv(&env_);
+  const std::size_t count = std::min(static_cast<std::size_t>(threads), columns_.size());
+  workers_.resize(count);  // the slots, filled by the first worker as it starts the others
+  try {
+    workers_[0] = std::thread([this] {
+      launch();
+      work();
+    });
+  } catch (const std::system_error&) {
+    workers_.clear();  // no thread to be had: the drawing thread computes every value
+  }
+}
+
+void PixelPool::launch() {
+  for (std::size_t t = 1; t < workers_.size(); ++t) {
+    if (cancelled_.load(std::memory_order_relaxed)) return;
+    try {
+      workers_[t] = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+      return;  // no more threads to be had: the ones running suffice
+    }
+  }
+}
+
+PixelPool::~PixelPool() {
+  cancel();
+}
+
+void PixelPool::work() {
+  std::fesetenv(&env_);
+  for (;;) {
+    if (cancelled_.load(std::memory_order_relaxed)) return;
+    const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
+    if (k >= columns_.size()) return;
+    int expected = kFree;
+    if (!state_[k].compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) continue;
+    std::int8_t* out = values_.data() + k * rows_;
+    for (std::size_t r = 0; r < rows_; ++r) {
+      if (cancelled_.load(std::memory_order_relaxed)) {
+        state_[k].store(kFree, std::memory_order_release);
+        state_[k].notify_all();
+        return;
+      }
+      out[r] = value_(columns_[k], static_cast<std::int16_t>(first_row_ + r));
+    }
+    state_[k].store(kDone, std::memory_order_release);
+    state_[k].notify_all();
+  }
+}
+
+std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
+  const std::size_t r = static_cast<std::size_t>(row - first_row_);
+  const std::int16_t col = columns_[k];
+  if (!state_ || row < first_row_ || r >= rows_) return value_(col, row);
+  int s = state_[k].load(std::memory_order_acquire);
+  if (s == kDone) {
+    ready_ = k;
+    return values_[k * rows_ + r];
+  }
+  if (s == kOwn || cancelled_.load(std::memory_order_relaxed)) return value_(col, row);
+  if (s == kFree) {
+    if (state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
+      return value_(col, row);
+  }
+  // A worker is computing the column (s holds what the exchange found).
+  while (s == kBusy) {
+    state_[k].wait(kBusy, std::memory_order_acquire);
+    s = state_[k].load(std::memory_order_acquire);
+  }
+  if (s != kDone) return value_(col, row);
+  ready_ = k;
+  return values_[k * rows_ + r];
+}
+
+void PixelPool::cancel() {
+  cancelled_.store(true, std::memory_order_relaxed);
+  // The first worker has filled every slot it was going to fill once it has ended.
+  if (!workers_.empty() && workers_[0].joinable()) workers_[0].join();
+  for (std::thread& t : workers_)
+    if (t.joinable()) t.join();
+  workers_.clear();
+}
+
+}  // namespace vf

@@ -1,0 +1,76 @@
+// Computing an explorer's pixels ahead of its drawing on a pool of threads. The drawing itself
+// stays on the calling thread, in its own order, with its own key polls; it asks the pool for
+// each pixel's value when it reaches it. A pixel's value is a pure function of its column and
+// row, so a value computed ahead is the value the drawing would have computed itself.
+#pragma once
+
+#include <atomic>
+#include <cfenv>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace vf {
+
+// How many threads compute the explorers' pixels: 1 means none besides the drawing, which
+// computes each pixel when it reaches it; n >= 2 starts a pool of n workers for each drawing.
+// 0 (the start value) stands for std::thread::hardware_concurrency().
+void explorer_threads(int n);
+// The number in force, 0 resolved (at least 1).
+int explorer_threads();
+
+// A pixel's value: a pure function of column and row, safe to call from several threads.
+using PixelValue = std::function<std::int8_t(std::int16_t col, std::int16_t row)>;
+
+// The values of one drawing: for each of `columns`, in the order given (the order the drawing
+// visits them), the rows first_row to last_row. Workers take whole columns in that order.
+// The destructor cancels what is still queued and joins every worker, so no thread outlives
+// the drawing, also when an exception unwinds it.
+class PixelPool {
+ public:
+  PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row, std::int16_t last_row,
+            PixelValue value);
+  ~PixelPool();
+  PixelPool(const PixelPool&) = delete;
+  PixelPool& operator=(const PixelPool&) = delete;
+
+  // The value of pixel (columns[k], row): the one computed ahead, or, when no worker has
+  // started that column, computed now on the calling thread (waiting for a worker that is
+  // computing it). Called by the drawing thread only.
+  std::int8_t at(std::size_t k, std::int16_t row) {
+    const auto r = static_cast<std::size_t>(row - first_row_);
+    if (k == ready_ && r < rows_) return values_[k * rows_ + r];
+    return fetch(k, row);
+  }
+
+  // Drops the columns no worker has finished and joins the workers; from then on every value
+  // not computed yet is computed when asked. Called when a key cuts the drawing short.
+  void cancel();
+
+  // Workers started or being started (0 after cancel, or when the pool computes nothing
+  // ahead).
+  std::size_t workers() const { return workers_.size(); }
+
+ private:
+  std::int8_t fetch(std::size_t k, std::int16_t row);
+  void launch();
+  void work();
+
+  std::vector<std::int16_t> columns_;
+  std::int16_t first_row_;
+  std::size_t rows_;
+  PixelValue value_;
+  std::vector<std::int8_t> values_;            // column k's rows at [k * rows_, (k + 1) * rows_)
+  std::unique_ptr<std::atomic<int>[]> state_;  // per column: free, busy, done or own
+  std::atomic<std::size_t> next_{0};           // the next column a worker looks at
+  std::atomic<bool> cancelled_{false};
+  std::fenv_t env_;  // the drawing thread's floating-point settings
+  std::size_t ready_ = static_cast<std::size_t>(-1);  // a column known to be done
+  // workers_[0] starts the others, so that the drawing need not wait for them all to start.
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace vf

@@ -1,0 +1,47 @@
+// What the two explorers share: the help line, the picture wait, the plane point a pixel stands
+// for, and the zoom box: where it opens, its edge moves and the region it gives when accepted.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+namespace vf {
+
+inline constexpr const char* kExplorerHelp =
+    "PU/PD & cursors to move;  Space Bar to Restart;   Hit Esc key to quit";
+
+// The help line at the start of the picture's last row, in the sans-serif font and colour 6.
+void help_line(std::int16_t maxrow);
+
+// The picture wait: reads a key; on Tab saves the screen and rings the bell (the caller then
+// draws the same view again). Returns the key.
+std::int16_t picture_wait();
+
+// Opens the zoom box at (24, 3)-(maxcol - 24, maxrow - 3), drawn in the current colour by
+// exclusive-or (the write mode stays exclusive-or).
+void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std::int16_t& tpos,
+              std::int16_t& rpos, std::int16_t& bpos);
+
+// The plane step per pixel of an axis: (high - low) / cells, in extended precision, rounded to
+// double.
+double plane_step(double low, double high, std::int16_t cells);
+
+// The point of pixel (col, row): (xmin + col * delcol) + i (ymin + row * delrow), each part
+// evaluated in extended precision and rounded to double.
+std::complex<double> pixel_point(double xmin, double delcol, std::int16_t col, double ymin,
+                                 double delrow, std::int16_t row);
+
+// One code of the zoom-box loop: erases the box (exclusive-or), moves its edges as the code
+// asks (the cursor keys' scan codes move it by 4 across or 3 down, PgUp grows it, PgDn
+// shrinks it; every other code leaves it) and draws it again. There are no limits: the box
+// may leave the screen or be shrunk past zero.
+void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rpos,
+              std::int16_t& bpos);
+
+// The accepted box becomes the region, computed with the steps of the picture on the screen,
+// in this order: xmin, xmax (from the old xmin), ymin, ymax (from the old ymin).
+void accept_box(std::int16_t lpos, std::int16_t tpos, std::int16_t rpos, std::int16_t bpos,
+                double delcol, double delrow, double& xmin, double& xmax, double& ymin,
+                double& ymax);
+
+}  // namespace vf

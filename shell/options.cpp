@@ -1,0 +1,172 @@
+#include "shell/options.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/keyscript.h"
+
+namespace vf {
+namespace {
+
+// The text of an argument as it is quoted in a message: printable ASCII as it stands, any
+// other byte as \xHH, so that a message never carries raw control or non-ASCII bytes.
+std::string quoted(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string r = "'";
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 32 && c < 127) {
+      r += ch;
+    } else {
+      r += "\\x";
+      r += kHex[c >> 4];
+      r += kHex[c & 15];
+    }
+  }
+  return r + "'";
+}
+
+// Each handler applies a value to the options, or returns why it was refused.
+using Handler = std::function<std::string(Options&, std::string_view)>;
+
+struct Spec {
+  std::string_view name;
+  bool takes_value;
+  Handler apply;
+};
+
+std::string set_keys(Options& o, std::string_view value) {
+  KeyScriptError e;
+  if (parse_key_script(value, o.keys, e)) return {};
+  return "bad key script for --keys: " + quoted(e.text) + " at character " +
+         std::to_string(e.position + 1) + " is not understood";
+}
+
+std::string set_clock(Options& o, std::string_view value) {
+  const auto n = parse_decimal(value, static_cast<std::uint64_t>(INT64_MAX));
+  if (!n)
+    return "bad clock " + quoted(value) + " for --clock: a whole number of seconds, 0 or more";
+  o.clock = static_cast<std::int64_t>(*n);
+  return {};
+}
+
+std::string set_size(Options& o, std::string_view value) {
+  const std::size_t x = value.find_first_of("xX");
+  const auto side = [&](std::string_view digits) { return parse_decimal(digits, kMaxSide); };
+  const auto w = x == std::string_view::npos ? std::nullopt : side(value.substr(0, x));
+  const auto h = x == std::string_view::npos ? std::nullopt : side(value.substr(x + 1));
+  if (!w || !h || *w < kMinSide || *h < kMinSide)
+    return "bad size " + quoted(value) + " for --size: WxH with " + std::to_string(kMinSide) +
+           " to " + std::to_string(kMaxSide) + " on each axis";
+  o.width = static_cast<int>(*w);
+  o.height = static_cast<int>(*h);
+  return {};
+}
+
+std::string set_scale(Options& o, std::string_view value) {
+  const auto n = parse_decimal(value, kMaxScale);
+  if (!n || *n == 0)
+    return "bad scale " + quoted(value) + " for --scale: a whole number from 1 to " +
+           std::to_string(kMaxScale);
+  o.scale = static_cast<int>(*n);
+  return {};
+}
+
+std::string set_screenshot(Options& o, std::string_view value) {
+  if (value.empty()) return "missing file name for --screenshot";
+  o.screenshot = std::string(value);
+  return {};
+}
+
+Handler flag(bool Options::*member) {
+  return [member](Options& o, std::string_view) {
+    o.*member = true;
+    return std::string();
+  };
+}
+
+const std::array<Spec, 10>& specs() {
+  static const std::array<Spec, 10> kSpecs{{
+      {"--headless", false, flag(&Options::headless)},
+      {"--keys", true, set_keys},
+      {"--clock", true, set_clock},
+      {"--size", true, set_size},
+      {"--screenshot", true, set_screenshot},
+      {"--scale", true, set_scale},
+      {"--fullscreen", false, flag(&Options::fullscreen)},
+      {"--mute", false, flag(&Options::mute)},
+      {"--help", false, flag(&Options::help)},
+      {"--version", false, flag(&Options::version)},
+  }};
+  return kSpecs;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string_view>& args) {
+  ParsedOptions r;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("-") || arg == "-") {
+      r.error = "unexpected argument " + quoted(arg);
+      return r;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const Spec* spec = nullptr;
+    for (const Spec& s : specs())
+      if (s.name == name) spec = &s;
+    if (!spec) {
+      r.error = "unknown option " + quoted(name);
+      return r;
+    }
+    std::string_view value;
+    if (eq != std::string_view::npos) {
+      if (!spec->takes_value) {
+        r.error = "option " + std::string(name) + " takes no value: " + quoted(arg);
+        return r;
+      }
+      value = arg.substr(eq + 1);
+    } else if (spec->takes_value) {
+      if (i + 1 == args.size()) {
+        r.error = "missing value for " + std::string(name);
+        return r;
+      }
+      value = args[++i];
+    }
+    r.error = spec->apply(r.options, value);
+    if (!r.error.empty() || r.options.help || r.options.version) return r;
+  }
+  return r;
+}
+
+std::string usage() {
+  return "usage: vgafractals [--headless] [--keys SCRIPT] [--clock SECONDS] [--size WxH]\n"
+         "                   [--screenshot FILE.png] [--scale N] [--fullscreen] [--mute]\n"
+         "                   [--help] [--version]\n";
+}
+
+std::string help_text() {
+  return usage() +
+         "\n"
+         "A fractal and mathematical-art viewer in 16 colours, driven from the keyboard.\n"
+         "\n"
+         "  --headless            no window: keys only from --keys; when they run out at a key\n"
+         "                        wait, write the --screenshot (if any) and exit\n"
+         "  --keys SCRIPT         keys typed before any real one, e.g. '1p<Tab>pic<Enter><Esc>4'\n"
+         "                        (names: <Esc> <Tab> <Enter> <Space> <BS> <Up> <Down> <Left>\n"
+         "                        <Right> <PgUp> <PgDn> <Home> <End> <Ins> <Del> <F1>..<F10>,\n"
+         "                        <lt> for '<', <N> for code N, <after N> before a key pressed\n"
+         "                        while the picture draws)\n"
+         "  --clock SECONDS       a fixed clock for the random seed: the same run every time\n"
+         "  --size WxH            screen size, 320 to 8192 on each axis (default 640x480)\n"
+         "  --screenshot FILE.png the screen as an indexed PNG when the program ends\n"
+         "  --scale N             the window's starting zoom, 1 to 64 (default: what fits)\n"
+         "  --fullscreen          start full screen\n"
+         "  --mute                no audible bell\n"
+         "  --help                this text\n"
+         "  --version             the version\n";
+}
+
+}  // namespace vf

@@ -1,0 +1,48 @@
+// The command line: what main is asked to do, parsed without side effects so that it can be
+// checked in-process.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace vf {
+
+struct Options {
+  bool headless = false;
+  std::vector<KeyPress> keys;         // --keys, parsed
+  std::optional<std::int64_t> clock;  // --clock; nothing: the real clock
+  int width = 640;                    // --size
+  int height = 480;
+  std::string screenshot;  // --screenshot; empty: none
+  int scale = 0;           // --scale; 0: the largest that fits the desktop
+  bool fullscreen = false;
+  bool mute = false;
+  bool help = false;     // --help: print the usage and stop
+  bool version = false;  // --version: print the version and stop
+};
+
+inline constexpr int kMinSide = 320;
+inline constexpr int kMaxSide = 8192;
+inline constexpr int kMaxScale = 64;
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line was understood; else names the bad argument
+};
+
+// Parses the arguments after the program name, left to right. Both "--opt value" and
+// "--opt=value" are accepted. The first bad argument is reported; --help and --version end the
+// parse where they stand, so what follows them is not looked at.
+ParsedOptions parse_options(const std::vector<std::string_view>& args);
+
+// The usage line(s), ending in a newline.
+std::string usage();
+// --help's text: the usage and one line per option.
+std::string help_text();
+
+}  // namespace vf

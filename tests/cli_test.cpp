@@ -1,0 +1,329 @@
+// The built program run from outside: the command line, exit statuses, messages and the
+// screenshot file, decoded with libpng.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/menu_check.h"
+
+extern char** environ;
+
+namespace vf {
+namespace {
+
+struct Result {
+  int status = -1;  // exit status; -1 when the program did not exit normally
+  bool timed_out = false;
+  std::string out, err;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir_template[] = "/tmp/vfcliXXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    dir_ = dir_template;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs the program with `args` (and extra environment entries); kills it after a minute.
+  Result run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<char*> argv{const_cast<char*>(VF_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env_strings(env);
+    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string out = path("stdout"), err = path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, VF_BINARY, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Result r;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << VF_BINARY;
+      return r;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        r.timed_out = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!r.timed_out && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+  }
+
+  std::string dir_;
+};
+
+const std::string kUsage = "usage: vgafractals [--headless] [--keys SCRIPT]";
+
+// --- PNG decoding --------------------------------------------------------------------------
+
+struct Png {
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = 0;
+  std::vector<png_color> palette;
+  std::vector<std::uint8_t> pixels;  // one index per pixel, row-major
+};
+
+// libpng's calls in a function without destructible locals, so its error longjmp skips nothing.
+bool decode_into(std::FILE* file, Png* png_out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+  png_out->width = png_get_image_width(png, info);
+  png_out->height = png_get_image_height(png, info);
+  png_out->bit_depth = png_get_bit_depth(png, info);
+  png_out->colour_type = png_get_color_type(png, info);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &palette, &entries) & PNG_INFO_PLTE)
+    png_out->palette.assign(palette, palette + entries);
+  png_bytepp rows = png_get_rows(png, info);
+  png_out->pixels.resize(static_cast<std::size_t>(png_out->width) * png_out->height);
+  for (png_uint_32 y = 0; y < png_out->height; ++y)
+    std::copy(rows[y], rows[y] + png_out->width, png_out->pixels.begin() + y * png_out->width);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+Png decode(const std::string& path) {
+  Png png;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ADD_FAILURE() << "no file " << path;
+    return png;
+  }
+  EXPECT_TRUE(decode_into(f, &png)) << "libpng cannot read " << path;
+  std::fclose(f);
+  return png;
+}
+
+// The 16 palette entries as the PCX palette table lists them (levels 0x00, 0x40, 0xC0, 0xFF).
+const std::uint8_t kPalette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xC0}, {0x00, 0xC0, 0x00}, {0x00, 0xC0, 0xC0},
+    {0xC0, 0x00, 0x00}, {0xC0, 0x00, 0xC0}, {0xC0, 0x40, 0x00}, {0xC0, 0xC0, 0xC0},
+    {0x40, 0x40, 0x40}, {0x40, 0x40, 0xFF}, {0x40, 0xFF, 0x40}, {0x40, 0xFF, 0xFF},
+    {0xFF, 0x40, 0x40}, {0xFF, 0x40, 0xFF}, {0xFF, 0xFF, 0x40}, {0xFF, 0xFF, 0xFF},
+};
+
+void expect_indexed_16(const Png& png, const std::string& where) {
+  SCOPED_TRACE(where);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_TRUE(png.bit_depth == 4 || png.bit_depth == 8) << png.bit_depth;
+  ASSERT_EQ(png.palette.size(), 16u);
+  for (int n = 0; n < 16; ++n) {
+    EXPECT_EQ(png.palette[n].red, kPalette[n][0]) << "colour " << n;
+    EXPECT_EQ(png.palette[n].green, kPalette[n][1]) << "colour " << n;
+    EXPECT_EQ(png.palette[n].blue, kPalette[n][2]) << "colour " << n;
+  }
+}
+
+// --- The command line ----------------------------------------------------------------------
+
+TEST_F(Cli, HelpAndVersionExitZero) {
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(kUsage, 0), 0u) << help.out;
+  for (const char* option : {"--headless", "--keys", "--clock", "--size", "--screenshot", "--scale",
+                             "--fullscreen", "--mute", "--help", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(help.err, "");
+
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vgafractals " VF_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  // --help stops the parse where it stands; a bad argument before it is still reported.
+  EXPECT_EQ(run({"--help", "--bogus"}).status, 0);
+  EXPECT_EQ(run({"--bogus", "--help"}).status, 2);
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string message;  // what stderr must say
+};
+
+TEST_F(Cli, BadCommandLinesExitTwoNamingTheArgument) {
+  const BadCase cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"--headless", "picture"}, "unexpected argument 'picture'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--keys"}, "missing value for --keys"},
+      {{"--headless", "--size"}, "missing value for --size"},
+      {{"--clock"}, "missing value for --clock"},
+      {{"--screenshot="}, "missing file name for --screenshot"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--size", "640"}, "bad size '640'"},
+      {{"--size", "640x"}, "bad size '640x'"},
+      {{"--size", "x480"}, "bad size 'x480'"},
+      {{"--size", "319x480"}, "bad size '319x480'"},
+      {{"--size", "640x8193"}, "bad size '640x8193'"},
+      {{"--size", "640x319"}, "bad size '640x319'"},
+      {{"--size", "8193x480"}, "bad size '8193x480'"},
+      {{"--size=640x480x2"}, "bad size '640x480x2'"},
+      {{"--size", "-640x480"}, "bad size '-640x480'"},
+      {{"--size", "99999999999999999999x480"}, "bad size '99999999999999999999x480'"},
+      {{"--clock", "-1"}, "bad clock '-1'"},
+      {{"--clock", "1.5"}, "bad clock '1.5'"},
+      {{"--clock", "9223372036854775808"}, "bad clock '9223372036854775808'"},
+      {{"--clock", ""}, "bad clock ''"},
+      {{"--scale", "0"}, "bad scale '0'"},
+      {{"--scale=2x"}, "bad scale '2x'"},
+      {{"--scale", "99999999999"}, "bad scale '99999999999'"},
+      {{"--keys", "12<Foo>"}, "'<Foo>' at character 3"},
+      {{"--keys=ab<Esc"}, "'<Esc' at character 3"},
+      {{"--keys", "<300>"}, "'<300>' at character 1"},
+      {{"--keys", "x<after 2>"}, "'<after 2>' at character 2"},
+      {{"--keys", "ab\xC3\xA9"}, "'\\xC3' at character 3"},
+  };
+  for (const BadCase& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find(kUsage), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_LT(r.err.find(c.message), r.err.find(kUsage)) << shown << ": message, then usage";
+    EXPECT_EQ(r.out, "") << shown;
+  }
+}
+
+TEST_F(Cli, GoodValuesInBothSpellingsAreAccepted) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--headless", "--keys", "4", "--clock", "0", "--size", "320x8192",
+                                 "--scale", "64", "--mute", "--fullscreen"},
+        std::vector<std::string>{"--headless", "--keys=4", "--clock=18446744073", "--size=8192X320",
+                                 "--scale=1"}}) {
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 0) << args[2] << "\n" << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(Cli, WindowThatCannotOpenExitsOneSuggestingHeadless) {
+  // No video driver of that name exists, so the window cannot be opened.
+  const Result r = run({"--keys", "4"}, {"SDL_VIDEODRIVER=vf-no-such-driver"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("window could not be opened"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+// --- Screenshots ---------------------------------------------------------------------------
+
+TEST_F(Cli, MenuScreenshot) {
+  const std::string file = path("m.png");
+  const Result r = run({"--headless", "--keys", "4", "--screenshot", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const Png png = decode(file);
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 480u);
+  expect_indexed_16(png, "menu");
+  test::expect_menu(png.pixels, 640, 480, 1, "menu screenshot");
+}
+
+TEST_F(Cli, ScreenshotFollowsTheSize) {
+  const std::string file = path("big.png");
+  const Result r = run({"--headless", "--size", "800x600", "--screenshot", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Png png = decode(file);
+  EXPECT_EQ(png.width, 800u);
+  EXPECT_EQ(png.height, 600u);
+  expect_indexed_16(png, "800x600");
+  test::expect_menu(png.pixels, 800, 600, 1, "800x600 screenshot");
+}
+
+TEST_F(Cli, EndOfProgramAndScriptRunningOutBothShowTheLastScreen) {
+  // Quitting writes the screen as the final closegraph found it: the menu; a script that runs
+  // out at the menu's key wait writes the menu as it stands. Same screen, same bytes.
+  const std::string reference = path("ref.png");
+  ASSERT_EQ(run({"--headless", "--screenshot", reference}).status, 0);
+  const std::string expected = read_file(reference);
+  ASSERT_FALSE(expected.empty());
+  for (const char* keys : {"4", "<Esc>", "x", "x4", "1<Esc>", "1<Esc>4", "2<Esc>4"}) {
+    const std::string file = path("k.png");
+    const Result r = run({"--headless", "--keys", keys, "--screenshot", file});
+    EXPECT_EQ(r.status, 0) << keys << "\n" << r.err;
+    EXPECT_EQ(read_file(file), expected) << keys;
+  }
+  // A script that runs out inside the mixed show shows its picture, not the menu.
+  const std::string show = path("show.png");
+  ASSERT_EQ(run({"--headless", "--clock", "99", "--keys", "1", "--screenshot", show}).status, 0);
+  EXPECT_NE(read_file(show), expected);
+  expect_indexed_16(decode(show), "mixed show");
+}
+
+TEST_F(Cli, SameArgumentsGiveTheSameBytes) {
+  for (const char* keys : {"4", "1", "1 p", "2"}) {
+    const std::string a = path("a.png"), b = path("b.png");
+    for (const std::string& file : {a, b})
+      ASSERT_EQ(
+          run({"--headless", "--clock", "123456", "--keys", keys, "--screenshot", file}).status, 0)
+          << keys;
+    const std::string bytes = read_file(a);
+    EXPECT_EQ(bytes, read_file(b)) << keys;
+    EXPECT_EQ(bytes.find("tIME"), std::string::npos) << keys << ": no time chunk";
+  }
+}
+
+TEST_F(Cli, UnwritableScreenshotExitsOne) {
+  for (const std::string& file : {path("missing/m.png"), dir_}) {
+    const Result r = run({"--headless", "--keys", "4", "--screenshot", file});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_NE(r.err.find("could not write the screenshot '" + file + "'"), std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(std::ifstream(path("missing/m.png")).good());
+}
+
+}  // namespace
+}  // namespace vf

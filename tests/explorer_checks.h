@@ -1,0 +1,182 @@
+// Helpers for the explorers' tests: what the frame and the help line alone draw, the
+// description's own arithmetic for a pixel's point, the threads of this process, and runs with
+// a chosen number of computing threads.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "explorers/pixel_pool.h"
+#include "platform/graphics.h"
+#include "tests/harness.h"
+
+namespace vf::test {
+
+// The screen after cleardevice, the frame rectangle and the help line in colour 6: what every
+// pixel that no point is drawn on keeps.
+inline std::vector<std::uint8_t> frame_and_help(int width, int height, int right, int bottom) {
+  start({.keys = "", .clock = 0, .width = width, .height = height});
+  cleardevice();
+  setcolor(6);
+  rectangle(0, 0, right, bottom);
+  moveto(0, getmaxy() - 20);
+  settextstyle(3, 0, 1);
+  setcolor(6);
+  outtext("PU/PD & cursors to move;  Space Bar to Restart;   Hit Esc key to quit");
+  return screen_pixels();
+}
+
+// A region and its steps on a screen of maxcol x maxrow, as the description computes them:
+// (high - low) / cells in extended precision, stored as double.
+struct Plane {
+  double xmin, xmax, ymin, ymax;
+  int maxcol, maxrow;
+  double delcol() const {
+    return static_cast<double>((static_cast<long double>(xmax) - xmin) / maxcol);
+  }
+  double delrow() const {
+    return static_cast<double>((static_cast<long double>(ymax) - ymin) / maxrow);
+  }
+  // The point of pixel (col, row): each part in extended precision, stored as double.
+  std::complex<double> point(int col, int row) const {
+    return {static_cast<double>(xmin + col * static_cast<long double>(delcol())),
+            static_cast<double>(ymin + row * static_cast<long double>(delrow()))};
+  }
+};
+
+// The number of threads of this process.
+inline int threads_now() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// Sets how many threads compute the explorers' pixels for one scope (0: all cores).
+class ComputeThreads {
+ public:
+  explicit ComputeThreads(int n) { explorer_threads(n); }
+  ~ComputeThreads() { explorer_threads(0); }
+  ComputeThreads(const ComputeThreads&) = delete;
+  ComputeThreads& operator=(const ComputeThreads&) = delete;
+};
+
+// Runs a screen routine with n computing threads.
+template <class Routine>
+Outcome run_on(int threads, const Session& s, Routine routine) {
+  ComputeThreads t(threads);
+  return run(s, routine);
+}
+
+// A fresh empty folder as the current directory for one scope (a capture writes its file
+// there), removed with what it holds at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/vfexplorersXXXXXX";
+    path_ = mkdtemp(name) ? name : "";
+    char* here = getcwd(nullptr, 0);
+    old_ = here ? here : "";
+    std::free(here);
+    if (!path_.empty() && chdir(path_.c_str()) != 0) ADD_FAILURE() << "chdir " << path_;
+  }
+  ~TempFolder() {
+    if (!old_.empty() && chdir(old_.c_str()) != 0) ADD_FAILURE() << "chdir back";
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+ private:
+  std::string path_, old_;
+};
+
+// `pixels` with the outline of the box (l, t)-(r, b) combined by exclusive-or with `colour`, as
+// the zoom box is drawn (each outline pixel once).
+inline std::vector<std::uint8_t> with_box(std::vector<std::uint8_t> pixels, int width, int l, int t,
+                                          int r, int b, int colour) {
+  const int height = static_cast<int>(pixels.size()) / width;
+  for (int y = t; y <= b; ++y)
+    for (int x = l; x <= r; ++x) {
+      const bool outline = y == t || y == b || x == l || x == r;
+      if (outline && x >= 0 && y >= 0 && x < width && y < height)
+        pixels[static_cast<std::size_t>(y) * width + x] ^= static_cast<std::uint8_t>(colour);
+    }
+  return pixels;
+}
+
+// The first place where two screens differ, for failure messages ("" when equal).
+inline std::string first_difference(const std::vector<std::uint8_t>& got,
+                                    const std::vector<std::uint8_t>& want, int width) {
+  if (got.size() != want.size()) return "sizes differ";
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if (got[i] != want[i])
+      return "pixel (" + std::to_string(i % width) + ", " + std::to_string(i / width) +
+             "): " + std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+  return "";
+}
+
+// A key script with `key` repeated n times.
+inline std::string repeat(const std::string& key, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += key;
+  return s;
+}
+
+// Five presses of each capital letter 'H', 'I', 'K', 'M', 'P', 'Q' in the zoom box move it as
+// five presses of Up, PgUp, Left, Right, Down, PgDn do: the zoomed views are the same, and
+// differ from the view of the unmoved box.
+inline void expect_capitals_act_as_keys(int (*routine)()) {
+  const auto zoomed = [&](const std::string& moves) {
+    return run({.keys = "x" + moves + "<Enter> "}, routine).pixels;
+  };
+  const std::vector<std::uint8_t> unmoved = zoomed("");
+  const std::pair<const char*, const char*> pairs[] = {{"H", "<Up>"},   {"I", "<PgUp>"},
+                                                       {"K", "<Left>"}, {"M", "<Right>"},
+                                                       {"P", "<Down>"}, {"Q", "<PgDn>"}};
+  for (const auto& [letter, key] : pairs) {
+    const std::vector<std::uint8_t> by_letter = zoomed(repeat(letter, 5));
+    EXPECT_EQ(first_difference(by_letter, zoomed(repeat(key, 5)), 640), "") << letter;
+    EXPECT_NE(by_letter, unmoved) << letter;
+  }
+}
+
+// Any key but Tab and ESC in the picture wait opens the box (24, 3)-(615, 456) over the first
+// view on 640 x 480, its outline combined with `colour` by exclusive-or. Returns the first view.
+inline std::vector<std::uint8_t> expect_box_opens(int (*routine)(), int colour) {
+  const Outcome first = run({}, routine);
+  for (const char* key : {"x", "<Enter>", "<F1>", " "}) {
+    const Outcome o = run({.keys = key}, routine);
+    EXPECT_EQ(first_difference(o.pixels, with_box(first.pixels, 640, 24, 3, 615, 456, colour), 640),
+              "")
+        << key;
+  }
+  return first.pixels;
+}
+
+// Tab in the picture wait saves the screen and draws the same view again from a cleared
+// screen. A second Tab ends the name entry of a capture that reads a name, or starts another
+// capture where the capture reads none: either way the view on the screen is the first one.
+inline void expect_tab_redraws(int (*routine)(), long long first_view_polls) {
+  TempFolder folder;  // where a capture writes its file
+  const Outcome first = run({}, routine);
+  const Outcome again = run({.keys = "<Tab><Tab>"}, routine);
+  EXPECT_FALSE(again.returned);
+  EXPECT_EQ(first_difference(again.pixels, first.pixels, first.width), "");
+  EXPECT_GE(again.kbhits, 2 * first_view_polls);
+  EXPECT_EQ(again.kbhits % first_view_polls, 0);
+}
+
+}  // namespace vf::test

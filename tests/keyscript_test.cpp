@@ -1,0 +1,153 @@
+#include "platform/keyscript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "tests/harness.h"
+
+namespace vf {
+namespace {
+
+using Codes = std::vector<std::uint8_t>;
+
+std::vector<KeyPress> parse_ok(std::string_view script) {
+  std::vector<KeyPress> presses;
+  KeyScriptError error;
+  EXPECT_TRUE(parse_key_script(script, presses, error))
+      << script << ": error at " << error.position << " '" << error.text << "'";
+  return presses;
+}
+
+struct NamedCase {
+  const char* name;
+  Codes codes;
+};
+
+// The names and their codes as the key-script syntax lists them.
+const NamedCase kNamed[] = {
+    {"Esc", {27}},     {"Tab", {9}},      {"Enter", {13}},   {"Space", {32}},   {"BS", {8}},
+    {"lt", {'<'}},     {"Up", {0, 72}},   {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}},
+    {"PgUp", {0, 73}}, {"PgDn", {0, 81}}, {"Home", {0, 71}}, {"End", {0, 79}},  {"Ins", {0, 82}},
+    {"Del", {0, 83}},  {"F1", {0, 59}},   {"F2", {0, 60}},   {"F3", {0, 61}},   {"F4", {0, 62}},
+    {"F5", {0, 63}},   {"F6", {0, 64}},   {"F7", {0, 65}},   {"F8", {0, 66}},   {"F9", {0, 67}},
+    {"F10", {0, 68}},
+};
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+TEST(KeyScript, EveryNameInAnyCase) {
+  for (const NamedCase& k : kNamed) {
+    for (const std::string& spelling : {std::string(k.name), upper(k.name), lower(k.name)}) {
+      const auto presses = parse_ok("<" + spelling + ">");
+      ASSERT_EQ(presses.size(), 1u) << spelling;
+      EXPECT_EQ(presses[0].codes, k.codes) << spelling;
+      EXPECT_EQ(presses[0].after, -1) << spelling;
+    }
+  }
+}
+
+TEST(KeyScript, PlainCharactersAreTheirCodes) {
+  const auto presses = parse_ok("1pP >x");
+  const std::vector<KeyPress> expected = {{{'1'}}, {{'p'}}, {{'P'}}, {{' '}}, {{'>'}}, {{'x'}}};
+  EXPECT_EQ(presses, expected);
+}
+
+TEST(KeyScript, EveryNumberFrom0To255IsThatCode) {
+  for (int n = 0; n <= 255; ++n) {
+    const auto presses = parse_ok("<" + std::to_string(n) + ">");
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].codes, Codes{static_cast<std::uint8_t>(n)});
+  }
+  // Leading zeros are still the number.
+  EXPECT_EQ(parse_ok("<049>")[0].codes, Codes{49});
+}
+
+TEST(KeyScript, ZeroThenNumberIsAnExtendedKey) {
+  const std::vector<KeyPress> expected = {{{0}}, {{49}}};
+  EXPECT_EQ(parse_ok("<0><49>"), expected);
+}
+
+TEST(KeyScript, AfterAppliesToTheNextKeyOnly) {
+  const std::vector<KeyPress> expected = {
+      {{'a'}, -1}, {{0, 72}, 0}, {{'b'}, -1}, {{'c'}, 25}, {{27}, 1000000}};
+  EXPECT_EQ(parse_ok("a<after 0><Up>b<AFTER 25>c<After 1000000><esc>"), expected);
+}
+
+struct ErrorCase {
+  const char* what;
+  std::string script;
+  std::size_t position;
+  std::string text;
+};
+
+const ErrorCase kErrors[] = {
+    {"< without >", "12<Esc", 2, "<Esc"},
+    {"a lone <", "ab<", 2, "<"},
+    {"unknown name", "1<Escape>2", 1, "<Escape>"},
+    {"empty name", "<>", 0, "<>"},
+    {"name with a space", "<Pg Up>", 0, "<Pg Up>"},
+    {"number above 255", "x<256>", 1, "<256>"},
+    {"huge number", "<99999999999999999999999>", 0, "<99999999999999999999999>"},
+    {"signed number", "<+5>", 0, "<+5>"},
+    {"after without a number", "<after>x", 0, "<after>"},
+    {"after with an empty number", "<after >x", 0, "<after >"},
+    {"after with a negative number", "a<after -1>x", 1, "<after -1>"},
+    {"after with garbage", "<after 5x>x", 0, "<after 5x>"},
+    {"after with a huge number", "<after 99999999999>x", 0, "<after 99999999999>"},
+    {"after twice before one key", "<after 1><after 2>x", 9, "<after 2>"},
+    {"after with no key behind it", "ab<after 3>", 2, "<after 3>"},
+    {"non-ASCII byte", "ab\xC3\xA9", 2, "\xC3"},
+    {"non-ASCII byte inside a name", "<\xC3sc>", 0, "<\xC3sc>"},
+};
+
+TEST(KeyScript, ErrorsGivePositionAndText) {
+  for (const ErrorCase& c : kErrors) {
+    std::vector<KeyPress> presses;
+    KeyScriptError error;
+    EXPECT_FALSE(parse_key_script(c.script, presses, error)) << c.what;
+    EXPECT_EQ(error.position, c.position) << c.what;
+    EXPECT_EQ(error.text, c.text) << c.what;
+  }
+}
+
+TEST(KeyScript, DecimalNumbersAreDigitsOnlyAndBounded) {
+  EXPECT_EQ(parse_decimal("0", 10), 0u);
+  EXPECT_EQ(parse_decimal("10", 10), 10u);
+  EXPECT_EQ(parse_decimal("11", 10), std::nullopt);
+  EXPECT_EQ(parse_decimal("18446744073709551615", UINT64_MAX), UINT64_MAX);
+  for (const char* bad : {"", "-1", "+1", " 1", "1 ", "1e3", "0x10", "18446744073709551616"})
+    EXPECT_EQ(parse_decimal(bad, UINT64_MAX), std::nullopt) << bad;
+}
+
+// The parsed script drives the keyboard: named, numbered and extended keys reach getch as their
+// codes; an after-key shows in kbhit from its (N+1)-th call, and one that kbhit has not yet seen
+// is taken by a blocking read.
+TEST(KeyScript, ParsedScriptFeedsTheKeyboard) {
+  test::start({.keys = "<Tab><F10><lt><255><after 3>z<after 50>q"});
+  EXPECT_EQ(getch(), 9);
+  EXPECT_EQ(getch(), 0);
+  EXPECT_EQ(getch(), 68);
+  EXPECT_EQ(getch(), '<');
+  EXPECT_EQ(getch(), 255);
+  for (int call = 1; call <= 3; ++call) EXPECT_EQ(kbhit(), 0) << "call " << call;
+  EXPECT_NE(kbhit(), 0);
+  EXPECT_EQ(getch(), 'z');
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ(getch(), 'q');  // unseen after-key: the blocking read takes it
+  EXPECT_TRUE(keyboard_script_done());
+}
+
+}  // namespace
+}  // namespace vf

@@ -1,0 +1,262 @@
+#include "explorers/pixel_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "explorers/explorers.h"
+#include "platform/backend.h"
+#include "tests/explorer_checks.h"
+#include "tests/harness.h"
+
+namespace vf {
+namespace {
+
+// A value that tells pixels apart.
+std::int8_t mix(std::int16_t col, std::int16_t row) {
+  return static_cast<std::int8_t>((col * 31 + row * 7) % 101);
+}
+
+// A plan of columns in an order of their own, as the explorers' passes give them.
+std::vector<std::int16_t> plan(int n) {
+  std::vector<std::int16_t> columns;
+  for (int i = 0; i < 3; ++i)
+    for (int c = 2 + i; c < 3 * n; c += 3) columns.push_back(static_cast<std::int16_t>(c));
+  return columns;
+}
+
+TEST(PixelPool, GivesEveryValueOnAnyNumberOfThreads) {
+  const std::vector<std::int16_t> columns = plan(100);
+  for (int threads : {1, 2, 4, 0}) {
+    test::ComputeThreads t(threads);
+    PixelPool pool(columns, 2, 60, mix);
+    EXPECT_EQ(pool.workers(),
+              threads == 1 ? 0u : std::min<std::size_t>(explorer_threads(), columns.size()));
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      for (std::int16_t row = 2; row <= 60; ++row)
+        ASSERT_EQ(pool.at(k, row), mix(columns[k], row)) << threads << " " << k << " " << row;
+  }
+}
+
+// Every pixel is computed once, whether a worker or the drawing thread computes it; with one
+// thread only the pixels asked for are computed.
+TEST(PixelPool, ComputesEachPixelOnce) {
+  const std::vector<std::int16_t> columns = plan(40);
+  for (int threads : {1, 3, 0}) {
+    test::ComputeThreads t(threads);
+    std::vector<std::atomic<int>> calls(128 * 64);
+    {
+      PixelPool pool(columns, 0, 63, [&](std::int16_t col, std::int16_t row) {
+        calls[static_cast<std::size_t>(col) * 64 + row].fetch_add(1);
+        return mix(col, row);
+      });
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        for (std::int16_t row = 0; row <= 63; ++row)
+          ASSERT_EQ(pool.at(k, row), mix(columns[k], row));
+    }
+    for (std::int16_t col : columns)
+      for (int row = 0; row <= 63; ++row)
+        ASSERT_EQ(calls[static_cast<std::size_t>(col) * 64 + row].load(), 1)
+            << threads << ": " << col << ", " << row;
+  }
+  test::ComputeThreads one(1);
+  std::atomic<int> calls{0};
+  PixelPool pool(columns, 0, 63, [&](std::int16_t col, std::int16_t row) {
+    ++calls;
+    return mix(col, row);
+  });
+  for (std::size_t k = 0; k < columns.size(); ++k) EXPECT_EQ(pool.at(k, 0), mix(columns[k], 0));
+  EXPECT_EQ(calls.load(), static_cast<int>(columns.size()));
+}
+
+// After cancel no worker runs and nothing more is computed ahead; values asked later are still
+// right, computed on the asking thread.
+TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
+  test::ComputeThreads t(4);
+  const std::vector<std::int16_t> columns = plan(200);
+  std::atomic<long> calls{0};
+  const auto slow = [&](std::int16_t col, std::int16_t row) {
+    volatile double s = 0;
+    for (int i = 0; i < 2000; ++i) s = s + i;
+    ++calls;
+    return mix(col, row);
+  };
+  const int before = test::threads_now();
+  PixelPool pool(columns, 2, 200, slow);
+  EXPECT_EQ(pool.workers(), 4u);
+  // The first worker starts the other three.
+  for (int wait = 0; wait < 2000 && test::threads_now() < before + 4; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(test::threads_now(), before + 4);
+  EXPECT_EQ(pool.at(0, 2), mix(columns[0], 2));
+  pool.cancel();
+  EXPECT_EQ(pool.workers(), 0u);
+  EXPECT_EQ(test::threads_now(), before);
+  const long after_cancel = calls.load();
+  EXPECT_LT(after_cancel, static_cast<long>(columns.size()) * 199);
+  for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_EQ(pool.at(k, 2), mix(columns[k], 2));
+  EXPECT_LE(calls.load(), after_cancel + static_cast<long>(columns.size()));
+}
+
+// The workers compute with the drawing thread's floating-point settings.
+TEST(PixelPool, WorkersUseTheCallersRoundingMode) {
+  test::ComputeThreads t(4);
+  const std::vector<std::int16_t> columns = plan(50);
+  const int saved = std::fegetround();
+  std::fesetround(FE_UPWARD);
+  {
+    PixelPool pool(columns, 0, 30, [](std::int16_t, std::int16_t) {
+      return static_cast<std::int8_t>(std::fegetround() == FE_UPWARD);
+    });
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      for (std::int16_t row = 0; row <= 30; ++row) ASSERT_EQ(pool.at(k, row), 1);
+  }
+  std::fesetround(saved);
+}
+
+TEST(PixelPool, ThreadSettingResolvesToAllCores) {
+  test::ComputeThreads t(0);
+  EXPECT_GE(explorer_threads(), 1);
+  explorer_threads(3);
+  EXPECT_EQ(explorer_threads(), 3);
+  explorer_threads(-2);  // nonsense counts as "all"
+  EXPECT_GE(explorer_threads(), 1);
+}
+
+int run_mandel() {
+  return mandel(0);
+}
+int run_cosh1() {
+  return cosh1(0);
+}
+
+// The explorers draw the same screens and poll the keyboard the same number of times with the
+// pixels computed on one thread and on the pool.
+TEST(ExplorersOnThreads, SameScreensAsOneThread) {
+  const std::string past_zero = "x" + test::repeat("<PgDn>", 80) + "<Enter> ";
+  struct Case {
+    const char* name;
+    int (*routine)();
+    int width, height;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"mandel first", run_mandel, 640, 480, ""},
+      {"mandel first", run_mandel, 643, 401, ""},
+      {"mandel first", run_mandel, 1024, 768, ""},
+      {"mandel zoomed", run_mandel, 640, 480, "<PgDn><PgDn><Enter> "},
+      {"mandel zoomed", run_mandel, 643, 401, "x<Left><Left><Up><Enter> "},
+      {"mandel zoomed twice", run_mandel, 1024, 768, "<PgDn><PgDn><Enter> <PgDn><Enter> "},
+      {"mandel past zero", run_mandel, 640, 480, past_zero},
+      {"mandel past zero", run_mandel, 1024, 768, past_zero},
+      {"mandel key", run_mandel, 640, 480, "<after 30000><Esc>"},
+      {"mandel key zoomed", run_mandel, 643, 401, "x<Enter> <after 50000>q"},
+      {"cosh first", run_cosh1, 640, 480, ""},
+      {"cosh first", run_cosh1, 643, 401, ""},
+      {"cosh first", run_cosh1, 1024, 768, ""},
+      {"cosh zoomed", run_cosh1, 643, 401, "<PgDn><PgDn><Enter> "},
+      {"cosh zoomed", run_cosh1, 1024, 768, "x<Right><PgDn><Enter> "},
+      {"cosh past zero", run_cosh1, 640, 480, past_zero},
+      {"cosh past zero", run_cosh1, 643, 401, past_zero},
+      {"cosh key", run_cosh1, 640, 480, "<after 20000><Esc>"},
+      {"cosh key zoomed", run_cosh1, 1024, 768, "x<Enter> <after 100000>q"},
+  };
+  for (const Case& c : cases) {
+    const test::Session s{.keys = c.keys, .clock = 0, .width = c.width, .height = c.height};
+    const test::Outcome one = test::run_on(1, s, c.routine);
+    for (int threads : {0, 3}) {
+      const test::Outcome many = test::run_on(threads, s, c.routine);
+      const std::string what = std::string(c.name) + " " + std::to_string(c.width) + "x" +
+                               std::to_string(c.height) + " on " + std::to_string(threads);
+      EXPECT_EQ(test::first_difference(many.pixels, one.pixels, c.width), "") << what;
+      EXPECT_EQ(many.kbhits, one.kbhits) << what;
+      EXPECT_EQ(many.returned, one.returned) << what;
+      EXPECT_EQ(many.result, one.result) << what;
+    }
+  }
+}
+
+// A back-end whose window is closed after a number of key polls: kbhit throws ProgramEnd in
+// the middle of a drawing. It also notes the most threads seen while drawing.
+class ClosingBackend : public Backend {
+ public:
+  explicit ClosingBackend(long long polls) : left_(polls) {}
+  void poll(std::deque<std::uint8_t>&) override {
+    if (--left_ == 0) throw ProgramEnd{0};
+    if (left_ % 1000 == 0) most_threads = std::max(most_threads, test::threads_now());
+  }
+  void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+  int most_threads = 0;
+
+ private:
+  long long left_;
+};
+
+// A back-end whose user presses a key after a number of polls; it notes the threads running a
+// few polls later.
+class KeyPressingBackend : public Backend {
+ public:
+  explicit KeyPressingBackend(long long polls) : at_(polls) {}
+  void poll(std::deque<std::uint8_t>& typed) override {
+    ++polls_;
+    if (polls_ == at_) typed.push_back('x');
+    if (polls_ == at_ + 20) threads_after_key = test::threads_now();
+  }
+  void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+  int threads_after_key = -1;
+
+ private:
+  long long at_, polls_ = 0;
+};
+
+// A key while drawing drops the work computed ahead: the workers are gone while the drawing
+// goes on with the row-2 pixels of the later columns.
+TEST(ExplorersOnThreads, KeyWhileDrawingStopsTheWorkers) {
+  test::ComputeThreads t(4);
+  const int before = test::threads_now();
+  for (int (*routine)() : {run_mandel, run_cosh1}) {
+    test::start({});
+    auto pressing = std::make_unique<KeyPressingBackend>(3000);
+    KeyPressingBackend* seen = pressing.get();
+    set_backend(std::move(pressing));
+    EXPECT_THROW(routine(), ProgramEnd);  // the key opens the box, the box waits for keys
+    EXPECT_EQ(seen->threads_after_key, before);
+    set_backend(nullptr);
+  }
+}
+
+// Leaving an explorer in the middle of a drawing, by the window closing, by the script
+// running out, or by a key and then ESC, leaves no thread running.
+TEST(ExplorersOnThreads, NoThreadOutlivesTheExplorer) {
+  test::ComputeThreads t(4);
+  const int before = test::threads_now();
+  for (int (*routine)() : {run_mandel, run_cosh1}) {
+    test::start({});
+    auto closing = std::make_unique<ClosingBackend>(20000);
+    ClosingBackend* seen = closing.get();
+    set_backend(std::move(closing));
+    EXPECT_THROW(routine(), ProgramEnd);
+    EXPECT_GT(seen->most_threads, before);  // the pool was at work
+    set_backend(nullptr);
+    EXPECT_EQ(test::threads_now(), before);
+
+    EXPECT_FALSE(test::run({.keys = "x<Enter> "}, routine).returned);  // the script runs out
+    EXPECT_EQ(test::threads_now(), before);
+
+    const test::Outcome o = test::run({.keys = "<after 3000>x<Esc>"}, routine);
+    EXPECT_TRUE(o.returned);
+    EXPECT_EQ(test::threads_now(), before);
+  }
+}
+
+}  // namespace
+}  // namespace vf

@@ -1,0 +1,247 @@
+#!/bin/bash
+# The window in a real X server (Xvfb): keys typed with xdotool, the window's pixels read back
+# from the server and compared, pixel for pixel after scaling down, with what a headless run of
+# the same keys and clock shows; typing a file name for a capture, the bell, the F12 screenshot,
+# resizing the window, and closing it.
+#
+# usage: window_test.sh PROGRAM
+set -u
+
+program=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+
+source "$here/script_helpers.sh"
+# The headless runs that the window is compared with need the command line's options.
+require_headless_options "$program"
+find_pil_python
+python=$pil_python
+[ -n "$python" ] || skip "no python3 with Pillow to compare the pictures"
+clock=1000
+# X and SDL libraries leave memory behind at exit that is not the program's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+work=$(mktemp -d)
+xvfb=""
+pid=""
+failures=0
+
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# An X server on a display number of its own choosing (it writes the number to fd 3).
+start_xvfb() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n1 "$work/display")"
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+
+if ! start_xvfb; then
+  cat "$work/xvfb.log"
+  skip "Xvfb cannot start"
+fi
+
+# CPU time (clock ticks) the program has used so far.
+cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null
+}
+
+# Waits until the program has finished reacting: its CPU time stands still for half a second
+# (it then sleeps in the event wait; a program that spun there would never get here).
+idle() {
+  local last now still=0
+  last=$(cpu_ticks)
+  for _ in $(seq 1200); do
+    sleep 0.1
+    now=$(cpu_ticks)
+    [ -z "$now" ] && return 1
+    if [ "$now" = "$last" ]; then
+      still=$((still + 1))
+      [ $still -ge 5 ] && return 0
+    else
+      still=0
+      last=$now
+    fi
+  done
+  fail "the program did not come to rest"
+  return 1
+}
+
+# Starts the program in the X server with SDL's sound driver AUDIO and the given options, and
+# waits for its window.
+start() {
+  local audio=$1
+  shift
+  mkdir -p "$work/cwd"
+  (cd "$work/cwd" && SDL_AUDIODRIVER=$audio exec "$program" --clock $clock "$@") \
+    >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --name '^vgafractals$' | head -n1)
+  if [ -z "$window" ]; then
+    fail "no window appeared for: $*"
+    cat "$work/stderr"
+    exit 1
+  fi
+  timeout 10 xdotool windowfocus --sync "$window"
+  idle
+}
+
+# Types keys (xdotool names) one at a time, each once the program has finished with the last.
+press() {
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    idle
+  done
+}
+
+# Reads the window back from the X server.
+snap() {
+  xwd -silent -id "$window" >"$work/$1.xwd" && convert "xwd:$work/$1.xwd" "$work/$1.png"
+}
+
+# The screen after a headless run of SCRIPT.
+headless() {
+  "$program" --headless --clock $clock --keys "$2" --screenshot "$work/$1.png" \
+    >/dev/null 2>"$work/headless.err" || {
+    fail "headless run of '$2'"
+    cat "$work/headless.err"
+  }
+}
+
+# The window must show what the headless run of SCRIPT shows, at FACTOR.
+shows() {
+  local name=$1 script=$2 factor=$3
+  snap "$name"
+  headless "$name-headless" "$script"
+  "$python" "$here/window/compare.py" "$work/$name.png" "$work/$name-headless.png" "$factor" ||
+    fail "$name: the window does not show the screen of --keys '$script'"
+}
+
+# Waits up to 10 s for the program to end and sets `status` to its exit status ("running"
+# when it does not end).
+ended() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    status="running"
+    return
+  fi
+  wait "$pid"
+  status=$?
+  pid=""
+}
+
+# --- Run 1: factor 1, the menu and keys typed at it; no sound device -------------------------
+start none-here --scale 1
+shows menu "" 1
+# An unknown key redraws the menu after a graphics restart.
+press x
+shows unknown-key "x" 1
+# Up and PgDn are two codes each (0, then 72 or 81): four restarts, the menu stays.
+press Up Next
+shows cursor-keys "x<Up><PgDn>" 1
+# F12 saves the screen as a PNG in the current folder. (F11, full screen, needs a window
+# manager, which this X server lacks.)
+press F12
+shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
+if [[ ! "$shot" =~ ^vgafractals-[0-9]{8}-[0-9]{6}\.png$ ]]; then
+  fail "F12 wrote no screenshot named vgafractals-YYYYMMDD-HHMMSS.png: '$(ls "$work/cwd")'"
+  cat "$work/stderr"
+else
+  headless f12-headless "x<Up><PgDn>"
+  "$python" "$here/window/compare.py" "$work/cwd/$shot" "$work/f12-headless.png" 1 ||
+    fail "the F12 screenshot differs from the screen"
+fi
+# Alt+N is 0, then 49: a restart, then '1', the mixed show.
+press alt+n
+script="x<Up><PgDn><0><49>"
+shows alt-n "$script" 1
+# Tab saves the picture under a name typed on the screen: Shift gives capitals; Alt+X is 0 and
+# 45, which the entry ignores as an extended key (45 alone would type '-'); Backspace takes back
+# the last character; Ctrl+M is 13 and ends the entry.
+press Tab shift+a b alt+x 1 BackSpace 2
+script="$script<Tab>Ab<0><45>1<BS>2"
+shows name-entry "$script" 1
+press ctrl+m
+script="$script<13>"
+shows captured "$script" 1
+headless_cwd=$work/headless-cwd
+mkdir -p "$headless_cwd"
+(cd "$headless_cwd" && "$program" --headless --clock $clock --keys "$script" >/dev/null 2>&1)
+if [ ! -f "$work/cwd/Ab2.pcx" ]; then
+  fail "the capture wrote no Ab2.pcx: '$(ls "$work/cwd")'"
+elif ! cmp -s "$work/cwd/Ab2.pcx" "$headless_cwd/Ab2.pcx"; then
+  fail "the capture's Ab2.pcx differs from the headless run's"
+fi
+press Escape
+script="$script<Esc>"
+shows show-left "$script" 1
+press 2
+shows mandelbrot "${script}2" 1
+press Escape
+script="${script}2<Esc>"
+shows explorer-left "$script" 1
+
+# A window of another shape: the largest whole factor that fits, centred, black around it.
+for size in "1000 700 1" "1279 1000 1" "1400 1000 2" "1281 961 2"; do
+  set -- $size
+  xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
+  idle
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+  [ "$geometry" = "$1x$2" ] || fail "the window did not take the size $1x$2 (it is $geometry)"
+  shows "resized-$1x$2" "$script" "$3"
+done
+
+# Closing the window ends the program at once, with status 0.
+"$python" "$here/window/close_window.py" "$window"
+ended
+[ "$status" = "0" ] || fail "closing the window: the program's status is $status, not 0"
+# The bell after the capture: the character 7 on standard output (a file here, so it comes out
+# when the program ends); without a sound device the tone is silent and the program went on.
+grep -q $'\a' "$work/stdout" || fail "no bell (character 7) on standard output after the capture"
+
+# --- Run 2: the default factor (the largest that fits the 1600 x 1200 desktop is 2), keys from
+# --keys first, then the keyboard ---------------------------------------------------------------
+start dummy --keys 1
+shows keys-option "1" 2
+# A capture with a sound device (SDL's silent one): the bell's tone is played.
+press Tab z Return Escape
+shows keys-then-keyboard "1<Tab>z<Enter><Esc>" 2
+press 4
+ended
+[ "$status" = "0" ] || fail "'4' at the menu: the program's status is $status, not 0"
+
+# --- Run 3: ESC at the menu ends the program as '4' does --------------------------------------
+start dummy --scale 2
+shows scale-2 "" 2
+press Escape
+ended
+[ "$status" = "0" ] || fail "ESC at the menu: the program's status is $status, not 0"
+
+if [ $failures -gt 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "window test passed"
