@@ -1,32 +1,30 @@
-// What the generators built on two base maps and a chain of affine maps share: the tables of
-// the maps, the draws they have in common, one map step, the walk along the chain with its
-// colours, and the escape test.
+// The swirl, the leaf rosette and the leaf variant: two random base maps move one point, and
+// every base point is carried through the chain maps 3 to j, each chain point plotted in its
+// map's colour. What the three share beyond the copy chains' tables and map step: the draws
+// they have in common, the chain colours, the view and bounds, the walk along the chain and the
+// frame around a pass.
 //
-// Map k of the tables is x' = a[k]x + b[k]y + e[k], y' = c[k]x + d[k]y + f[k]; maps 1 and 2
-// are the base maps, maps 3 to j the chain maps; entry 0 is not used. Every formula is
-// evaluated in extended precision (rand() converted to a real first) and rounded to single
-// precision when it is stored in a table.
+// Every coefficient formula is evaluated in extended precision (rand() converted to a real
+// first) and rounded to single precision when it is stored in a table.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
+#include "generators/copy_chain.h"
 #include "generators/frame.h"
 #include "platform/graphics.h"
 #include "shell/random.h"
 
 namespace vf {
 
-inline constexpr int kChainTable = 15;
-
 // One parameter set: the iteration budget, the colours of the two base maps, the number of
-// the last chain map and the coefficient tables.
+// the last chain map and the coefficient tables (maps 1 and 2 the base maps, 3 to j the
+// chain, entry 0 unused).
 struct ChainParams {
   std::int32_t numits = 0;
-  std::int16_t r = 0, rr = 0;  // colours of the points of base map 1 and base map 2
-  std::int16_t j = 0;          // chain maps are 3..j
-  float a[kChainTable] = {}, b[kChainTable] = {}, c[kChainTable] = {};
-  float d[kChainTable] = {}, e[kChainTable] = {}, f[kChainTable] = {};
+  TwoColours colours{};  // r for the points of base map 1, rr for base map 2
+  std::int16_t j = 0;    // chain maps are 3..j
+  MapTable<15> m{};
 };
 
 // One rand() as a real, so that a product such as 50 * rand() is exact.
@@ -46,39 +44,32 @@ void draw_chain_linear(ChainParams& p, std::int16_t k, long double di, int s);
 
 // The offsets of the chain maps by pairs, k = 3, 5, 7, ... while k <= j, in this order:
 // e[k] = 50R/di - 25, f[k] = 10 - 20R/di, e[k+1] = 25R/di - 25, f[k+1] = 15 - 30R/di; then
-// `flip(k)` decides whether the pair's four offsets change sign (it makes any draw that
+// `turn(k)` decides whether the pair's four offsets change sign (it makes any draw that
 // decision needs). With an odd j the last pair also fills entry j + 1, which no chain uses.
-template <class Flip>
-void draw_chain_offsets(ChainParams& p, long double di, Flip&& flip) {
+template <class Turn>
+void draw_chain_offsets(ChainParams& p, long double di, Turn&& turn) {
   for (std::int16_t k = 3; k <= p.j; k += 2) {
-    p.e[k] = static_cast<float>(50 * frand() / di - 25);
-    p.f[k] = static_cast<float>(10 - 20 * frand() / di);
-    p.e[k + 1] = static_cast<float>(25 * frand() / di - 25);
-    p.f[k + 1] = static_cast<float>(15 - 30 * frand() / di);
-    if (flip(k)) {
-      p.e[k] = -p.e[k];
-      p.f[k] = -p.f[k];
-      p.e[k + 1] = -p.e[k + 1];
-      p.f[k + 1] = -p.f[k + 1];
+    p.m.e[k] = static_cast<float>(50 * frand() / di - 25);
+    p.m.f[k] = static_cast<float>(10 - 20 * frand() / di);
+    p.m.e[k + 1] = static_cast<float>(25 * frand() / di - 25);
+    p.m.f[k + 1] = static_cast<float>(15 - 30 * frand() / di);
+    if (turn(k)) {
+      flip(p.m.e[k]);
+      flip(p.m.f[k]);
+      flip(p.m.e[k + 1]);
+      flip(p.m.f[k + 1]);
     }
   }
 }
 
-// Map k applied to (x, y), both results from the old point, evaluated in extended precision
-// and stored at the orbit's precision.
-template <class Real>
-void apply_map(const ChainParams& p, std::int16_t k, Real x, Real y, Real& nx, Real& ny) {
-  const long double lx = x, ly = y;
-  nx = static_cast<Real>(p.a[k] * lx + p.b[k] * ly + p.e[k]);
-  ny = static_cast<Real>(p.c[k] * lx + p.d[k] * ly + p.f[k]);
-}
-
 // The map step: base map k = random(2) + 1 (1 or 2 with equal chances) applied to (x, y),
-// giving (newx, newy); returns k.
+// both results from the old point, evaluated in extended precision and stored at the orbit's
+// precision in (newx, newy); returns k.
 template <class Real>
 std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& newy) {
   const auto k = static_cast<std::int16_t>(random(2) + 1);
-  apply_map(p, k, x, y, newx, newy);
+  newx = static_cast<Real>(map_x(p.m, k, x, y));
+  newy = static_cast<Real>(map_y(p.m, k, x, y));
   return k;
 }
 
@@ -129,21 +120,13 @@ void plot(const ChainView<Real>& v, long double x, long double y, std::int16_t k
 template <class Real, class Bound>
 void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Real& newy,
                 const ChainView<Real>& v, Bound&& bound) {
-  if (drawn) plot(v, newx, newy, k == 1 ? p.r : p.rr);
-  for (k = 3; k <= p.j; ++k) {
-    Real nextx, nexty;
-    apply_map(p, k, newx, newy, nextx, nexty);
-    newx = nextx;
-    newy = nexty;
-    if (drawn) plot(v, newx, newy, chain_colour(k));
-    bound(newx, newy);
-  }
-}
-
-// The escape test: sqrt(x² + y²) > 800, the sum of squares rounded to double for the square
-// root. A point exactly 800 from the origin has not escaped.
-inline bool escaped(long double x, long double y) {
-  return std::sqrt(static_cast<double>(x * x + y * y)) > 800.0;
+  if (drawn) plot(v, newx, newy, k == 1 ? p.colours.r : p.colours.rr);
+  run_chain(
+      p.m, p.j, newx, newy, [](Real, Real) { return false; },  // the chain always runs through
+      [&](int n, Real cx, Real cy) {
+        if (drawn) plot(v, cx, cy, chain_colour(static_cast<std::int16_t>(n)));
+        bound(cx, cy);
+      });
 }
 
 // A chain generator with its orbit in `Real`, from its entry: the screen size is read and the
@@ -152,7 +135,7 @@ inline bool escaped(long double x, long double y) {
 // `pass(p, view, bounds)` draws one pass, fit-to-window works on the bounds, and the standard
 // status text heads every pass. Returns the key that ended the generator.
 template <class Real, class Draw, class Pass>
-char run_chain(Draw&& draw, ChainView<Real> start, Pass&& pass) {
+char chain_frame(Draw&& draw, ChainView<Real> start, Pass&& pass) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
   randomize();

@@ -14,18 +14,18 @@ ChainParams leafs_params() {
   const long double di = 32700.0;
   ChainParams p;
   draw_budget_colours_chain(p);
-  p.a[1] = static_cast<float>(ext(-0.7) - frand() / di / 4);
-  p.b[1] = static_cast<float>(ext(0.25) - frand() / di / 5);
-  p.c[1] = static_cast<float>(ext(-0.25) - frand() / di / 5);
-  p.d[1] = static_cast<float>(frand() / di / 4 + ext(0.7));
-  p.e[1] = static_cast<float>(140 - 20 * frand() / di);
-  p.f[1] = static_cast<float>(25 - 15 * frand() / di);
-  p.a[2] = static_cast<float>(ext(0.5) - frand() / di / 5);
-  p.b[2] = static_cast<float>(frand() / di / 5 + ext(0.2));
-  p.c[2] = static_cast<float>(ext(-0.05) - frand() / di / 20);
-  p.d[2] = static_cast<float>(ext(0.8) - frand() / di / 4);
-  p.e[2] = static_cast<float>(3 * frand() / di - 5);
-  p.f[2] = static_cast<float>(75 - 20 * frand() / di);
+  p.m.a[1] = static_cast<float>(ext(-0.7) - frand() / di / 4);
+  p.m.b[1] = static_cast<float>(ext(0.25) - frand() / di / 5);
+  p.m.c[1] = static_cast<float>(ext(-0.25) - frand() / di / 5);
+  p.m.d[1] = static_cast<float>(frand() / di / 4 + ext(0.7));
+  p.m.e[1] = static_cast<float>(140 - 20 * frand() / di);
+  p.m.f[1] = static_cast<float>(25 - 15 * frand() / di);
+  p.m.a[2] = static_cast<float>(ext(0.5) - frand() / di / 5);
+  p.m.b[2] = static_cast<float>(frand() / di / 5 + ext(0.2));
+  p.m.c[2] = static_cast<float>(ext(-0.05) - frand() / di / 20);
+  p.m.d[2] = static_cast<float>(ext(0.8) - frand() / di / 4);
+  p.m.e[2] = static_cast<float>(3 * frand() / di - 5);
+  p.m.f[2] = static_cast<float>(75 - 20 * frand() / di);
   for (std::int16_t k = 3; k <= p.j; ++k) draw_chain_linear(p, k, di, 1);
   // Only pairs past half the chain, j / 2 divided as reals (so 3 > 1.5 when j is 3), draw
   // random(2); a 1 turns the pair's four offsets round.
@@ -36,7 +36,7 @@ ChainParams leafs_params() {
 char leafs(char) {
   // The orbit, the view transform and the largest bounds in extended precision; the view
   // starts at zx 0.5, zy 0.4, dx 230, dy 180 whatever the screen size.
-  return run_chain<long double>(
+  return chain_frame<long double>(
       leafs_params, {ext(0.5), ext(0.4), 230, 180},
       [](const ChainParams& p, const ChainView<long double>& view,
          ChainBounds<long double>& bounds) {
@@ -47,7 +47,7 @@ char leafs(char) {
           x = newx, y = newy;
           // A base point farther than 800 from the origin drops the parameters before the key
           // poll: it is neither counted in the bounds nor plotted.
-          if (escaped(newx, newy)) return PassEnd::restart;
+          if (escaped(newx, newy, 800)) return PassEnd::restart;
           if (kbhit()) return PassEnd::stopped;
           widen_bounds(bounds, newx, newy);
           plot_chain(p, k, q > 10, newx, newy, view, [&](long double cx, long double cy) {
@@ -57,7 +57,7 @@ char leafs(char) {
             widen_bounds(bounds, cx, cy);
           });
           // So does a last chain point farther than 800 from the origin.
-          if (escaped(newx, newy)) return PassEnd::restart;
+          if (escaped(newx, newy, 800)) return PassEnd::restart;
         }
         return PassEnd::stopped;
       });

@@ -13,18 +13,18 @@ ChainParams swirl2_params() {
   const double di = 32700.0;
   ChainParams p;
   draw_budget_colours_chain(p);
-  p.a[1] = static_cast<float>(ext(0.5) - frand() / di / 2);
-  p.b[1] = static_cast<float>(frand() / di / 3 + ext(0.5));
-  p.c[1] = static_cast<float>(ext(-0.5) - frand() / di / 3);
-  p.d[1] = static_cast<float>(ext(0.5) - frand() / di / 2);
-  p.e[1] = static_cast<float>(20 * frand() / di + 10);
-  p.f[1] = static_cast<float>(10 - 15 * frand() / di);
-  p.a[2] = static_cast<float>(frand() / di / 5 + ext(0.5));
-  p.b[2] = static_cast<float>(frand() / di / 3 + ext(0.5));
-  p.c[2] = static_cast<float>(frand() / di / 3 - ext(0.5));
-  p.d[2] = static_cast<float>(ext(0.3) - frand() / di / 3);
-  p.e[2] = static_cast<float>(12 - 25 * frand() / di);
-  p.f[2] = static_cast<float>(15 - 30 * frand() / di);
+  p.m.a[1] = static_cast<float>(ext(0.5) - frand() / di / 2);
+  p.m.b[1] = static_cast<float>(frand() / di / 3 + ext(0.5));
+  p.m.c[1] = static_cast<float>(ext(-0.5) - frand() / di / 3);
+  p.m.d[1] = static_cast<float>(ext(0.5) - frand() / di / 2);
+  p.m.e[1] = static_cast<float>(20 * frand() / di + 10);
+  p.m.f[1] = static_cast<float>(10 - 15 * frand() / di);
+  p.m.a[2] = static_cast<float>(frand() / di / 5 + ext(0.5));
+  p.m.b[2] = static_cast<float>(frand() / di / 3 + ext(0.5));
+  p.m.c[2] = static_cast<float>(frand() / di / 3 - ext(0.5));
+  p.m.d[2] = static_cast<float>(ext(0.3) - frand() / di / 3);
+  p.m.e[2] = static_cast<float>(12 - 25 * frand() / di);
+  p.m.f[2] = static_cast<float>(15 - 30 * frand() / di);
   for (std::int16_t k = 3; k <= p.j; ++k) draw_chain_linear(p, k, di, 1);
   // Only pairs past half the chain, j / 2 in integer division, draw random(2); a 0 turns the
   // pair's four offsets round.
@@ -35,7 +35,7 @@ ChainParams swirl2_params() {
 char swirl2(char) {
   // The orbit, the view transform and the largest bounds in double; the view starts at
   // zx 2.0, zy 1.5, dx 230, dy 180 whatever the screen size.
-  return run_chain<double>(
+  return chain_frame<double>(
       swirl2_params, {2.0, 1.5, 230, 180},
       [](const ChainParams& p, const ChainView<double>& view, ChainBounds<double>& bounds) {
         double x = 0, y = 0;  // the orbit reset, after the status text
@@ -53,7 +53,7 @@ char swirl2(char) {
           });
           // The last chain point farther than 800 from the origin ends the pass: the picture
           // so far stays and the key wait follows.
-          if (escaped(newx, newy)) return PassEnd::stopped;
+          if (escaped(newx, newy, 800)) return PassEnd::stopped;
         }
         return PassEnd::stopped;
       });

@@ -1,8 +1,7 @@
 // The tests that the swirl, the leaf rosette and the leaf variant share: each test program
 // instantiates them with its generator's case. Expected values come from the generators'
 // definitions: hand-computed ranges, the listed sign-change pairs, and seeds and pixels
-// re-derived by tests/chain_seeds.py (the draws and orbits again, in exact arithmetic, in
-// Python).
+// re-derived by tests/reference/chain_ref.py (the draws and orbits again, in exact arithmetic).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +18,9 @@
 #include "platform/graphics.h"
 #include "shell/program.h"
 #include "shell/random.h"
+#include "tests/generator_checks.h"
 #include "tests/harness.h"
+#include "tests/picture_check.h"
 
 namespace vf::test {
 
@@ -101,8 +102,7 @@ class ChainGenerator : public ::testing::TestWithParam<ChainCase> {
   const ChainCase& g() const { return GetParam(); }
 
   Outcome draw(const std::string& keys, std::int64_t clock) const {
-    char (*routine)(char) = g().routine;
-    return run({.keys = keys, .clock = clock}, [routine] { return int(routine(0)); });
+    return run_generator(g().routine, clock, keys);
   }
 
   // The screen of a pass that plotted nothing: the status line alone.
@@ -121,7 +121,7 @@ class ChainGenerator : public ::testing::TestWithParam<ChainCase> {
   }
 
   // The pixels that differ from the status line, for failure messages and counts.
-  static std::vector<Pixel> plotted(const Outcome& o) {
+  static std::vector<Pixel> changed(const Outcome& o) {
     const std::vector<std::uint8_t> s = status_only();
     std::vector<Pixel> out;
     for (int y = 0; y < o.height; ++y)
@@ -142,28 +142,17 @@ class ChainGenerator : public ::testing::TestWithParam<ChainCase> {
 
 // ----- the parameter draw -------------------------------------------------------------------
 
+// Table 'a' .. 'f' of the parameter set.
 inline float* table(ChainParams& p, char t) {
-  switch (t) {
-    case 'a':
-      return p.a;
-    case 'b':
-      return p.b;
-    case 'c':
-      return p.c;
-    case 'd':
-      return p.d;
-    case 'e':
-      return p.e;
-    default:
-      return p.f;
-  }
+  float* const tables[6] = {p.m.a, p.m.b, p.m.c, p.m.d, p.m.e, p.m.f};
+  return tables[t - 'a'];
 }
 
 inline double tolerance(double v) {
   return 2e-7 * std::max(1.0, std::fabs(v));  // single precision's rounding, with room
 }
 
-// Every draw in its order: the draw is replayed from the raw rand() sequence with each
+// Every draw in its order: the draw is replayed with the reference random generator and each
 // formula of the definition, and every stored value must be that formula of the right rand().
 TEST_P(ChainGenerator, EveryDrawTakesItsRandInTheDefinedOrder) {
   for (int seed = 0; seed < 65536; seed += 7) {
@@ -171,42 +160,36 @@ TEST_P(ChainGenerator, EveryDrawTakesItsRandInTheDefinedOrder) {
     ChainParams p = g().params();
     const std::uint32_t after = rand_state();
 
-    srand(static_cast<std::uint16_t>(seed));
-    auto random_of = [](int n) { return rand() * n / 32768; };
+    ReferenceRandom ref(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    ASSERT_EQ(p.numits, random_of(32700) + 100000);
-    ASSERT_EQ(p.rr, random_of(6) + 9);
-    int r;
-    do r = random_of(6) + 9;
-    while (r == p.rr);
-    ASSERT_EQ(p.r, r);
-    ASSERT_EQ(p.j, random_of(10) + 3);
+    expect_budget_and_two_colours(p, ref);
+    ASSERT_EQ(p.j, ref.random(10) + 3);
     for (int m = 1; m <= 2; ++m)
       for (int t = 0; t < 6; ++t) {
-        const double want = g().base[m - 1][t].at(rand());
+        const double want = g().base[m - 1][t].at(ref.rand());
         ASSERT_NEAR(table(p, char('a' + t))[m], want, tolerance(want)) << char('a' + t) << m;
       }
     auto past_half = [&](int k) { return g().real_half ? k > p.j / 2.0 : k > p.j / 2; };
     for (int k = 3; k <= p.j; ++k) {
       const double bc = double(k) * g().bc_div;
-      const double want[4] = {Form{0.99, -1, 2}.at(rand()), Form{0.99, -1, bc}.at(rand()),
-                              Form{-0.99, 1, bc}.at(rand()), Form{0.99, -1, 3}.at(rand())};
-      const double sign = g().flips_rows && past_half(k) && random_of(2) == g().flip_on ? -1 : 1;
-      ASSERT_NEAR(p.a[k], want[0], tolerance(want[0])) << "a" << k;
-      ASSERT_NEAR(p.b[k], want[1], tolerance(want[1])) << "b" << k;
-      ASSERT_NEAR(p.c[k], sign * want[2], tolerance(want[2])) << "c" << k;
-      ASSERT_NEAR(p.d[k], sign * want[3], tolerance(want[3])) << "d" << k;
+      const double want[4] = {Form{0.99, -1, 2}.at(ref.rand()), Form{0.99, -1, bc}.at(ref.rand()),
+                              Form{-0.99, 1, bc}.at(ref.rand()), Form{0.99, -1, 3}.at(ref.rand())};
+      const double sign = g().flips_rows && past_half(k) && ref.random(2) == g().flip_on ? -1 : 1;
+      ASSERT_NEAR(p.m.a[k], want[0], tolerance(want[0])) << "a" << k;
+      ASSERT_NEAR(p.m.b[k], want[1], tolerance(want[1])) << "b" << k;
+      ASSERT_NEAR(p.m.c[k], sign * want[2], tolerance(want[2])) << "c" << k;
+      ASSERT_NEAR(p.m.d[k], sign * want[3], tolerance(want[3])) << "d" << k;
     }
     for (int k = 3; k <= p.j; k += 2) {
-      const double want[4] = {Form{-25, 50, 1}.at(rand()), Form{10, -20, 1}.at(rand()),
-                              Form{-25, 25, 1}.at(rand()), Form{15, -30, 1}.at(rand())};
-      const double sign = !g().flips_rows && past_half(k) && random_of(2) == g().flip_on ? -1 : 1;
-      ASSERT_NEAR(p.e[k], sign * want[0], tolerance(want[0])) << "e" << k;
-      ASSERT_NEAR(p.f[k], sign * want[1], tolerance(want[1])) << "f" << k;
-      ASSERT_NEAR(p.e[k + 1], sign * want[2], tolerance(want[2])) << "e" << k + 1;
-      ASSERT_NEAR(p.f[k + 1], sign * want[3], tolerance(want[3])) << "f" << k + 1;
+      const double want[4] = {Form{-25, 50, 1}.at(ref.rand()), Form{10, -20, 1}.at(ref.rand()),
+                              Form{-25, 25, 1}.at(ref.rand()), Form{15, -30, 1}.at(ref.rand())};
+      const double sign = !g().flips_rows && past_half(k) && ref.random(2) == g().flip_on ? -1 : 1;
+      ASSERT_NEAR(p.m.e[k], sign * want[0], tolerance(want[0])) << "e" << k;
+      ASSERT_NEAR(p.m.f[k], sign * want[1], tolerance(want[1])) << "f" << k;
+      ASSERT_NEAR(p.m.e[k + 1], sign * want[2], tolerance(want[2])) << "e" << k + 1;
+      ASSERT_NEAR(p.m.f[k + 1], sign * want[3], tolerance(want[3])) << "f" << k + 1;
     }
-    ASSERT_EQ(rand_state(), after) << "the draw made more or fewer calls than defined";
+    ASSERT_EQ(ref.seed, after) << "the draw made more or fewer calls than defined";
   }
 }
 
@@ -231,21 +214,21 @@ TEST_P(ChainGenerator, EveryCoefficientStaysInItsRange) {
     const bool rows_turn = g().flips_rows, offsets_turn = !g().flips_rows;
     for (int k = 3; k <= p.j; ++k) {
       const double w = kMaxFraction / (double(k) * g().bc_div);
-      ASSERT_TRUE(within(p.a[k], 0.99 - kMaxFraction / 2, 0.99)) << seed << " a" << k;
-      ASSERT_TRUE(within(p.b[k], 0.99 - w, 0.99)) << seed << " b" << k;
-      const bool turned = rows_turn && p.c[k] > 0;
+      ASSERT_TRUE(within(p.m.a[k], 0.99 - kMaxFraction / 2, 0.99)) << seed << " a" << k;
+      ASSERT_TRUE(within(p.m.b[k], 0.99 - w, 0.99)) << seed << " b" << k;
+      const bool turned = rows_turn && p.m.c[k] > 0;
       const double s = turned ? -1 : 1;
-      ASSERT_TRUE(within(s * p.c[k], -0.99, -0.99 + w)) << seed << " c" << k;
-      ASSERT_TRUE(within(s * p.d[k], 0.99 - kMaxFraction / 3, 0.99)) << seed << " d" << k;
+      ASSERT_TRUE(within(s * p.m.c[k], -0.99, -0.99 + w)) << seed << " c" << k;
+      ASSERT_TRUE(within(s * p.m.d[k], 0.99 - kMaxFraction / 3, 0.99)) << seed << " d" << k;
     }
     for (int k = 3; k <= p.j; k += 2) {
       const struct {
         float v;
         double a, b;
-      } offsets[4] = {{p.e[k], -25, -25 + 50 * kMaxFraction},
-                      {p.f[k], 10 - 20 * kMaxFraction, 10},
-                      {p.e[k + 1], -25, -25 + 25 * kMaxFraction},
-                      {p.f[k + 1], 15 - 30 * kMaxFraction, 15}};
+      } offsets[4] = {{p.m.e[k], -25, -25 + 50 * kMaxFraction},
+                      {p.m.f[k], 10 - 20 * kMaxFraction, 10},
+                      {p.m.e[k + 1], -25, -25 + 25 * kMaxFraction},
+                      {p.m.f[k + 1], 15 - 30 * kMaxFraction, 15}};
       for (const auto& o : offsets)
         ASSERT_TRUE(within(o.v, o.a, o.b) || (offsets_turn && within(-o.v, o.a, o.b)))
             << seed << " offset of pair " << k << ": " << o.v;
@@ -270,9 +253,9 @@ TEST_P(ChainGenerator, EveryCoefficientStaysInItsRange) {
 
 // Number of rand() calls from srand(seed) to `state` (at most `most`).
 inline int calls_to(std::uint16_t seed, std::uint32_t state, int most = 400) {
-  srand(seed);
+  ReferenceRandom ref(seed);
   int n = 0;
-  while (rand_state() != state && n < most) rand(), ++n;
+  while (ref.seed != state && n < most) ref.rand(), ++n;
   return n;
 }
 
@@ -287,32 +270,31 @@ TEST_P(ChainGenerator, OnlyEntriesPastHalfTheChainChangeSign) {
     for (int seed = 0; seed < 65536; ++seed) {
       srand(static_cast<std::uint16_t>(seed));
       ChainParams p = g().params();
+      const std::uint32_t after = rand_state();
       if (p.j != want.j) continue;
       ++sets;
       for (int k = 3; k <= p.j; k += g().flips_rows ? 1 : 2) {
         if (g().flips_rows) {
           // c[k] is negative as drawn and d[k] positive; both turn together.
-          ASSERT_EQ(p.c[k] > 0, p.d[k] < 0) << seed << " map " << k;
+          ASSERT_EQ(p.m.c[k] > 0, p.m.d[k] < 0) << seed << " map " << k;
           ++seen[k];
-          turned[k] += p.c[k] > 0;
-        } else if (std::fabs(p.e[k + 1]) > 0.06) {
+          turned[k] += p.m.c[k] > 0;
+        } else if (std::fabs(p.m.e[k + 1]) > 0.06) {
           // e[k+1] lies in -25..0.05 as drawn: a clearly positive one was turned round.
           ++seen[k];
-          turned[k] += p.e[k + 1] > 0;
+          turned[k] += p.m.e[k + 1] > 0;
         }
       }
       // The calls the draw makes: budget, rr, the r draws, j, twelve base coefficients, four
       // per chain map, four per pair of offsets, and one random(2) per entry past half.
-      srand(static_cast<std::uint16_t>(seed));
-      rand();
-      const int rr = random(6);
+      ReferenceRandom ref(seed);
+      ref.rand();
+      const int rr = ref.random(6);
       int r_draws = 1;
-      while (random(6) == rr) ++r_draws;
+      while (ref.random(6) == rr) ++r_draws;
       const int pairs = (p.j - 1) / 2;
       const int defined = 3 + r_draws + 12 + 4 * (p.j - 2) + 4 * pairs + int(want.ks.size());
-      srand(static_cast<std::uint16_t>(seed));
-      g().params();
-      ASSERT_EQ(calls_to(static_cast<std::uint16_t>(seed), rand_state()), defined) << seed;
+      ASSERT_EQ(calls_to(static_cast<std::uint16_t>(seed), after), defined) << seed;
     }
     ASSERT_GT(sets, 3000);
     for (int k = 3; k <= want.j; k += g().flips_rows ? 1 : 2) {
@@ -333,11 +315,12 @@ TEST_P(ChainGenerator, TheTwoBaseColoursDifferWithinNineToFourteen) {
   for (int seed = 0; seed < 65536; ++seed) {
     srand(static_cast<std::uint16_t>(seed));
     const ChainParams p = g().params();
-    ASSERT_NE(p.r, p.rr) << seed;
-    ASSERT_TRUE(p.r >= 9 && p.r <= 14 && p.rr >= 9 && p.rr <= 14) << seed;
+    ASSERT_NE(p.colours.r, p.colours.rr) << seed;
+    ASSERT_TRUE(p.colours.r >= 9 && p.colours.r <= 14 && p.colours.rr >= 9 && p.colours.rr <= 14)
+        << seed;
     ASSERT_TRUE(p.j >= 3 && p.j <= 12) << seed;
     ASSERT_TRUE(p.numits >= 100000 && p.numits <= 132699) << seed;
-    ++seen[p.r];
+    ++seen[p.colours.r];
   }
   for (int c = 9; c <= 14; ++c) EXPECT_GT(seen[c], 0) << c;
 }
@@ -350,11 +333,11 @@ TEST_P(ChainGenerator, NothingIsPlottedBeforeIterationEleven) {
   const Outcome none = draw("<after 10>x", g().clock);
   EXPECT_FALSE(none.returned);
   EXPECT_EQ(none.kbhits, 11);
-  EXPECT_TRUE(none.pixels == status_only()) << describe(plotted(none));
+  EXPECT_TRUE(none.pixels == status_only()) << describe(changed(none));
 
   const Outcome first = draw("<after 11>x", g().clock);
   EXPECT_EQ(first.kbhits, 12);
-  EXPECT_TRUE(first.pixels == with_points(g().warm_up)) << describe(plotted(first));
+  EXPECT_TRUE(first.pixels == with_points(g().warm_up)) << describe(changed(first));
 }
 
 // 'p' fits the window to the bounds gathered so far: after iteration 1 they hold the points
@@ -367,7 +350,7 @@ TEST_P(ChainGenerator, AFitFramesTheBoundsGatheredSoFar) {
         "<after " + std::to_string(f.first) + ">p<after " + std::to_string(f.last) + ">x", f.clock);
     EXPECT_FALSE(o.returned);
     EXPECT_EQ(o.kbhits, f.first + 1 + f.last + 1);
-    EXPECT_TRUE(o.pixels == with_points(f.points)) << describe(plotted(o));
+    EXPECT_TRUE(o.pixels == with_points(f.points)) << describe(changed(o));
   }
 }
 
@@ -377,7 +360,7 @@ TEST_P(ChainGenerator, AFitToTheZeroWidthBoxDrawsNothingAndGoesOn) {
   const Outcome o = draw("<after 0>p", g().clock);
   EXPECT_FALSE(o.returned);
   EXPECT_EQ(o.kbhits, g().zero_fit_polls);
-  EXPECT_TRUE(o.pixels == status_only()) << describe(plotted(o));
+  EXPECT_TRUE(o.pixels == status_only()) << describe(changed(o));
 }
 
 // An orbit that runs away: the swirl keeps its picture and waits for a key; the leaf
@@ -388,7 +371,7 @@ TEST_P(ChainGenerator, AnEscapeEndsThePassOrStartsAFreshSet) {
   ASSERT_TRUE(o.returned);
   EXPECT_EQ(o.result, ' ');
   EXPECT_EQ(o.kbhits, e.polls_to_end);
-  EXPECT_GT(plotted(o).size(), 100u);
+  EXPECT_GT(changed(o).size(), 100u);
 
   // A key pressed after the last poll before the escape: the leaf generators' new set sees it
   // at its first poll, with nothing plotted yet; the swirl polls no more, and its key wait
@@ -397,7 +380,7 @@ TEST_P(ChainGenerator, AnEscapeEndsThePassOrStartsAFreshSet) {
   EXPECT_FALSE(k.returned);
   EXPECT_EQ(k.kbhits, e.polls_to_escape + (e.restarts ? 1 : 0));
   if (e.restarts)
-    EXPECT_TRUE(k.pixels == status_only()) << describe(plotted(k));
+    EXPECT_TRUE(k.pixels == status_only()) << describe(changed(k));
   else
     EXPECT_TRUE(k.pixels == o.pixels);
 }
@@ -405,8 +388,7 @@ TEST_P(ChainGenerator, AnEscapeEndsThePassOrStartsAFreshSet) {
 // The mixed show: at a clock whose first draw names this generator, '1' draws its picture,
 // the same on every run; the script runs out in its key wait.
 TEST_P(ChainGenerator, TheMixedShowDrawsItAtItsClock) {
-  srand(static_cast<std::uint16_t>(g().show_clock));
-  ASSERT_EQ(random(12) + 1, g().which);
+  ASSERT_EQ(ReferenceRandom(g().show_clock).random(12) + 1, g().which);
 
   auto show = [](const std::string& keys, std::int64_t clock) {
     return run({.keys = keys, .clock = clock}, [] {
@@ -418,7 +400,7 @@ TEST_P(ChainGenerator, TheMixedShowDrawsItAtItsClock) {
   EXPECT_FALSE(once.returned);
   EXPECT_TRUE(once.pixels == show("1", g().show_clock).pixels);
   EXPECT_TRUE(once.pixels == draw("", g().show_clock).pixels);
-  EXPECT_GT(plotted(once).size(), 1000u);
+  EXPECT_GT(changed(once).size(), 1000u);
 
   // 'p' redraws the picture fitted to the window: the box from the smallest to the largest
   // point spans columns 15.975 to 623.025 and rows 27.45 to 451.55.
@@ -428,17 +410,14 @@ TEST_P(ChainGenerator, TheMixedShowDrawsItAtItsClock) {
   EXPECT_FALSE(fitted.pixels == once.pixels);
   // The redraw scatters its points anew over the same figure, so a few may pass the first
   // pass's extremes (and the leaf variant's base points are not in the box at all).
-  const std::vector<Pixel> ps = plotted(fitted);
-  long inside = 0;
-  int left = 639, right = 0, top = 479, bottom = 0;
-  for (const Pixel& p : ps) {
-    if (p.x >= 15 && p.x <= 623 && p.y >= 27 && p.y <= 451) ++inside;
-    left = std::min(left, p.x), right = std::max(right, p.x);
-    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-  }
+  const std::vector<Pixel> ps = changed(fitted);
+  const long inside = std::count_if(ps.begin(), ps.end(), [](const Pixel& p) {
+    return p.x >= 15 && p.x <= 623 && p.y >= 27 && p.y <= 451;
+  });
   EXPECT_GT(inside, 0.99 * double(ps.size()));
-  EXPECT_GT(right - left, (623 - 15) / 2);
-  EXPECT_GT(bottom - top, (451 - 27) / 2);
+  const Extent e = extent(pixels_where(fitted, [](int c) { return c != 0 && c != 6; }));
+  EXPECT_GT(e.right - e.left, (623 - 15) / 2);
+  EXPECT_GT(e.bottom - e.top, (451 - 27) / 2);
 }
 
 }  // namespace vf::test

@@ -7,7 +7,7 @@
 namespace vf::test {
 namespace {
 
-// Pixels, clocks and kbhit() counts re-derived by `python3 tests/chain_seeds.py` with the
+// Pixels, clocks and kbhit() counts re-derived by `tests/reference/chain_ref.py` with the
 // arguments `exact leafs2 71`, `exact leafs2 1`, `restarts` and `clocks`.
 const ChainCase kLeafs2{
     .name = "leafs2",

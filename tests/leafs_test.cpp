@@ -1,15 +1,12 @@
 // The leaf generator: its parameter draw, warm-up, bounds, fits, restart on escape and place
 // in the mixed show, through the tests shared by the chain generators (tests/chain_cases.h).
-#include <cmath>
-#include <limits>
-
 #include "generators/generators.h"
 #include "tests/chain_cases.h"
 
 namespace vf::test {
 namespace {
 
-// Pixels, clocks and kbhit() counts re-derived by `python3 tests/chain_seeds.py` with the
+// Pixels, clocks and kbhit() counts re-derived by `tests/reference/chain_ref.py` with the
 // arguments `exact leafs 15`, `exact leafs 3`, `restarts` and `clocks`.
 const ChainCase kLeafs{
     .name = "leafs",
@@ -86,27 +83,6 @@ const ChainCase kLeafs{
 };
 
 INSTANTIATE_TEST_SUITE_P(Leafs, ChainGenerator, ::testing::Values(kLeafs));
-
-// The escape test of the chain generators: farther than 800 from the origin, the sum of
-// squares rounded to double before its square root.
-TEST(ChainEscape, OnlyPointsBeyondEightHundredEscape) {
-  const struct {
-    long double x, y;
-    bool escaped;
-  } cases[] = {
-      {800, 0, false},
-      {0, -800, false},
-      {480, 640, false},  // 480² + 640² = 640000 exactly
-      // In extended precision the square lies 1.4e-12 above 640000; rounded to double it is
-      // 640000, so the distance is 800.
-      {800 + std::ldexp(1.0L, -50), 0, false},
-      {std::nextafter(800.0, 1000.0), 0, true},  // the next double: 640000 + 2 ulps
-      {-480, 640.001L, true},
-      {std::numeric_limits<long double>::infinity(), 0, true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(escaped(c.x, c.y), c.escaped) << double(c.x) << ", " << double(c.y);
-}
 
 // The chain colour table: 17 - k, with 8, 7 and 6 replaced by 14, 11 and 10.
 TEST(ChainColour, FollowsTheTable) {

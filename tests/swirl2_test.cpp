@@ -6,7 +6,7 @@
 namespace vf::test {
 namespace {
 
-// Pixels, clocks and kbhit() counts re-derived by `python3 tests/chain_seeds.py` with the
+// Pixels, clocks and kbhit() counts re-derived by `tests/reference/chain_ref.py` with the
 // arguments `exact swirl2 32`, `exact swirl2 1`, `swirl2-escapes` and `clocks`.
 const ChainCase kSwirl2{
     .name = "swirl2",

@@ -1,62 +1,25 @@
 #!/usr/bin/env python3
-"""Independent re-derivation, from the generators' definitions alone, of the seeds and pixels
-that the swirl, leaf and leaf-variant tests expect.
+"""The swirl, the leaf rosette and the leaf variant, computed independently with exact
+rounding (ref.py): the seeds and pixels that their tests expect.
 
-The random generator, the parameter draws and the orbits are written out here again, in
-Python, with exact rational arithmetic rounded after every operation to the format that holds
-the result (64-bit mantissa for extended precision, 53 for double, 24 for single), so the
-pixels it prints are those the definitions give. Long runs (whole passes, to see whether an orbit
+The parameter draws and the orbits are written out here again from the generators'
+definitions, every operation rounded to the format that holds its result, so the pixels it
+prints are those the definitions give. Long runs (whole passes, to see whether an orbit
 escapes) use Python floats instead, and report how close the nearest escape test came to the
 threshold, so that a decision that a rounding could turn is noticed.
 
-Run: python3 tests/chain_seeds.py clocks | restarts | swirl2-escapes | exact KIND CLOCK
-(KIND swirl2, leafs or leafs2). The whole-pass searches take minutes.
+Run from tests/reference: python3 chain_ref.py clocks | restarts | swirl2-escapes |
+exact KIND CLOCK (KIND swirl2, leafs or leafs2). The whole-pass searches take minutes.
 """
 import math
-from fractions import Fraction as F
+from fractions import Fraction
 
-LD, DBL, FLT = 64, 53, 24
+from ref import D, L, Rng, ext, fit, pixel
+from ref import F as single
 
-
-def rnd(v, p):
-    """v rounded to a p-bit significand, to nearest, ties to even."""
-    if v == 0:
-        return F(0)
-    s = -1 if v < 0 else 1
-    a = abs(F(v))
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if F(2) ** e > a:
-        e -= 1
-    sh = p - 1 - e
-    m = a * F(2) ** sh
-    fl = m.numerator // m.denominator
-    rem = m - fl
-    if rem > F(1, 2) or (rem == F(1, 2) and fl % 2 == 1):
-        fl += 1
-    return s * F(fl) / F(2) ** sh
-
-
-def L(v):
-    return rnd(v, LD)
-
-
-class Rand:
-    def __init__(self, seed):
-        self.state = seed & 0xFFFF
-        self.calls = 0
-
-    def rand(self):
-        self.state = (self.state * 22695477 + 1) % 2**32
-        self.calls += 1
-        return (self.state >> 16) & 32767
-
-    def random(self, n):
-        return (self.rand() * n) // 32768  # both non-negative here
-
-
-def c(x):
-    """A double constant, exactly."""
-    return F(x)
+Rand = Rng
+c = ext
+F = Fraction
 
 
 # --- parameter draws -------------------------------------------------------------------
@@ -75,10 +38,6 @@ def q(R, *divs):
 
 def s(n, R):
     return L(L(n * F(R)) / DI)
-
-
-def single(v):
-    return rnd(v, FLT)
 
 
 def common(g, P):
@@ -178,7 +137,7 @@ def leafs2_params(g):
 # escape test before the orbit takes the point, bounds from the first base point and the
 # chain points).
 
-PREC = {'swirl2': DBL, 'leafs': LD, 'leafs2': DBL}
+STORE = {'swirl2': D, 'leafs': L, 'leafs2': D}
 PARAMS = {'swirl2': swirl2_params, 'leafs': leafs_params, 'leafs2': leafs2_params}
 VIEW = {'swirl2': (F(2), F(3, 2)), 'leafs': (c(0.5), c(0.4)), 'leafs2': (c(0.5), c(0.4))}
 
@@ -199,12 +158,9 @@ class Exact:
 
     def __init__(self, kind, g, w=640, h=480):
         self.kind, self.g, self.w, self.h = kind, g, w, h
-        self.prec = PREC[kind]
+        self.T = STORE[kind]
         self.maxcol, self.maxrow = w - 1, h - 1
         self.new_params()
-
-    def T(self, v):
-        return rnd(v, self.prec)
 
     def new_params(self):
         self.P = PARAMS[self.kind](self.g)
@@ -232,23 +188,17 @@ class Exact:
         self.sx, self.lx, self.sy, self.ly = single(x), self.T(x), single(y), self.T(y)
 
     def pixel(self, x, y, ko, out):
-        col = math.trunc(L(L(x * self.zx) + self.dx))
-        row = math.trunc(L(L(y * self.zy) + self.dy))
-        col = (col + 32768) % 65536 - 32768
-        row = (row + 32768) % 65536 - 32768
+        col, row = pixel(x, y, self.zx, self.zy, self.dx, self.dy)
         if 0 <= col < self.w and 0 <= row < self.h:
             out.append((col, row, ko & 15))
 
     @staticmethod
     def escaped(x, y):
-        return math.sqrt(float(rnd(L(L(x * x) + L(y * y)), DBL))) > 800
+        return math.sqrt(float(D(L(L(x * x) + L(y * y))))) > 800
 
     def fit(self):
-        T = self.T
-        self.zx = T(L(L(self.maxcol * c(0.95)) / L(self.lx - self.sx)))
-        self.zy = T(L(L(self.maxrow * c(0.8854)) / L(self.ly - self.sy)))
-        self.dx = T(L(L(self.maxcol * c(0.5)) - L(L(self.lx + self.sx) * self.zx) / 2))
-        self.dy = T(L(L(self.maxrow * c(0.5)) - L(L(self.ly + self.sy) * self.zy) / 2))
+        self.zx, self.zy, self.dx, self.dy = fit(self.maxcol, self.maxrow, self.sx, self.lx,
+                                                 self.sy, self.ly, self.T)
 
     def run(self, iterations, key_at_poll):
         """Runs a pass for at most `iterations` iterations; a key waits at poll number
