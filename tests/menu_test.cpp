@@ -235,6 +235,17 @@ TEST(Menu, ExplorersEndInARestartAndTheMenu) {
   }
 }
 
+// The hyperbolic cosine explorer can end with a key other than ESC (the key read after an
+// accepted box); the menu follows a restart all the same, and that key is no menu choice.
+TEST(Menu, ExplorerEndingWithAnotherKeyAlsoRestarts) {
+  for (const char* last : {"q", "1", "4"}) {
+    const MenuRun run = run_menu({{"3", thicken}, {std::string("x<Enter>") + last}});
+    EXPECT_FALSE(run.returned) << last;
+    ASSERT_EQ(run.waits.size(), 3u) << last;
+    expect_menu_at(run, 2, 1, std::string("after cosh1 returned ") + last);
+  }
+}
+
 TEST(Menu, EscFromTheMixedShowRedrawsTheMenuWithoutRestart) {
   const MenuRun run = run_menu({{"1", thicken}, {"<Esc>"}});
   ASSERT_EQ(run.waits.size(), 3u);
