@@ -282,18 +282,39 @@ TEST_F(Cli, ScreenshotFollowsTheSize) {
   test::expect_menu(png.pixels, 800, 600, 1, "800x600 screenshot");
 }
 
+// Clocks whose seed makes the mixed show's first pick a given generator. randomize seeds with
+// the clock's low 16 bits, and the first pick is random(12) + 1 = rand() * 12 / 32768 + 1, with
+// rand() the high half of seed * 22695477 + 1 (computed by hand in python3): 99 gives
+// rand() = 1516, place 1, leafs; 80 gives rand() = 27704, place 11, hoppy.
+constexpr const char* kClockShowingLeafs = "99";
+constexpr const char* kClockShowingHoppy = "80";
+
 TEST_F(Cli, EndOfProgramAndScriptRunningOutBothShowTheLastScreen) {
   // Quitting writes the screen as the final closegraph found it: the menu; a script that runs
-  // out at the menu's key wait writes the menu as it stands. Same screen, same bytes.
+  // out at the menu's key wait writes the menu as it stands. Same screen, same bytes. The clock
+  // is fixed: the mixed show picks its generator from it, and a hopalong picture leaves thick
+  // lines for the menu (the next case).
   const std::string reference = path("ref.png");
-  ASSERT_EQ(run({"--headless", "--screenshot", reference}).status, 0);
+  ASSERT_EQ(run({"--headless", "--clock", kClockShowingLeafs, "--screenshot", reference}).status,
+            0);
   const std::string expected = read_file(reference);
   ASSERT_FALSE(expected.empty());
   for (const char* keys : {"4", "<Esc>", "x", "x4", "1<Esc>", "1<Esc>4", "2<Esc>4"}) {
     const std::string file = path("k.png");
-    const Result r = run({"--headless", "--keys", keys, "--screenshot", file});
+    const Result r =
+        run({"--headless", "--clock", kClockShowingLeafs, "--keys", keys, "--screenshot", file});
     EXPECT_EQ(r.status, 0) << keys << "\n" << r.err;
     EXPECT_EQ(read_file(file), expected) << keys;
+  }
+  // ESC from the show returns to the menu without a graphics restart, so after a hopalong
+  // picture the menu's boxes are 3 pixels thick, at the end of the program as well as at a key
+  // wait.
+  for (const char* keys : {"1<Esc>", "1<Esc>4"}) {
+    const std::string file = path("thick.png");
+    const Result r =
+        run({"--headless", "--clock", kClockShowingHoppy, "--keys", keys, "--screenshot", file});
+    EXPECT_EQ(r.status, 0) << keys << "\n" << r.err;
+    test::expect_menu(decode(file).pixels, 640, 480, 3, std::string("after hoppy: ") + keys);
   }
   // A script that runs out inside the mixed show shows its picture, not the menu.
   const std::string show = path("show.png");

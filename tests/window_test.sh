@@ -2,7 +2,8 @@
 # The window in a real X server (Xvfb): keys typed with xdotool, the window's pixels read back
 # from the server and compared, pixel for pixel after scaling down, with what a headless run of
 # the same keys and clock shows; typing a file name for a capture, the bell, the F12 screenshot,
-# resizing the window, and closing it.
+# resizing the window, and closing it (also with a server that is late with the program's second
+# connection).
 #
 # usage: window_test.sh PROGRAM
 set -u
@@ -22,11 +23,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d)
 xvfb=""
+slow=""  # the display that makes the X server late with a second connection (run 4)
+program_display=""  # the display the program uses, when not the X server's own
 pid=""
 failures=0
 
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$slow" ] && kill "$slow" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -92,8 +96,8 @@ start() {
   local audio=$1
   shift
   mkdir -p "$work/cwd"
-  (cd "$work/cwd" && SDL_AUDIODRIVER=$audio exec "$program" --clock $clock "$@") \
-    >"$work/stdout" 2>"$work/stderr" &
+  (cd "$work/cwd" && DISPLAY=${program_display:-$DISPLAY} SDL_AUDIODRIVER=$audio \
+    exec "$program" --clock $clock "$@") >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   window=$(timeout 30 xdotool search --sync --name '^vgafractals$' | head -n1)
   if [ -z "$window" ]; then
@@ -119,10 +123,15 @@ snap() {
   xwd -silent -id "$window" >"$work/$1.xwd" && convert "xwd:$work/$1.xwd" "$work/$1.png"
 }
 
+# Headless runs work in a folder of their own: the captures they make are written to the current
+# folder, and must neither litter the folder the test was started in nor mix with the window's.
+headless_cwd=$work/headless-cwd
+mkdir -p "$headless_cwd"
+
 # The screen after a headless run of SCRIPT.
 headless() {
-  "$program" --headless --clock $clock --keys "$2" --screenshot "$work/$1.png" \
-    >/dev/null 2>"$work/headless.err" || {
+  (cd "$headless_cwd" && exec "$program" --headless --clock $clock --keys "$2" \
+    --screenshot "$work/$1.png") >/dev/null 2>"$work/headless.err" || {
     fail "headless run of '$2'"
     cat "$work/headless.err"
   }
@@ -151,6 +160,16 @@ ended() {
   wait "$pid"
   status=$?
   pid=""
+}
+
+# Waits for the program to end; a failure, with what the program wrote on standard error,
+# unless its status is 0.
+ends_with_0() {
+  ended
+  if [ "$status" != "0" ]; then
+    fail "$1: the program's status is $status, not 0"
+    cat "$work/stderr"
+  fi
 }
 
 # --- Run 1: factor 1, the menu and keys typed at it; no sound device -------------------------
@@ -187,8 +206,6 @@ shows name-entry "$script" 1
 press ctrl+m
 script="$script<13>"
 shows captured "$script" 1
-headless_cwd=$work/headless-cwd
-mkdir -p "$headless_cwd"
 (cd "$headless_cwd" && "$program" --headless --clock $clock --keys "$script" >/dev/null 2>&1)
 if [ ! -f "$work/cwd/Ab2.pcx" ]; then
   fail "the capture wrote no Ab2.pcx: '$(ls "$work/cwd")'"
@@ -216,8 +233,7 @@ done
 
 # Closing the window ends the program at once, with status 0.
 "$python" "$here/window/close_window.py" "$window"
-ended
-[ "$status" = "0" ] || fail "closing the window: the program's status is $status, not 0"
+ends_with_0 "closing the window"
 # The bell after the capture: the character 7 on standard output (a file here, so it comes out
 # when the program ends); without a sound device the tone is silent and the program went on.
 grep -q $'\a' "$work/stdout" || fail "no bell (character 7) on standard output after the capture"
@@ -230,15 +246,30 @@ shows keys-option "1" 2
 press Tab z Return Escape
 shows keys-then-keyboard "1<Tab>z<Enter><Esc>" 2
 press 4
-ended
-[ "$status" = "0" ] || fail "'4' at the menu: the program's status is $status, not 0"
+ends_with_0 "'4' at the menu"
 
 # --- Run 3: ESC at the menu ends the program as '4' does --------------------------------------
 start dummy --scale 2
 shows scale-2 "" 2
 press Escape
-ended
-[ "$status" = "0" ] || fail "ESC at the menu: the program's status is $status, not 0"
+ends_with_0 "ESC at the menu"
+
+# --- Run 4: closing the window with an X server that is late with a second connection ---------
+# SDL wakes its own event wait with an event sent to the window through a second connection. The
+# close message arrives in that wait, so the wake-up is sent just before the program destroys the
+# window, and a server that handles the two connections in the other order rejects it. The
+# program must still end with status 0. A display in front of the server holds back the second
+# connection's requests, so that the server sees them late.
+"$python" "$here/window/slow_display.py" "${DISPLAY#:}" 0.2 >"$work/slow-display" 2>&1 &
+slow=$!
+for _ in $(seq 50); do
+  [ -s "$work/slow-display" ] && break
+  sleep 0.1
+done
+program_display=":$(head -n1 "$work/slow-display")"
+start none-here --scale 1
+"$python" "$here/window/close_window.py" "$window"
+ends_with_0 "closing the window with a late X server"
 
 if [ $failures -gt 0 ]; then
   echo "$failures failure(s)"

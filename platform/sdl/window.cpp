@@ -16,6 +16,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/x_errors.h"
 
 namespace vf {
 namespace {
@@ -219,6 +220,7 @@ std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& 
   // Ctrl+C and kill end the program as signals do, not as a closed window: SDL would otherwise
   // turn them into a quit event that only the next kbhit or key read sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ignore_events_sent_to_gone_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
