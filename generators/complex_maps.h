@@ -22,7 +22,8 @@ FourColours draw_four_colours();
 complex draw_complex(long double re0, long double re_span, long double im0, long double im_span,
                      long double di);
 
-// The multipliers a[0..3], each part 0.65 - 1.3*R/di, in [-0.65, 0.65]: every map contracts.
+// The multipliers a[0..3], real and imaginary 0.65 - 1.3*R/di, in [-0.65, 0.65]: every map
+// contracts.
 void draw_multipliers(complex* a, long double di);
 
 // The shift parameters b[0..3]: b[0] = (6 - b0_re_span*R/di, 6.5 - 13*R/di), the others
@@ -31,7 +32,7 @@ void draw_shift_parameters(complex* b, long double b0_re_span, long double di);
 
 // What zap2 and zappo draw after their first draws, in this order: the initial view (column
 // 16 x + 230, row 12 y + 180, drawing nothing), the colours, the multipliers and the shift
-// parameters, b[0]'s real part 6 - b0_re_span*R/di.
+// parameters, b[0]'s real part being 6 - b0_re_span*R/di.
 template <class P>
 void draw_four_maps(P& p, long double b0_re_span, long double di) {
   p.dx = 230;

@@ -30,7 +30,7 @@ std::string quoted(std::string_view s) {
 // Each handler applies a value to the options, or returns why it was refused.
 using Handler = std::function<std::string(Options&, std::string_view)>;
 
-struct Spec {
+struct OptionKind {
   std::string_view name;
   bool takes_value;
   Handler apply;
@@ -86,8 +86,8 @@ Handler flag(bool Options::*member) {
   };
 }
 
-const std::array<Spec, 10>& specs() {
-  static const std::array<Spec, 10> kSpecs{{
+const std::array<OptionKind, 10>& option_kinds() {
+  static const std::array<OptionKind, 10> kOptionKinds{{
       {"--headless", false, flag(&Options::headless)},
       {"--keys", true, set_keys},
       {"--clock", true, set_clock},
@@ -99,7 +99,7 @@ const std::array<Spec, 10>& specs() {
       {"--help", false, flag(&Options::help)},
       {"--version", false, flag(&Options::version)},
   }};
-  return kSpecs;
+  return kOptionKinds;
 }
 
 }  // namespace
@@ -114,28 +114,28 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     }
     const std::size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
-    const Spec* spec = nullptr;
-    for (const Spec& s : specs())
-      if (s.name == name) spec = &s;
-    if (!spec) {
+    const OptionKind* kind = nullptr;
+    for (const OptionKind& s : option_kinds())
+      if (s.name == name) kind = &s;
+    if (!kind) {
       r.error = "unknown option " + quoted(name);
       return r;
     }
     std::string_view value;
     if (eq != std::string_view::npos) {
-      if (!spec->takes_value) {
+      if (!kind->takes_value) {
         r.error = "option " + std::string(name) + " takes no value: " + quoted(arg);
         return r;
       }
       value = arg.substr(eq + 1);
-    } else if (spec->takes_value) {
+    } else if (kind->takes_value) {
       if (i + 1 == args.size()) {
         r.error = "missing value for " + std::string(name);
         return r;
       }
       value = args[++i];
     }
-    r.error = spec->apply(r.options, value);
+    r.error = kind->apply(r.options, value);
     if (!r.error.empty() || r.options.help || r.options.version) return r;
   }
   return r;
