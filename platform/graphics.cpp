@@ -33,10 +33,11 @@ struct Page {
   std::uint64_t generation = 0;
 };
 
-Page& page() {
-  static Page p;
-  return p;
-}
+// The one page, built before main runs (no screen draws during static initialisation), so
+// the drawing calls reach it without a guard.
+Page the_page;
+
+inline Page& page() { return the_page; }
 
 void reset_state(Page& p) {
   p.state = State{};

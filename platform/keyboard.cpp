@@ -16,10 +16,10 @@ struct Keyboard {
   long long kbhits = 0;
 };
 
-Keyboard& kb() {
-  static Keyboard k;
-  return k;
-}
+// Built before main runs, so that every kbhit reaches it without a guard.
+Keyboard the_keyboard;
+
+inline Keyboard& kb() { return the_keyboard; }
 
 // The script's head is pressed now: its codes become waiting keys.
 void press_script_head(Keyboard& k) {
