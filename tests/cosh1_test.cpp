@@ -18,14 +18,14 @@ namespace {
 
 using test::Plane;
 
-// The colour shown for each count 1..32, from the description's two tables (colour numbers
+// The colour shown for each count 1..32, from the documented two tables (colour numbers
 // taken modulo 16): when x² < 110 or y² < 110, and when both are at least 110.
 constexpr int kNearAxis[33] = {-1, 14, 4, 10, 0, 9, 6, 14, 8, 9,  10, 11, 12, 13, 14, 15, 0,
                                1,  2,  3, 4,  5, 6, 7, 8,  9, 10, 11, 12, 13, 14, 15, 0};
 constexpr int kFarOut[33] = {-1, 1, 2, 0, 4, 9, 6, 7, 8, 9,  10, 11, 12, 13, 14, 15, 0,
                              1,  2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 
-// The description's point: z = cosh(z + c) / tan(z - c) + c, m = |z| the root of re² + im²,
+// The documented point: z = cosh(z + c) / tan(z - c) + c, m = |z| the root of re² + im²,
 // until 32 iterations or m >= 10.5; the colour from the tables above.
 int described_colour(std::complex<double> c) {
   std::complex<double> z(0, 0);
@@ -41,7 +41,7 @@ int described_colour(std::complex<double> c) {
   return x2 < 110 || y2 < 110 ? kNearAxis[count] : kFarOut[count];
 }
 
-// The screen the explorer leaves for a region, drawn as the description says: the frame
+// The screen the explorer leaves for a region, drawn as documented: the frame
 // (0, 0)-(maxcol - 1, maxrow) and the help line, then three passes (pass i: columns from i + 2
 // while at most maxcol / mult, step 3; rows 2 to maxrow / mult), a key poll after computing
 // each pixel and before drawing it, and every drawn pixel mirrored on both axes when mult is 2.

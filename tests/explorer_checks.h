@@ -1,5 +1,5 @@
 // Helpers for the explorers' tests: what the frame and the help line alone draw, the
-// description's own arithmetic for a pixel's point, the threads of this process, and runs with
+// independent arithmetic for a pixel's point, the threads of this process, and runs with
 // a chosen number of computing threads.
 #pragma once
 
@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "explorers/pixel_pool.h"
@@ -34,7 +36,7 @@ inline std::vector<std::uint8_t> frame_and_help(int width, int height, int right
   return screen_pixels();
 }
 
-// A region and its steps on a screen of maxcol x maxrow, as the description computes them:
+// A region and its steps on a screen of maxcol x maxrow, as documented:
 // (high - low) / cells in extended precision, stored as double.
 struct Plane {
   double xmin, xmax, ymin, ymax;
@@ -59,6 +61,17 @@ inline int threads_now() {
     while (dirent* e = readdir(d))
       if (e->d_name[0] != '.') ++n;
     closedir(d);
+  }
+  return n;
+}
+
+// The thread count once it has settled within two seconds to `expected` (the kernel may list a
+// thread that was just joined for a moment longer); a thread that keeps running still shows.
+inline int threads_settled_at(int expected) {
+  int n = threads_now();
+  for (int wait = 0; wait < 2000 && n != expected; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = threads_now();
   }
   return n;
 }

@@ -21,12 +21,12 @@ namespace {
 
 using test::Plane;
 
-// The colour shown for each count 1..32 when the plot test passes, from the description's
+// The colour shown for each count 1..32 when the plot test passes, from the documented
 // table (colour numbers taken modulo 16).
 constexpr int kShown[33] = {-1, 1, 2, 14, 4, 10, 6, 9, 9, 9,  10, 11, 12, 13, 14, 15, 0,
                             1,  2, 3, 4,  5, 6,  7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
 
-// The description's point, written as it stands: z = z * z + c with the complex type's
+// The documented point, written as it stands: z = z * z + c with the complex type's
 // product, |z| the square root of re² + im²; the colour from the table above, or -1 when the
 // plot test leaves the pixel alone.
 struct Described {
@@ -50,7 +50,7 @@ int described_colour(std::complex<double> c) {
   return -1;
 }
 
-// The screen the explorer leaves for a region, drawn as the description says: the frame and
+// The screen the explorer leaves for a region, drawn as documented: the frame and
 // the help line, then three passes (pass i: columns from i + 1 while below maxcol - 1, step 3;
 // rows 2 to maxrow / mult), each plotted point mirrored when mult is 2, a key poll after each
 // pixel. The key is seen from poll `key_at` on (0: no key); from then on each column stops

@@ -169,7 +169,7 @@ TEST(Menu, DrawnAtStartAndFollowsTheScreenSize) {
   }
 }
 
-// The 640 x 480 places, as the menu's description gives them.
+// The 640 x 480 places, as the menu's layout gives them.
 TEST(Menu, BoxesAt640x480) {
   const MenuRun run = run_menu({});
   ASSERT_EQ(run.waits.size(), 1u);

@@ -100,7 +100,7 @@ TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
   EXPECT_EQ(pool.at(0, 2), mix(columns[0], 2));
   pool.cancel();
   EXPECT_EQ(pool.workers(), 0u);
-  EXPECT_EQ(test::threads_now(), before);
+  EXPECT_EQ(test::threads_settled_at(before), before);
   const long after_cancel = calls.load();
   EXPECT_LT(after_cancel, static_cast<long>(columns.size()) * 199);
   for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_EQ(pool.at(k, 2), mix(columns[k], 2));
@@ -189,33 +189,43 @@ TEST(ExplorersOnThreads, SameScreensAsOneThread) {
 // the middle of a drawing. It also notes the most threads seen while drawing.
 class ClosingBackend : public Backend {
  public:
-  explicit ClosingBackend(long long polls) : left_(polls) {}
+  ClosingBackend(long long polls, int threads_before)
+      : left_(polls), half_(polls / 2), threads_before_(threads_before) {}
   void poll(std::deque<std::uint8_t>&) override {
     if (--left_ == 0) throw ProgramEnd{0};
     if (left_ % 1000 == 0) most_threads = std::max(most_threads, test::threads_now());
+    // Half way, give the workers up to two seconds to show (a loaded machine starts them late).
+    if (left_ == half_)
+      for (int wait = 0; wait < 2000 && most_threads <= threads_before_; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        most_threads = std::max(most_threads, test::threads_now());
+      }
   }
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
   int most_threads = 0;
 
  private:
-  long long left_;
+  long long left_, half_;
+  int threads_before_;
 };
 
 // A back-end whose user presses a key after a number of polls; it notes the threads running a
 // few polls later.
 class KeyPressingBackend : public Backend {
  public:
-  explicit KeyPressingBackend(long long polls) : at_(polls) {}
+  KeyPressingBackend(long long polls, int threads_before)
+      : at_(polls), threads_before_(threads_before) {}
   void poll(std::deque<std::uint8_t>& typed) override {
     ++polls_;
     if (polls_ == at_) typed.push_back('x');
-    if (polls_ == at_ + 20) threads_after_key = test::threads_now();
+    if (polls_ == at_ + 20) threads_after_key = test::threads_settled_at(threads_before_);
   }
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
   int threads_after_key = -1;
 
  private:
   long long at_, polls_ = 0;
+  int threads_before_;
 };
 
 // A key while drawing drops the work computed ahead: the workers are gone while the drawing
@@ -225,7 +235,7 @@ TEST(ExplorersOnThreads, KeyWhileDrawingStopsTheWorkers) {
   const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
-    auto pressing = std::make_unique<KeyPressingBackend>(3000);
+    auto pressing = std::make_unique<KeyPressingBackend>(3000, before);
     KeyPressingBackend* seen = pressing.get();
     set_backend(std::move(pressing));
     EXPECT_THROW(routine(), ProgramEnd);  // the key opens the box, the box waits for keys
@@ -241,20 +251,20 @@ TEST(ExplorersOnThreads, NoThreadOutlivesTheExplorer) {
   const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
-    auto closing = std::make_unique<ClosingBackend>(20000);
+    auto closing = std::make_unique<ClosingBackend>(20000, before);
     ClosingBackend* seen = closing.get();
     set_backend(std::move(closing));
     EXPECT_THROW(routine(), ProgramEnd);
     EXPECT_GT(seen->most_threads, before);  // the pool was at work
     set_backend(nullptr);
-    EXPECT_EQ(test::threads_now(), before);
+    EXPECT_EQ(test::threads_settled_at(before), before);
 
     EXPECT_FALSE(test::run({.keys = "x<Enter> "}, routine).returned);  // the script runs out
-    EXPECT_EQ(test::threads_now(), before);
+    EXPECT_EQ(test::threads_settled_at(before), before);
 
     const test::Outcome o = test::run({.keys = "<after 3000>x<Esc>"}, routine);
     EXPECT_TRUE(o.returned);
-    EXPECT_EQ(test::threads_now(), before);
+    EXPECT_EQ(test::threads_settled_at(before), before);
   }
 }
 
