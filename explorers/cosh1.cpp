@@ -1,9 +1,12 @@
 // The hyperbolic cosine explorer: an escape-time view of z -> cosh(z + c) / tan(z - c) + c,
 // built on the frame of the Mandelbrot explorer. The first view is symmetric about both axes:
 // one quarter is computed and mirrored into the other three.
+#include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
@@ -75,11 +78,23 @@ char cosh1(char) {
     {
       const std::vector<std::int16_t> columns = cosh_columns(maxcol, mult);
       const auto last_row = static_cast<std::int16_t>(maxrow / mult);
-      PixelPool pixels(columns, 2, last_row, [=](std::int16_t col, std::int16_t row) {
-        const Iterate p =
-            cosh_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiteration);
-        return static_cast<std::int8_t>(cosh_colour(p));
-      });
+      const auto point = [=](std::int16_t col, std::int16_t row) {
+        return pixel_point(xmin, delcol, col, ymin, delrow, row);
+      };
+      PixelPool pixels(
+          columns, 2, last_row,
+          [=](std::int16_t col, std::int16_t row) {
+            return static_cast<std::int8_t>(cosh_colour(cosh_point(point(col, row), maxiteration)));
+          },
+          [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
+            std::vector<std::complex<double>> points(rows);
+            std::vector<Iterate> orbits(rows);
+            for (std::size_t r = 0; r < rows; ++r)
+              points[r] = point(col, static_cast<std::int16_t>(first_row + r));
+            cosh_points(points.data(), rows, maxiteration, orbits.data());
+            for (std::size_t r = 0; r < rows; ++r)
+              out[r] = static_cast<std::int8_t>(cosh_colour(orbits[r]));
+          });
       setcolor(6);
       rectangle(0, 0, maxcol - 1, maxrow);
       help_line(maxrow);

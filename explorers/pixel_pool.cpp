@@ -13,7 +13,10 @@ std::atomic<int> configured_threads{0};
 constexpr int kFree = 0;  // nobody has started it
 constexpr int kBusy = 1;  // a worker computes it
 constexpr int kDone = 2;  // its values are ready
-constexpr int kOwn = 3;   // the drawing thread computes its pixels as it reaches them
+constexpr int kOwn = 3;   // the drawing thread computes its pixels (as it reaches them)
+
+// A worker computing through ColumnValues looks for a cancel between pieces of this many rows.
+constexpr std::size_t kPieceRows = 64;
 
 }  // namespace
 
@@ -29,16 +32,19 @@ int explorer_threads() {
 }
 
 PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
-                     std::int16_t last_row, PixelValue value)
+                     std::int16_t last_row, PixelValue value, ColumnValues column)
     : columns_(std::move(columns)),
       first_row_(first_row),
       rows_(last_row >= first_row ? static_cast<std::size_t>(last_row - first_row + 1) : 0),
-      value_(std::move(value)) {
+      value_(std::move(value)),
+      column_(std::move(column)) {
   const int threads = explorer_threads();
-  if (threads < 2 || columns_.empty() || rows_ == 0) return;  // every value computed when asked
+  if (columns_.empty() || rows_ == 0) return;
+  if (threads < 2 && !column_) return;  // every value computed when asked
   values_.resize(columns_.size() * rows_);
   state_ = std::make_unique<std::atomic<int>[]>(columns_.size());
   for (std::size_t k = 0; k < columns_.size(); ++k) state_[k].store(kFree);
+  if (threads < 2) return;  // the drawing thread computes each column when it reaches it
   // Workers compute with the drawing thread's rounding and precision settings, so that their
   // values are those the drawing thread would compute.
   std::fegetenv(&env_);
@@ -78,13 +84,18 @@ void PixelPool::work() {
     int expected = kFree;
     if (!state_[k].compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) continue;
     std::int8_t* out = values_.data() + k * rows_;
-    for (std::size_t r = 0; r < rows_; ++r) {
+    const std::size_t piece = column_ ? kPieceRows : 1;
+    for (std::size_t r = 0; r < rows_; r += piece) {
       if (cancelled_.load(std::memory_order_relaxed)) {
         state_[k].store(kFree, std::memory_order_release);
         state_[k].notify_all();
         return;
       }
-      out[r] = value_(columns_[k], static_cast<std::int16_t>(first_row_ + r));
+      const auto row = static_cast<std::int16_t>(first_row_ + r);
+      if (column_)
+        column_(columns_[k], row, std::min(piece, rows_ - r), out + r);
+      else
+        out[r] = value_(columns_[k], row);
     }
     state_[k].store(kDone, std::memory_order_release);
     state_[k].notify_all();
@@ -102,8 +113,13 @@ std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
   }
   if (s == kOwn || cancelled_.load(std::memory_order_relaxed)) return value_(col, row);
   if (s == kFree) {
-    if (state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
-      return value_(col, row);
+    if (state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel)) {
+      if (!column_) return value_(col, row);
+      column_(col, first_row_, rows_, values_.data() + k * rows_);
+      state_[k].store(kDone, std::memory_order_release);
+      ready_ = k;
+      return values_[k * rows_ + r];
+    }
   }
   // A worker is computing the column (s holds what the exchange found).
   while (s == kBusy) {

@@ -24,15 +24,22 @@ int explorer_threads();
 
 // A pixel's value: a pure function of column and row, safe to call from several threads.
 using PixelValue = std::function<std::int8_t(std::int16_t col, std::int16_t row)>;
+// The values of `rows` pixels of a column from first_row down, into out[0 .. rows): the values
+// PixelValue gives, computed together (which may be much cheaper than one by one).
+using ColumnValues = std::function<void(std::int16_t col, std::int16_t first_row, std::size_t rows,
+                                        std::int8_t* out)>;
 
 // The values of one drawing: for each of `columns`, in the order given (the order the drawing
 // visits them), the rows first_row to last_row. Workers take whole columns in that order.
+// Given `column`, the workers compute through it, and so does the drawing thread for a column
+// it reaches before any worker (on one thread: every column, when the drawing reaches it);
+// values asked after a cancel come from `value`, one by one.
 // The destructor cancels what is still queued and joins every worker, so no thread outlives
 // the drawing, also when an exception unwinds it.
 class PixelPool {
  public:
   PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row, std::int16_t last_row,
-            PixelValue value);
+            PixelValue value, ColumnValues column = nullptr);
   ~PixelPool();
   PixelPool(const PixelPool&) = delete;
   PixelPool& operator=(const PixelPool&) = delete;
@@ -63,6 +70,7 @@ class PixelPool {
   std::int16_t first_row_;
   std::size_t rows_;
   PixelValue value_;
+  ColumnValues column_;
   std::vector<std::int8_t> values_;            // column k's rows at [k * rows_, (k + 1) * rows_)
   std::unique_ptr<std::atomic<int>[]> state_;  // per column: free, busy, done or own
   std::atomic<std::size_t> next_{0};           // the next column a worker looks at

@@ -28,14 +28,7 @@ constexpr int kFarOut[33] = {-1, 1, 2, 0, 4, 9, 6, 7, 8, 9,  10, 11, 12, 13, 14,
 // The documented point: z = cosh(z + c) / tan(z - c) + c, m = |z| the root of re² + im²,
 // until 32 iterations or m >= 10.5; the colour from the tables above.
 int described_colour(std::complex<double> c) {
-  std::complex<double> z(0, 0);
-  int count = 0;
-  double m;
-  do {
-    z = std::cosh(z + c) / std::tan(z - c) + c;
-    ++count;
-    m = std::sqrt(z.real() * z.real() + z.imag() * z.imag());
-  } while (!(count >= 32 || m >= 10.5));
+  const auto [count, z] = test::described_cosh_orbit(c, 32);
   const long double x2 = static_cast<long double>(z.real()) * z.real();
   const long double y2 = static_cast<long double>(z.imag()) * z.imag();
   return x2 < 110 || y2 < 110 ? kNearAxis[count] : kFarOut[count];

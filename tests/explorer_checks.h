@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,25 @@
 #include "tests/harness.h"
 
 namespace vf::test {
+
+// The documented orbit of the hyperbolic cosine explorer, with the library's complex type:
+// z = cosh(z + c) / tan(z - c) + c from 0, m = |z| the root of re² + im², until `limit`
+// iterations or m >= 10.5.
+struct CoshOrbit {
+  int count;
+  std::complex<double> z;
+};
+inline CoshOrbit described_cosh_orbit(std::complex<double> c, int limit) {
+  std::complex<double> z(0, 0);
+  int count = 0;
+  double m;
+  do {
+    z = std::cosh(z + c) / std::tan(z - c) + c;
+    ++count;
+    m = std::sqrt(z.real() * z.real() + z.imag() * z.imag());
+  } while (!(count >= limit || m >= 10.5));
+  return {count, z};
+}
 
 // The screen after cleardevice, the frame rectangle and the help line in colour 6: what every
 // pixel that no point is drawn on keeps.

@@ -132,6 +132,88 @@ TEST(PixelPool, ThreadSettingResolvesToAllCores) {
   EXPECT_GE(explorer_threads(), 1);
 }
 
+// A column function that fills `rows` values from first_row and counts every pixel it computes,
+// and a pixel function that counts its calls.
+struct CountingColumns {
+  explicit CountingColumns(std::size_t pixels) : calls(pixels) {}
+  PixelValue single() {
+    return [this](std::int16_t col, std::int16_t row) {
+      ++singles;
+      return mix(col, row);
+    };
+  }
+  ColumnValues fill() {
+    return [this](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
+      ++pieces;
+      for (std::size_t r = 0; r < rows; ++r) {
+        const auto row = static_cast<std::int16_t>(first_row + r);
+        calls[static_cast<std::size_t>(col) * 64 + row].fetch_add(1);
+        out[r] = mix(col, row);
+      }
+    };
+  }
+  std::vector<std::atomic<int>> calls;
+  std::atomic<int> pieces{0};
+  std::atomic<int> singles{0};
+};
+
+// Through a column function every value is computed once, by a worker or by the drawing thread
+// when it reaches a column first; one pixel at a time is never asked for.
+TEST(PixelPoolColumns, ComputeEachPixelOnceOnAnyNumberOfThreads) {
+  const std::vector<std::int16_t> columns = plan(40);
+  for (int threads : {1, 2, 4, 0}) {
+    test::ComputeThreads t(threads);
+    CountingColumns counting(128 * 64);
+    {
+      PixelPool pool(columns, 0, 63, counting.single(), counting.fill());
+      for (std::size_t k = 0; k < columns.size(); ++k)
+        for (std::int16_t row = 0; row <= 63; ++row)
+          ASSERT_EQ(pool.at(k, row), mix(columns[k], row)) << threads << " " << k << " " << row;
+    }
+    EXPECT_EQ(counting.singles.load(), 0) << threads;
+    for (std::int16_t col : columns)
+      for (int row = 0; row <= 63; ++row)
+        ASSERT_EQ(counting.calls[static_cast<std::size_t>(col) * 64 + row].load(), 1)
+            << threads << ": " << col << ", " << row;
+  }
+}
+
+// On one thread the drawing computes a whole column when it first asks for one of its pixels,
+// and reads the rest of the column from what it computed.
+TEST(PixelPoolColumns, OneThreadComputesEachColumnWhenReached) {
+  test::ComputeThreads one(1);
+  const std::vector<std::int16_t> columns = plan(10);
+  CountingColumns counting(128 * 64);
+  PixelPool pool(columns, 2, 60, mix, counting.fill());
+  EXPECT_EQ(pool.workers(), 0u);
+  EXPECT_EQ(pool.at(0, 30), mix(columns[0], 30));
+  EXPECT_EQ(counting.pieces.load(), 1);
+  for (std::int16_t row = 2; row <= 60; ++row) ASSERT_EQ(pool.at(0, row), mix(columns[0], row));
+  EXPECT_EQ(counting.pieces.load(), 1);
+  EXPECT_EQ(pool.at(1, 2), mix(columns[1], 2));
+  EXPECT_EQ(counting.pieces.load(), 2);
+}
+
+// After a cancel the column function is not called again: the later columns' pixels that are
+// asked for are computed one by one.
+TEST(PixelPoolColumns, AfterCancelOnlyTheAskedPixelsAreComputed) {
+  for (int threads : {1, 4}) {
+    test::ComputeThreads t(threads);
+    const std::vector<std::int16_t> columns = plan(30);
+    CountingColumns counting(128 * 64);
+    PixelPool pool(columns, 0, 63, counting.single(), counting.fill());
+    EXPECT_EQ(pool.at(0, 0), mix(columns[0], 0));
+    pool.cancel();
+    const int pieces = counting.pieces.load();
+    for (std::size_t k = 1; k < columns.size(); ++k) ASSERT_EQ(pool.at(k, 0), mix(columns[k], 0));
+    EXPECT_EQ(counting.pieces.load(), pieces) << threads;
+    EXPECT_LE(counting.singles.load(), static_cast<int>(columns.size()) - 1) << threads;
+    if (threads == 1) {
+      EXPECT_EQ(counting.singles.load(), static_cast<int>(columns.size()) - 1);
+    }
+  }
+}
+
 int run_mandel() {
   return mandel(0);
 }
