@@ -1,13 +1,13 @@
-// Four orbits of z -> cosh(z + c) / tan(z - c) + c side by side.
+// Eight orbits of z -> cosh(z + c) / tan(z - c) + c side by side.
 //
 // One step of the one-point iteration is three library calls: the complex cosh (a sincos, a cosh
 // and a sinh), the complex tan (a sincos, a sinh and a cosh) and the complex division. Behind
 // them are five real calls (two sincos, two expm1, one exp) and some twenty arithmetic
 // operations, nine of them divisions. Here the real calls are made directly, one after another
-// for four orbits so that the processor overlaps them, and the arithmetic runs on two orbits per
-// SSE2 instruction. Each operation is the one the library performs, in its order and precision,
-// in the ranges where the library takes its ordinary path; a step with a part outside them
-// (tiny, huge, not finite) goes through std::cosh, std::tan and the complex division instead.
+// for all eight orbits so that the processor overlaps them, and the arithmetic runs on two
+// orbits per SSE2 instruction. Each operation is the one the library performs, in its order and
+// precision, in the ranges where the library takes its ordinary path; a step with a part outside
+// them (tiny, huge, not finite) goes through std::cosh, std::tan and the complex division instead.
 // So every iterate has the bits the one-point iteration gives it.
 //
 // Two more savings, both exact:
@@ -136,7 +136,7 @@ bool ordinary_circular(double x) {
           (mb >= DBL_MIN) & (mb <= 0x1p500) & (magnitude(ratio) > DBL_MIN);
 }
 
-// Up to four orbits in flight; a lane whose orbit ends takes the next point.
+// Up to kLanes orbits in flight; a lane whose orbit ends takes the next point.
 class Orbits {
  public:
   Orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out)
@@ -192,7 +192,7 @@ class Orbits {
       usual[l] = ordinary_hyperbolic(ar[l]) && ordinary_circular(ai[l]) &&
                  ordinary_circular(br[l]) && ordinary_hyperbolic(bi[l]);
     }
-    // The real calls, each for the four lanes in turn.
+    // The real calls, each for every lane in turn.
     for (int l = 0; l < kLanes; ++l) sincos(ai[l], &sa[l], &ca[l]);
     for (int l = 0; l < kLanes; ++l) sincos(br[l], &sb[l], &cb[l]);
     for (int l = 0; l < kLanes; ++l) ta[l] = std::expm1(std::fabs(ar[l]));
