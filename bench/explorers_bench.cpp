@@ -1,9 +1,11 @@
 // The explorers' drawings: both first views and a fully zoomed-in hyperbolic cosine view (every
 // pixel 32 iterations), at three screen sizes, on 1, 2, 4 and all threads. Each run is timed
-// from the start of the drawing to the picture wait that follows it.
+// from the start of the drawing to the picture wait that follows it. Beside them, the cost of
+// one iteration of the hyperbolic cosine map, one point at a time and eight at a time.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <complex>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "bench/headless.h"
+#include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
@@ -157,6 +160,34 @@ void BM_CoshZoomedIn(benchmark::State& state) {
   explorer_threads(0);
   report(state, width, height, kCoshZoomedBudgetMs);
 }
+
+// The cost of one iteration of the hyperbolic cosine map on one core, over a grid of the still
+// part (every point 32 iterations): each point on its own with the complex type, and eight at a
+// time in the written-out arithmetic.
+void BM_CoshIteration(benchmark::State& state) {
+  std::vector<std::complex<double>> points;
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 64; ++j)
+      points.emplace_back(kStillX - 0.05 + 0.1 * i / 64, kStillY - 0.03 + 0.06 * j / 64);
+  std::vector<Iterate> out(points.size());
+  const bool together = state.range(0) == 1;
+  for (auto _ : state) {
+    if (together) {
+      cosh_points(points.data(), points.size(), 32, out.data());
+    } else {
+      for (std::size_t i = 0; i < points.size(); ++i) out[i] = cosh_point(points[i], 32);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  long iterations = 0;
+  for (const Iterate& p : out) iterations += p.count;
+  // Seconds per iteration of the map (printed with its SI prefix, n for nanoseconds).
+  state.counters["per_iteration"] = benchmark::Counter(
+      static_cast<double>(iterations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(together ? "eight at a time, written out" : "one point, complex type");
+}
+BENCHMARK(BM_CoshIteration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void sizes_and_threads(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : {std::pair{640, 480}, {1920, 1080}, {3840, 2160}})
