@@ -18,7 +18,6 @@
 //   escaped. Its count goes to the limit and its last iterate is known without computing it.
 #include "explorers/cosh_orbits.h"
 
-#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -87,7 +86,7 @@ constexpr double kHalfLn2 = high_word_bound(0x3fd62e43);    // cosh from expm1 b
 constexpr double kOne = high_word_bound(0x3ff00000);        // sinh's two forms
 constexpr double kTwentyTwo = high_word_bound(0x40360000);  // exp alone from here on
 
-// Both parts' real arguments are within the ordinary ranges of cosh and sinh.
+// The argument is in the range where the library computes cosh and sinh from expm1 and exp.
 bool ordinary_hyperbolic(double x) {
   const double m = std::fabs(x);
   return m >= kTiny && m < kTwentyTwo;
@@ -136,140 +135,138 @@ bool ordinary_circular(double x) {
           (mb >= DBL_MIN) & (mb <= 0x1p500) & (magnitude(ratio) > DBL_MIN);
 }
 
-// Up to kLanes orbits in flight; a lane whose orbit ends takes the next point.
-class Orbits {
- public:
-  Orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out)
-      : points_(c),
-        n_(n),
-        limit_(limit),
-        out_(out),
-        history_(static_cast<std::size_t>(kLanes) * 2 * (limit > 0 ? limit + 1 : 2)) {
-    for (int l = 0; l < kLanes; ++l) take_next(l);
-  }
-
-  void run() {
-    while (live_ > 0) step();
-  }
-
- private:
-  static constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
-
-  void take_next(int l) {
-    if (next_ < n_) {
-      point_[l] = next_;
-      cr_[l] = points_[next_].real();
-      ci_[l] = points_[next_].imag();
-      ++next_;
-      ++live_;
-    } else {
-      point_[l] = kIdle;
-      cr_[l] = ci_[l] = 0.5;  // keeps the idle lane's calls cheap
-    }
-    zr_[l] = zi_[l] = 0.0;
-    count_[l] = 0;
-  }
-
-  double& past_re(int l, int k) {
-    return history_[(static_cast<std::size_t>(l) * 2) * stride() + k];
-  }
+// The orbits in flight: lane l iterates points[point[l]] (kIdle: no point, the lane idles);
+// when an orbit ends its lane takes the next point.
+constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+struct Lanes {
+  const C* points;
+  std::size_t n, next;
+  std::int16_t limit;
+  Iterate* out;
+  int live;
+  alignas(16) double zr[kLanes], zi[kLanes], cr[kLanes], ci[kLanes];
+  std::size_t point[kLanes];
+  std::int16_t count[kLanes];
+  // Per lane the iterates 1, 2, ... so far: their real parts, then their imaginary parts.
+  std::size_t stride;
+  std::vector<double> history;
+  double& past_re(int l, int k) { return history[(2 * static_cast<std::size_t>(l)) * stride + k]; }
   double& past_im(int l, int k) {
-    return history_[(static_cast<std::size_t>(l) * 2 + 1) * stride() + k];
+    return history[(2 * static_cast<std::size_t>(l) + 1) * stride + k];
   }
-  std::size_t stride() const { return history_.size() / (kLanes * 2); }
-
-  void step() {
-    alignas(16) double ar[kLanes], ai[kLanes], br[kLanes], bi[kLanes];
-    alignas(16) double sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
-    alignas(16) double ta[kLanes], ea[kLanes], tb[kLanes], eb[kLanes];
-    alignas(16) double nzr[kLanes], nzi[kLanes];
-    bool usual[kLanes];
-    for (int l = 0; l < kLanes; ++l) {
-      ar[l] = zr_[l] + cr_[l];
-      ai[l] = zi_[l] + ci_[l];
-      br[l] = zr_[l] - cr_[l];
-      bi[l] = zi_[l] - ci_[l];
-      usual[l] = ordinary_hyperbolic(ar[l]) && ordinary_circular(ai[l]) &&
-                 ordinary_circular(br[l]) && ordinary_hyperbolic(bi[l]);
-    }
-    // The real calls, each for every lane in turn.
-    for (int l = 0; l < kLanes; ++l) sincos(ai[l], &sa[l], &ca[l]);
-    for (int l = 0; l < kLanes; ++l) sincos(br[l], &sb[l], &cb[l]);
-    for (int l = 0; l < kLanes; ++l) ta[l] = std::expm1(std::fabs(ar[l]));
-    for (int l = 0; l < kLanes; ++l) tb[l] = std::expm1(std::fabs(bi[l]));
-    for (int l = 0; l < kLanes; ++l)
-      ea[l] = std::fabs(ar[l]) < kHalfLn2 ? 1.0 : std::exp(std::fabs(ar[l]));
-    for (int l = 0; l < kLanes; ++l)
-      eb[l] = std::fabs(bi[l]) < kHalfLn2 ? 1.0 : std::exp(std::fabs(bi[l]));
-    // The arithmetic, two lanes at a time.
-    for (int l = 0; l < kLanes; l += 2) {
-      Pair ch_a, sh_a, ch_b, sh_b;
-      cosh_sinh(load(ar + l), load(ta + l), load(ea + l), ch_a, sh_a);
-      cosh_sinh(load(bi + l), load(tb + l), load(eb + l), ch_b, sh_b);
-      // cosh(a) = cosh(re a) cos(im a) + i sinh(re a) sin(im a)
-      const Pair num_re = ch_a * load(ca + l), num_im = sh_a * load(sa + l);
-      // tan(b) = (sin(re b) cos(re b) + i sinh(im b) cosh(im b)) / (cos² re b + sinh² im b)
-      const Pair cos_b = load(cb + l);
-      const Pair den = magnitude(sh_b) > magnitude(cos_b) * DBL_EPSILON
-                           ? cos_b * cos_b + sh_b * sh_b
-                           : cos_b * cos_b;
-      const Pair tan_re = load(sb + l) * cos_b / den, tan_im = sh_b * ch_b / den;
-      Pair q_re, q_im;
-      PairMask plain;
-      divide(num_re, num_im, tan_re, tan_im, q_re, q_im, plain);
-      store(nzr + l, q_re + load(cr_ + l));
-      store(nzi + l, q_im + load(ci_ + l));
-      usual[l] = usual[l] && plain[0];
-      usual[l + 1] = usual[l + 1] && plain[1];
-    }
-    for (int l = 0; l < kLanes; ++l) {
-      if (point_[l] == kIdle) continue;
-      if (!usual[l]) {
-        const C z = library_step(C(zr_[l], zi_[l]), C(cr_[l], ci_[l]));
-        nzr[l] = z.real();
-        nzi[l] = z.imag();
-      }
-      finish_step(l, nzr[l], nzi[l]);
-    }
-  }
-
-  void finish_step(int l, double re, double im) {
-    const int k = ++count_[l];
-    zr_[l] = re;
-    zi_[l] = im;
-    bool done = k >= limit_ || escaped(re, im);
-    if (!done) {
-      past_re(l, k) = re;
-      past_im(l, k) = im;
-      for (int p = 1; p <= 4 && p < k; ++p) {
-        if (bits(past_re(l, k - p)) == bits(re) && bits(past_im(l, k - p)) == bits(im)) {
-          // z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod p).
-          const int j = k - p + (limit_ - k) % p;
-          zr_[l] = past_re(l, j);
-          zi_[l] = past_im(l, j);
-          count_[l] = limit_;
-          done = true;
-          break;
-        }
-      }
-    }
-    if (done) {
-      out_[point_[l]] = Iterate{count_[l], zr_[l], zi_[l]};
-      --live_;
-      take_next(l);
-    }
-  }
-
-  const C* points_;
-  std::size_t n_, next_ = 0;
-  std::int16_t limit_;
-  Iterate* out_;
-  int live_ = 0;
-  alignas(16) double zr_[kLanes], zi_[kLanes], cr_[kLanes], ci_[kLanes];
-  std::size_t point_[kLanes];
-  std::int16_t count_[kLanes];
-  std::vector<double> history_;  // per lane: the real parts of iterates 1.., then the imaginary
 };
+
+void take_next(Lanes& o, int l) {
+  if (o.next < o.n) {
+    o.point[l] = o.next;
+    o.cr[l] = o.points[o.next].real();
+    o.ci[l] = o.points[o.next].imag();
+    ++o.next;
+    ++o.live;
+  } else {
+    o.point[l] = kIdle;
+    o.cr[l] = o.ci[l] = 0.5;  // keeps the idle lane's calls cheap
+  }
+  o.zr[l] = o.zi[l] = 0.0;
+  o.count[l] = 0;
+}
+
+// Lane l's new iterate: its count, whether it escaped or repeats an earlier one.
+void finish_step(Lanes& o, int l, double re, double im) {
+  const int k = ++o.count[l];
+  o.zr[l] = re;
+  o.zi[l] = im;
+  bool done = k >= o.limit || escaped(re, im);
+  if (!done) {
+    o.past_re(l, k) = re;
+    o.past_im(l, k) = im;
+    for (int p = 1; p <= 4 && p < k; ++p) {
+      if (bits(o.past_re(l, k - p)) == bits(re) && bits(o.past_im(l, k - p)) == bits(im)) {
+        // z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod p).
+        const int j = k - p + (o.limit - k) % p;
+        o.zr[l] = o.past_re(l, j);
+        o.zi[l] = o.past_im(l, j);
+        o.count[l] = o.limit;
+        done = true;
+        break;
+      }
+    }
+  }
+  if (done) {
+    o.out[o.point[l]] = Iterate{o.count[l], o.zr[l], o.zi[l]};
+    --o.live;
+    take_next(o, l);
+  }
+}
+
+// One iteration of every lane.
+void step(Lanes& o) {
+  alignas(16) double ar[kLanes], ai[kLanes], br[kLanes], bi[kLanes];
+  alignas(16) double sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
+  alignas(16) double ta[kLanes], ea[kLanes], tb[kLanes], eb[kLanes];
+  alignas(16) double nzr[kLanes], nzi[kLanes];
+  bool usual[kLanes];
+  for (int l = 0; l < kLanes; ++l) {
+    ar[l] = o.zr[l] + o.cr[l];
+    ai[l] = o.zi[l] + o.ci[l];
+    br[l] = o.zr[l] - o.cr[l];
+    bi[l] = o.zi[l] - o.ci[l];
+    usual[l] = ordinary_hyperbolic(ar[l]) && ordinary_circular(ai[l]) && ordinary_circular(br[l]) &&
+               ordinary_hyperbolic(bi[l]);
+  }
+  // The real calls, each for every lane in turn.
+  for (int l = 0; l < kLanes; ++l) sincos(ai[l], &sa[l], &ca[l]);
+  for (int l = 0; l < kLanes; ++l) sincos(br[l], &sb[l], &cb[l]);
+  for (int l = 0; l < kLanes; ++l) ta[l] = std::expm1(std::fabs(ar[l]));
+  for (int l = 0; l < kLanes; ++l) tb[l] = std::expm1(std::fabs(bi[l]));
+  for (int l = 0; l < kLanes; ++l)
+    ea[l] = std::fabs(ar[l]) < kHalfLn2 ? 1.0 : std::exp(std::fabs(ar[l]));
+  for (int l = 0; l < kLanes; ++l)
+    eb[l] = std::fabs(bi[l]) < kHalfLn2 ? 1.0 : std::exp(std::fabs(bi[l]));
+  // The arithmetic, two lanes at a time.
+  for (int l = 0; l < kLanes; l += 2) {
+    Pair ch_a, sh_a, ch_b, sh_b;
+    cosh_sinh(load(ar + l), load(ta + l), load(ea + l), ch_a, sh_a);
+    cosh_sinh(load(bi + l), load(tb + l), load(eb + l), ch_b, sh_b);
+    // cosh(a) = cosh(re a) cos(im a) + i sinh(re a) sin(im a)
+    const Pair num_re = ch_a * load(ca + l), num_im = sh_a * load(sa + l);
+    // tan(b) = (sin(re b) cos(re b) + i sinh(im b) cosh(im b)) / (cos² re b + sinh² im b)
+    const Pair cos_b = load(cb + l);
+    const Pair den = magnitude(sh_b) > magnitude(cos_b) * DBL_EPSILON ? cos_b * cos_b + sh_b * sh_b
+                                                                      : cos_b * cos_b;
+    const Pair tan_re = load(sb + l) * cos_b / den, tan_im = sh_b * ch_b / den;
+    Pair q_re, q_im;
+    PairMask plain;
+    divide(num_re, num_im, tan_re, tan_im, q_re, q_im, plain);
+    store(nzr + l, q_re + load(o.cr + l));
+    store(nzi + l, q_im + load(o.ci + l));
+    usual[l] = usual[l] && plain[0];
+    usual[l + 1] = usual[l + 1] && plain[1];
+  }
+  for (int l = 0; l < kLanes; ++l) {
+    if (o.point[l] == kIdle) continue;
+    if (!usual[l]) {
+      const C z = library_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
+      nzr[l] = z.real();
+      nzi[l] = z.imag();
+    }
+    finish_step(o, l, nzr[l], nzi[l]);
+  }
+}
+
+void run_orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out) {
+  Lanes o;
+  o.points = c;
+  o.n = n;
+  o.next = 0;
+  o.limit = limit;
+  o.out = out;
+  o.live = 0;
+  o.stride = limit > 0 ? static_cast<std::size_t>(limit) + 1 : 2;
+  o.history.resize(2 * kLanes * o.stride);
+  for (int l = 0; l < kLanes; ++l) take_next(o, l);
+  while (o.live > 0) step(o);
+}
 
 // Probe points over the first view and the still part near -0.05 - 0.87i, some on the axes.
 bool same_as_library() {
@@ -280,7 +277,7 @@ bool same_as_library() {
       probes.emplace_back(-0.1 + 0.01 * i, -0.92 + 0.01 * j);
     }
   std::vector<Iterate> fast(probes.size());
-  Orbits(probes.data(), probes.size(), 32, fast.data()).run();
+  run_orbits(probes.data(), probes.size(), 32, fast.data());
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const Iterate want = cosh_point(probes[i], 32);
     if (want.count != fast[i].count || bits(want.x) != bits(fast[i].x) ||
@@ -306,7 +303,7 @@ bool cosh_points_written_out() {
 void cosh_points(const C* c, std::size_t n, std::int16_t maxiteration, Iterate* out) {
 #ifdef VF_COSH_WRITTEN_OUT
   if (cosh_points_written_out()) {
-    Orbits(c, n, maxiteration, out).run();
+    run_orbits(c, n, maxiteration, out);
     return;
   }
 #endif
