@@ -1,7 +1,7 @@
 #include "explorers/pixel_pool.h"
 
 #include <algorithm>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vf {
@@ -14,6 +14,10 @@ constexpr int kFree = 0;  // nobody has started it
 constexpr int kBusy = 1;  // a worker computes it
 constexpr int kDone = 2;  // its values are ready
 constexpr int kOwn = 3;   // the drawing thread computes its pixels (as it reaches them)
+
+// The stack of a worker thread: enough for the pixel functions, which keep their data on the
+// heap, also in the sanitizer build.
+constexpr std::size_t kWorkerStack = 512 * 1024;
 
 // A worker computing through ColumnValues looks for a cancel between pieces of this many rows.
 constexpr std::size_t kPieceRows = 64;
@@ -50,24 +54,34 @@ PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
   std::fegetenv(&env_);
   const std::size_t count = std::min(static_cast<std::size_t>(threads), columns_.size());
   workers_.resize(count);  // the slots, filled by the first worker as it starts the others
-  try {
-    workers_[0] = std::thread([this] {
-      launch();
-      work();
-    });
-  } catch (const std::system_error&) {
+  if (!start(workers_[0], first_worker, this))
     workers_.clear();  // no thread to be had: the drawing thread computes every value
-  }
+}
+
+void* PixelPool::first_worker(void* pool) noexcept {
+  static_cast<PixelPool*>(pool)->launch();
+  static_cast<PixelPool*>(pool)->work();
+  return nullptr;
+}
+
+void* PixelPool::other_worker(void* pool) noexcept {
+  static_cast<PixelPool*>(pool)->work();
+  return nullptr;
+}
+
+bool PixelPool::start(Worker& w, void* (*body)(void*), PixelPool* pool) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setstacksize(&attr, kWorkerStack);  // keeps the default if refused
+  w.started = pthread_create(&w.id, &attr, body, pool) == 0;
+  pthread_attr_destroy(&attr);
+  return w.started;
 }
 
 void PixelPool::launch() {
   for (std::size_t t = 1; t < workers_.size(); ++t) {
     if (cancelled_.load(std::memory_order_relaxed)) return;
-    try {
-      workers_[t] = std::thread([this] { work(); });
-    } catch (const std::system_error&) {
-      return;  // no more threads to be had: the ones running suffice
-    }
+    if (!start(workers_[t], other_worker, this)) return;  // the ones running suffice
   }
 }
 
@@ -134,9 +148,10 @@ std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
 void PixelPool::cancel() {
   cancelled_.store(true, std::memory_order_relaxed);
   // The first worker has filled every slot it was going to fill once it has ended.
-  if (!workers_.empty() && workers_[0].joinable()) workers_[0].join();
-  for (std::thread& t : workers_)
-    if (t.joinable()) t.join();
+  for (Worker& w : workers_) {  // the first one first: it has filled the others' slots when done
+    if (w.started) pthread_join(w.id, nullptr);
+    w.started = false;
+  }
   workers_.clear();
 }
 

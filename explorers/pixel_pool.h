@@ -4,13 +4,14 @@
 // row, so a value computed ahead is the value the drawing would have computed itself.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace vf {
@@ -62,6 +63,16 @@ class PixelPool {
   std::size_t workers() const { return workers_.size(); }
 
  private:
+  // A worker thread, started with a small stack: the workers need little, and small stacks stay
+  // in the C library's cache of thread stacks, so that starting a worker maps no memory.
+  struct Worker {
+    pthread_t id;
+    bool started = false;
+  };
+  static void* first_worker(void* pool) noexcept;
+  static void* other_worker(void* pool) noexcept;
+  static bool start(Worker& w, void* (*body)(void*), PixelPool* pool);
+
   std::int8_t fetch(std::size_t k, std::int16_t row);
   void launch();
   void work();
@@ -78,7 +89,7 @@ class PixelPool {
   std::fenv_t env_;  // the drawing thread's floating-point settings
   std::size_t ready_ = static_cast<std::size_t>(-1);  // a column known to be done
   // workers_[0] starts the others, so that the drawing need not wait for them all to start.
-  std::vector<std::thread> workers_;
+  std::vector<Worker> workers_;
 };
 
 }  // namespace vf
