@@ -15,12 +15,4 @@ void draw_chain_linear(ChainParams& p, std::int16_t k, long double di, int s) {
   p.m.d[k] = static_cast<float>(ext(0.99) - frand() / di / 3);
 }
 
-std::int16_t chain_colour(std::int16_t k) {
-  std::int16_t ko = static_cast<std::int16_t>(17 - k);
-  if (ko == 8) ko = 14;
-  if (ko == 7) ko = 11;
-  if (ko == 6) ko = 10;
-  return ko;
-}
-
 }  // namespace vf

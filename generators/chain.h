@@ -74,8 +74,14 @@ std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& n
 }
 
 // Colour of the points of chain map k: 17 - k, except that 8 becomes 14, 7 becomes 11 and
-// 6 becomes 10.
-std::int16_t chain_colour(std::int16_t k);
+// 6 becomes 10. Inline: it is asked for every chain point plotted.
+inline std::int16_t chain_colour(std::int16_t k) {
+  auto ko = static_cast<std::int16_t>(17 - k);
+  if (ko == 8) ko = 14;
+  if (ko == 7) ko = 11;
+  if (ko == 6) ko = 10;
+  return ko;
+}
 
 // The view transform, at the precision of the generator's orbit.
 template <class Real>
