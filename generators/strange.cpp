@@ -96,15 +96,6 @@ StrangeParams strange_parameters() {
   return p;
 }
 
-std::int16_t strange_chain_colour(std::int16_t k) {
-  auto ko = static_cast<std::int16_t>(23 - k);
-  if (ko == 4) ko = 9;
-  if (ko == 8) ko = 14;
-  if (ko == 6) ko = 10;
-  if (ko == 7) ko = 11;
-  return ko;
-}
-
 char strange(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
@@ -133,10 +124,19 @@ char strange(char) {
   // parameters from the running random sequence, a new screen and pass, no key wait.
   const auto pass = [&] {
     x = y = 0;
+    // The base maps' cosines and sines depend on the parameters alone: taken once per pass,
+    // they are the values every iteration would take.
+    double cos_a[3], sin_b[3], cos_c[3], sin_d[3];
+    for (int m = 1; m <= 2; ++m) {
+      cos_a[m] = std::cos(double{p.a[m]});
+      sin_b[m] = std::sin(double{p.b[m]});
+      cos_c[m] = std::cos(double{p.c[m]});
+      sin_d[m] = std::sin(double{p.d[m]});
+    }
     for (std::uint16_t q = 1; q < numits; ++q) {
       std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      x = std::cos(double{p.a[k]}) * x + std::sin(double{p.b[k]}) * y + p.e[k];
-      y = std::cos(double{p.c[k]}) * x / p.sam + std::sin(double{p.d[k]}) * y + p.f[k];
+      x = cos_a[k] * x + sin_b[k] * y + p.e[k];
+      y = cos_c[k] * x / p.sam + sin_d[k] * y + p.f[k];
       long double newx = x, newy = y;
       if (kbhit()) return PassEnd::stopped;
       if (newx < sx) sx = newx;

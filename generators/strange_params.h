@@ -29,6 +29,14 @@ struct StrangeParams {
 StrangeParams strange_parameters();
 
 // Colour of the point made by chain map k (3..22): 23 - k, with 4, 8, 6 and 7 replaced.
-std::int16_t strange_chain_colour(std::int16_t k);
+// Inline: it is asked for every chain point plotted.
+inline std::int16_t strange_chain_colour(std::int16_t k) {
+  auto ko = static_cast<std::int16_t>(23 - k);
+  if (ko == 4) ko = 9;
+  if (ko == 8) ko = 14;
+  if (ko == 6) ko = 10;
+  if (ko == 7) ko = 11;
+  return ko;
+}
 
 }  // namespace vf
