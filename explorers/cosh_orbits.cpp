@@ -276,9 +276,7 @@ bool same_as_one_point() {
   run_orbits(probes.data(), probes.size(), 32, fast.data());
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const Iterate want = cosh_point(probes[i], 32);
-    if (want.count != fast[i].count || bits(want.x) != bits(fast[i].x) ||
-        bits(want.y) != bits(fast[i].y))
-      return false;
+    if (!same_iterate(want, fast[i])) return false;
   }
   return true;
 }

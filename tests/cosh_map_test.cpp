@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <complex>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "explorers/explorers.h"
 #include "tests/explorer_checks.h"
 
 namespace vf {
@@ -23,9 +23,8 @@ using C = std::complex<double>;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool same_bits(C a, C b) {
-  return std::bit_cast<std::uint64_t>(a.real()) == std::bit_cast<std::uint64_t>(b.real()) &&
-         std::bit_cast<std::uint64_t>(a.imag()) == std::bit_cast<std::uint64_t>(b.imag());
+bool same_bits(C a, C b) {  // any NaN for a NaN
+  return same_value(a.real(), b.real()) && same_value(a.imag(), b.imag());
 }
 
 std::string show(C z) {

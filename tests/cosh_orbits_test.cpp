@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -32,14 +31,8 @@ std::string describe(C c) {
   return text;
 }
 
-bool same(const Iterate& a, const Iterate& b) {
-  return a.count == b.count &&
-         std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
-         std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
-}
-
 // Every orbit, in the lanes and in the one-point iteration, has the count and the bits of the
-// last iterate the library gives it.
+// last iterate the library gives it (any NaN for a NaN).
 void expect_library_orbits(const std::vector<C>& points, std::int16_t limit) {
   std::vector<Iterate> got(points.size(), Iterate{-7, 1.5, 2.5});
   cosh_points(points.data(), points.size(), limit, got.data());
@@ -47,7 +40,7 @@ void expect_library_orbits(const std::vector<C>& points, std::int16_t limit) {
   for (std::size_t i = 0; i < points.size() && wrong < 5; ++i) {
     const Iterate want = library_orbit(points[i], limit);
     const Iterate one = cosh_point(points[i], limit);
-    if (!same(got[i], want) || !same(one, want)) {
+    if (!same_iterate(got[i], want) || !same_iterate(one, want)) {
       ++wrong;
       ADD_FAILURE() << describe(points[i]) << " limit " << limit << ": lanes " << got[i].count
                     << " (" << got[i].x << ", " << got[i].y << "), one point " << one.count << " ("
