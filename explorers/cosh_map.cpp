@@ -36,15 +36,6 @@ constexpr double kHalfExpLimit = 354;  // (int)(1023 ln 2 / 2)
 
 }  // namespace
 
-void sin_cos(double x, double& s, double& c) {
-#ifdef __GLIBC__
-  ::sincos(x, &s, &c);
-#else
-  s = std::sin(x);
-  c = std::cos(x);
-#endif
-}
-
 C complex_cosh(C z) {
   const double x = z.real(), y = z.imag();
   double s, c;

@@ -10,12 +10,20 @@
 // iterates have the bits x86-64 glibc with g++ gives them.
 #pragma once
 
+#include <cmath>
 #include <complex>
 
 namespace vf {
 
 // The sine and the cosine of x, as one library call where the library has one.
-void sin_cos(double x, double& s, double& c);
+inline void sin_cos(double x, double& s, double& c) {
+#ifdef __GLIBC__
+  ::sincos(x, &s, &c);
+#else
+  s = std::sin(x);
+  c = std::cos(x);
+#endif
+}
 
 // cosh(z) = cosh(re z) cos(im z) + i sinh(re z) sin(im z).
 std::complex<double> complex_cosh(std::complex<double> z);
