@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/headless.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
+#include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
 #include "platform/backend.h"
@@ -188,6 +190,53 @@ void BM_CoshIteration(benchmark::State& state) {
   state.SetLabel(together ? "eight at a time, written out" : "one point, complex type");
 }
 BENCHMARK(BM_CoshIteration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The Mandelbrot pixels of a 1920 x 1080 first view's upper half on one core, with no drawing:
+// each point on its own, or a column at a time (in lanes where the processor has them), with
+// and without the colour.
+void BM_MandelPoints(benchmark::State& state) {
+  const std::int16_t maxcol = 1919, maxrow = 1059;
+  const double delcol = plane_step(-2.7, 1.7, maxcol), delrow = plane_step(-2.0, 2.0, maxrow);
+  std::vector<double> im;
+  for (std::int16_t row = 2; row <= maxrow / 2; ++row)
+    im.push_back(plane_coordinate(-2.0, delrow, row));
+  std::vector<Iterate> ends(im.size());
+  const bool column = state.range(0) == 1, colour = state.range(1) == 1;
+  long long iterations = 0;
+  int sink = 0;
+  for (auto _ : state) {
+    iterations = 0;
+    for (std::int16_t col = 2; col < maxcol - 1; ++col) {
+      const double re = plane_coordinate(-2.7, delcol, col);
+      if (column) {
+        mandel_column(re, im.data(), im.size(), 32, ends.data());
+      } else {
+        for (std::size_t r = 0; r < im.size(); ++r) ends[r] = mandel_point({re, im[r]}, 32);
+      }
+      for (const Iterate& p : ends) {
+        iterations += p.count;
+        if (colour) sink += mandel_colour(p);
+      }
+    }
+    benchmark::DoNotOptimize(sink);
+  }
+  const double pixels = static_cast<double>(maxcol - 3) * static_cast<double>(im.size());
+  state.counters["per_pixel"] = benchmark::Counter(
+      pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_iteration"] = benchmark::Counter(
+      static_cast<double>(iterations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(
+      std::string(column ? (mandel_lanes_available() ? "column, lanes" : "column") : "one point") +
+      (colour ? " + colour" : ""));
+}
+BENCHMARK(BM_MandelPoints)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"column", "colour"})
+    ->Unit(benchmark::kMillisecond);
 
 void sizes_and_threads(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : {std::pair{640, 480}, {1920, 1080}, {3840, 2160}})
