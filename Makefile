@@ -1,11 +1,13 @@
 # make run   - install what is missing, build the release binary and start it (ARGS="..." passes options)
 # make test  - install, build, and run every test: release build, sanitizer build, window test
-# make bench - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
+# make bench - the benchmarks in one table (AGAINST=build/other adds a second build's column,
+#              BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
+#              runs Google Benchmark's own report
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: all build deps run test test-release test-asan bench format clean
+.PHONY: all build deps run test test-release test-asan bench bench-raw format clean
 all: build
 
 deps:
@@ -29,6 +31,9 @@ test-asan: deps
 test: test-release test-asan
 
 bench: build
+	python3 bench/table.py $(RELEASE) $(if $(AGAINST),--against $(AGAINST)) $(BENCH_ARGS)
+
+bench-raw: build
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
 
 format:

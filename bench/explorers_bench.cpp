@@ -29,7 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The budget of the development machine with all cores, 640 x 480.
-constexpr double kMandelFirstBudgetMs = 2, kCoshFirstBudgetMs = 16, kCoshZoomedBudgetMs = 50;
+constexpr double kMandelFirstBudgetMs = 0.8, kCoshFirstBudgetMs = 16, kCoshZoomedBudgetMs = 50;
 
 void report(benchmark::State& state, int width, int height, double budget_ms) {
   state.counters["pixels"] = benchmark::Counter(
