@@ -35,7 +35,7 @@ void report(benchmark::State& state, int width, int height, double budget_ms) {
   state.counters["pixels"] = benchmark::Counter(
       static_cast<double>(width) * height,
       benchmark::Counter::kIsIterationInvariantRate);  // screen pixels per second
-  if (width == 640 && state.range(2) == 0) state.counters["budget_ms"] = budget_ms;
+  if (budget_ms > 0 && width == 640 && state.range(2) == 0) state.counters["budget_ms"] = budget_ms;
   state.SetLabel(state.range(2) == 0 ? "all threads" : "");
 }
 
@@ -191,6 +191,27 @@ void BM_CoshIteration(benchmark::State& state) {
 }
 BENCHMARK(BM_CoshIteration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The Mandelbrot view after the first view's box is shrunk by 30 PgDn and accepted: the drawing
+// of every row, without mirroring, of a region around the main cardioid.
+void BM_MandelZoomed(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  std::vector<std::uint8_t> keys;
+  for (int i = 0; i < 30; ++i) keys.insert(keys.end(), {0, 81});
+  keys.insert(keys.end(), {13, 32});  // accept, draw
+  explorer_threads(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    bench::start_session(width, height);
+    auto backend = std::make_unique<ZoomingBackend>(std::vector<std::vector<std::uint8_t>>{keys});
+    ZoomingBackend* timing = backend.get();
+    set_backend(std::move(backend));
+    bench::run_screen([] { mandel(0); });
+    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
+    set_backend(nullptr);
+  }
+  explorer_threads(0);
+  report(state, width, height, 0);
+}
+
 // The Mandelbrot pixels of a 1920 x 1080 first view's upper half on one core, with no drawing:
 // each point on its own, or a column at a time (in lanes where the processor has them), with
 // and without the colour.
@@ -245,6 +266,7 @@ void sizes_and_threads(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_MandelFirstView)->Apply(sizes_and_threads);
+BENCHMARK(BM_MandelZoomed)->Apply(sizes_and_threads);
 BENCHMARK(BM_CoshFirstView)->Apply(sizes_and_threads);
 BENCHMARK(BM_CoshZoomedIn)->Apply(sizes_and_threads);
 

@@ -39,6 +39,7 @@ BUDGETS = {
 SIZES = [(640, 480), (1920, 1080), (3840, 2160)]
 EXPLORER_BENCHMARKS = [
     ("mandel first view", "BM_MandelFirstView"),
+    ("mandel 30-PgDn zoom", "BM_MandelZoomed"),
     ("cosh first view", "BM_CoshFirstView"),
     ("cosh zoomed in", "BM_CoshZoomedIn"),
 ]

@@ -16,34 +16,37 @@ constexpr std::size_t kLanes = 4;
 constexpr std::size_t kGroups = 2;
 constexpr std::size_t kRows = kLanes * kGroups;
 
-// Up to kRows points of a column. Each lane makes the operations of mandel_point in the same
-// order (products, difference and sums, each rounded to double as it is made; nothing fused,
-// since no fused instruction is asked for), so its iterates are the one-point iterates bit for
-// bit. All lanes step together; a lane's count is the step at which its escape test first
-// passed, and its iterate is taken at that step. A lane that has ended goes on computing values
-// that are never looked at (they may overflow, which only sets the masked flags).
+// Up to kRows points of a column. Each lane makes the operations of mandel_point (products,
+// difference and sums, each rounded to double as it is made; nothing fused, since no fused
+// instruction is asked for), so its iterates are the one-point iterates bit for bit. Two
+// products are taken once for two uses, which changes no value: the squares of an iterate serve
+// its escape test and the next step, and x·y, computed once, stands for y·x too (a product of
+// doubles does not depend on the order of its factors). All lanes step together; a lane's count
+// is the step at which its escape test first passed, and its iterate is taken at that step. A
+// lane that has ended goes on computing values that are never looked at (they may overflow,
+// which only sets the masked flags).
 __attribute__((target("avx2"))) void lanes(double cx, const double* cy, std::size_t n,
                                            std::int16_t maxiter, Iterate* out) {
   double y0[kRows];
   for (std::size_t i = 0; i < kRows; ++i) y0[i] = cy[i < n ? i : n - 1];  // spare lanes repeat
   const __m256d c_re = _mm256_set1_pd(cx);
   const __m256d sixteen = _mm256_set1_pd(16.0);
-  __m256d c_im[kGroups], x[kGroups], y[kGroups];
+  __m256d c_im[kGroups], x[kGroups], y[kGroups], xx[kGroups], yy[kGroups];
   for (std::size_t g = 0; g < kGroups; ++g) {
     c_im[g] = _mm256_loadu_pd(y0 + g * kLanes);
-    x[g] = _mm256_setzero_pd();
-    y[g] = _mm256_setzero_pd();
+    x[g] = y[g] = xx[g] = yy[g] = _mm256_setzero_pd();
   }
   unsigned running = (1u << n) - 1;  // bit i: lane i has not ended
   for (std::int16_t count = 1;; ++count) {
     unsigned ended = 0;
     for (std::size_t g = 0; g < kGroups; ++g) {
-      const __m256d re = _mm256_sub_pd(_mm256_mul_pd(x[g], x[g]), _mm256_mul_pd(y[g], y[g]));
-      const __m256d im = _mm256_add_pd(_mm256_mul_pd(x[g], y[g]), _mm256_mul_pd(y[g], x[g]));
-      x[g] = _mm256_add_pd(re, c_re);
-      y[g] = _mm256_add_pd(im, c_im[g]);
-      const __m256d sum = _mm256_add_pd(_mm256_mul_pd(x[g], x[g]), _mm256_mul_pd(y[g], y[g]));
+      const __m256d xy = _mm256_mul_pd(x[g], y[g]);
+      x[g] = _mm256_add_pd(_mm256_sub_pd(xx[g], yy[g]), c_re);
+      y[g] = _mm256_add_pd(_mm256_add_pd(xy, xy), c_im[g]);
+      xx[g] = _mm256_mul_pd(x[g], x[g]);
+      yy[g] = _mm256_mul_pd(y[g], y[g]);
       // Ordered: a NaN sum never passes, as in the one-point test.
+      const __m256d sum = _mm256_add_pd(xx[g], yy[g]);
       const auto escaped =
           static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(sum, sixteen, _CMP_GE_OQ)));
       ended |= escaped << (g * kLanes);
