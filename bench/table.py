@@ -69,7 +69,7 @@ class Build:
                 self._names = set(out.split())
         return self._names
 
-    def run_benchmark(self, name, repetitions, min_time=None):
+    def run_benchmark(self, name, repetitions, min_time=None, env=None):
         """The median real (or manual) time in ms of one vf_bench benchmark, or a reason."""
         if not os.access(self.bench, os.X_OK):
             return "no vf_bench in this build"
@@ -79,7 +79,7 @@ class Build:
                 f"--benchmark_repetitions={repetitions}", "--benchmark_format=json"]
         if min_time is not None:
             args.append(f"--benchmark_min_time={min_time}")
-        run = subprocess.run(args, capture_output=True, text=True, env=headless_env())
+        run = subprocess.run(args, capture_output=True, text=True, env=env or headless_env())
         try:
             results = json.loads(run.stdout)["benchmarks"]
         except (ValueError, KeyError):
@@ -201,9 +201,10 @@ def window_rows(builds, quick):
 
 def window_rows_of(build, display, quick):
     share = "window share of 21 show drawings 640 x 480, scale {} (%)"
-    big = "cosh first view 2560 x 2560, {}"
-    whats = [share.format(1), share.format(2), big.format("headless (start to quit)"),
-             big.format("window (start to quit)"), big.format("window / headless")]
+    big_view = "cosh first view 2560 x 2560, {} (drawing: start and quit subtracted)"
+    in_process = "window share of an orbit drawing in-process, scale 2 (%)"
+    whats = [share.format(1), share.format(2), in_process, big_view.format("headless"),
+             big_view.format("window"), "cosh first view 2560 x 2560, window / headless"]
     if display is None:
         return [("window", what, "not measured: no Xvfb") for what in whats]
     runs = 1 if quick else 3
@@ -226,18 +227,29 @@ def window_rows_of(build, display, quick):
         else:
             rows.append(("window", whats[scale - 1], Percent(100 * (window / headless - 1)),
                          Percent(5) if scale == 2 else None))
+    # The same share in-process: an orbit drawn point by point in the window (scale 2) and
+    # headless, from the window's own benchmarks where this build has them.
+    alone = build.run_benchmark("Draw/headless/real_time", runs)
+    shown = build.run_benchmark("Draw/window/real_time", runs, env=env)
+    if isinstance(alone, str) or isinstance(shown, str):
+        failed = shown if isinstance(shown, str) else alone
+        rows.append(("window", whats[2], f"not measured: {failed}"))
+    else:
+        rows.append(("window", whats[2], Percent(100 * (shown / alone - 1)), Percent(5)))
+    big = ["--size", "2560x2560"]
     keys = "3<Esc>4"  # the first view drawn, the menu, quit
-    alone = timed(["--headless", "--size", "2560x2560"], keys)
-    shown = timed(["--scale", "1", "--size", "2560x2560"], keys, runs=1)
-    rows.append(("window", whats[2], alone))
-    rows.append(("window", whats[3], shown))
+    alone = difference(timed(["--headless", *big], keys), timed(["--headless", *big], "4"))
+    window = ["--scale", "1", *big]
+    shown = difference(timed(window, keys, runs=1), timed(window, "4", runs=1))
+    rows.append(("window", whats[3], alone))
+    rows.append(("window", whats[4], shown))
     if isinstance(alone, str):
         times = ""
     elif isinstance(shown, str):  # stopped: at least that many times
         times = f"over {WINDOW_TIMEOUT_S * 1e3 / alone:.0f} x" if shown.startswith("over") else ""
     else:
         times = Times(shown / alone)
-    rows.append(("window", whats[4], times, Times(1.5)))
+    rows.append(("window", whats[5], times, Times(1.5)))
     return rows
 
 

@@ -69,7 +69,7 @@ int mandel_colour(const Iterate& p) {
     const long double ey2 = static_cast<long double>(p.y) * p.y;
     above = ex2 + ey2 > 16;
   }
-  return above & one_small ? m : -1;
+  return above && one_small ? m : -1;
 }
 
 namespace {
