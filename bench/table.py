@@ -122,48 +122,59 @@ def process_ms(argv, runs, env=None, timeout=None, warmup=2):
     return statistics.median(times)
 
 
-def start_up_rows(build, quick):
+# A row: (section, what, measure, budget); measure(build) gives a figure or the reason there is
+# none. With two builds each row measures one and then the other, so that a drift of the
+# machine's speed touches both alike.
+
+
+def start_up_rows(quick):
     runs = 10 if quick else 40
     env = headless_env()
-    rows = []
-    if os.access(build.trivial, os.X_OK):
-        rows.append(("start-up", "trivial C++ program", process_ms([build.trivial], runs, env)))
-    else:
-        rows.append(("start-up", "trivial C++ program", "not in this build"))
-    rows.append(("start-up", "--version", process_ms([build.program, "--version"], runs, env)))
-    rows.append(("start-up", "menu then quit (headless)",
-                 process_ms([build.program, "--headless", "--keys", "4"], runs, env)))
-    return rows
+
+    def trivial(b):
+        if not os.access(b.trivial, os.X_OK):
+            return "not in this build"
+        return process_ms([b.trivial], runs, env)
+
+    return [
+        ("start-up", "trivial C++ program", trivial, None),
+        ("start-up", "--version", lambda b: process_ms([b.program, "--version"], runs, env), None),
+        ("start-up", "menu then quit (headless)",
+         lambda b: process_ms([b.program, "--headless", "--keys", "4"], runs, env), None),
+    ]
 
 
-def explorer_rows(build, quick):
+def explorer_rows(quick):
     rows = []
     for label, bench in EXPLORER_BENCHMARKS:
         for width, height in SIZES:
+            if quick and width > 1920:
+                continue
+            repetitions = {640: 5, 1920: 3}.get(width, 1)
             for threads in (1, 0):
-                repetitions = {640: 5, 1920: 3}.get(width, 1)
-                if quick and width > 1920:
-                    continue
                 name = f"{bench}/w:{width}/h:{height}/threads:{threads}/manual_time"
                 what = f"{label} {width} x {height}, " + ("1 thread" if threads else "all threads")
-                rows.append(("explorers", what, build.run_benchmark(name, repetitions, 0.01),
+                rows.append(("explorers", what, benchmark(name, repetitions, 0.01),
                              BUDGETS.get((label, width, threads))))
     for args, what in (("0/colour:1", "one point"), ("1/colour:1", "a column (lanes)")):
-        name = f"BM_MandelPoints/column:{args}"
         rows.append(("explorers", f"mandel pixels 1920 x 1080 first view, 1 core, {what}",
-                     build.run_benchmark(name, 3)))
+                     benchmark(f"BM_MandelPoints/column:{args}", 3), None))
     return rows
 
 
-def generator_rows(build, quick):
+def generator_rows(quick):
     repetitions = 1 if quick else 3
     rows = []
     for g in GENERATORS:
         rows.append(("generators", f"{g}, default clock",
-                     build.run_benchmark(f"BM_Generator/{g}", repetitions, 0.2)))
+                     benchmark(f"BM_Generator/{g}", repetitions, 0.2), None))
         rows.append(("generators", f"{g}, full-budget pass",
-                     build.run_benchmark(FULL_PASS[g], repetitions, 0.2), 20))
+                     benchmark(FULL_PASS[g], repetitions, 0.2), 20))
     return rows
+
+
+def benchmark(name, repetitions, min_time=None, env=None):
+    return lambda b: b.run_benchmark(name, repetitions, min_time, env)
 
 
 class Xvfb:
@@ -190,67 +201,77 @@ class Xvfb:
             self.proc.wait()
 
 
-def window_rows(builds, quick):
-    """Rows for each build: the window's share at scale 1 and 2, and the big cosh view."""
-    xvfb = Xvfb()
-    try:
-        return [window_rows_of(b, xvfb.display, quick) for b in builds]
-    finally:
-        xvfb.close()
-
-
-def window_rows_of(build, display, quick):
+def window_rows(display, quick):
+    """The window's share of the drawing time at scale 1 and 2, and the big cosh view."""
     share = "window share of 21 show drawings 640 x 480, scale {} (%)"
-    big_view = "cosh first view 2560 x 2560, {} (drawing: start and quit subtracted)"
     in_process = "window share of an orbit drawing in-process, scale 2 (%)"
-    whats = [share.format(1), share.format(2), in_process, big_view.format("headless"),
-             big_view.format("window"), "cosh first view 2560 x 2560, window / headless"]
+    big_view = "cosh first view 2560 x 2560, {} (drawing: start and quit subtracted)"
+    ratio_view = "cosh first view 2560 x 2560, window / headless"
     if display is None:
-        return [("window", what, "not measured: no Xvfb") for what in whats]
+        def why(b):
+            return "not measured: no Xvfb"
+        return [("window", what, why, None) for what in (
+            share.format(1), share.format(2), in_process, big_view.format("headless"),
+            big_view.format("window"), ratio_view)]
     runs = 1 if quick else 3
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-
-    def timed(args, keys, runs=runs):
-        return process_ms([build.program, "--mute", "--clock", "1000", *args, "--keys", keys],
-                          runs, env=env, timeout=WINDOW_TIMEOUT_S, warmup=0)
-
-    def drawing(args):  # a show picture and 20 redraws of it, less starting and quitting
-        return difference(timed(args, "1" + "p" * 20 + "<Esc>4"), timed(args, "4"))
-
-    headless = drawing(["--headless"])
-    rows = []
-    for scale in (1, 2):
-        window = drawing(["--scale", str(scale)])
-        if isinstance(window, str) or isinstance(headless, str):
-            failed = window if isinstance(window, str) else headless
-            rows.append(("window", whats[scale - 1], f"not measured: {failed}"))
-        else:
-            rows.append(("window", whats[scale - 1], Percent(100 * (window / headless - 1)),
-                         Percent(5) if scale == 2 else None))
-    # The same share in-process: an orbit drawn point by point in the window (scale 2) and
-    # headless, from the window's own benchmarks where this build has them.
-    alone = build.run_benchmark("Draw/headless/real_time", runs)
-    shown = build.run_benchmark("Draw/window/real_time", runs, env=env)
-    if isinstance(alone, str) or isinstance(shown, str):
-        failed = shown if isinstance(shown, str) else alone
-        rows.append(("window", whats[2], f"not measured: {failed}"))
-    else:
-        rows.append(("window", whats[2], Percent(100 * (shown / alone - 1)), Percent(5)))
     big = ["--size", "2560x2560"]
-    keys = "3<Esc>4"  # the first view drawn, the menu, quit
-    alone = difference(timed(["--headless", *big], keys), timed(["--headless", *big], "4"))
-    window = ["--scale", "1", *big]
-    shown = difference(timed(window, keys, runs=1), timed(window, "4", runs=1))
-    rows.append(("window", whats[3], alone))
-    rows.append(("window", whats[4], shown))
-    if isinstance(alone, str):
-        times = ""
-    elif isinstance(shown, str):  # stopped: at least that many times
-        times = f"over {WINDOW_TIMEOUT_S * 1e3 / alone:.0f} x" if shown.startswith("over") else ""
-    else:
-        times = Times(shown / alone)
-    rows.append(("window", whats[5], times, Times(1.5)))
-    return rows
+    cache = {}
+
+    def drawing(b, args, keys, runs=runs):
+        """A run's time less that of starting and quitting at once, memoised per build."""
+        key = (b.folder, tuple(args), keys)
+        if key not in cache:
+            def timed(keys):
+                return process_ms([b.program, "--mute", "--clock", "1000", *args, "--keys", keys],
+                                  runs, env=env, timeout=WINDOW_TIMEOUT_S, warmup=0)
+            cache[key] = difference(timed(keys), timed("4"))
+        return cache[key]
+
+    show = "1" + "p" * 20 + "<Esc>4"  # a show picture and 20 redraws of it, the menu, quit
+
+    def show_share(scale):
+        def measure(b):
+            return share_of(drawing(b, ["--scale", str(scale)], show),
+                            drawing(b, ["--headless"], show))
+        return measure
+
+    def orbit_share(b):  # the window's own benchmarks, where this build has them
+        return share_of(b.run_benchmark("Draw/window/real_time", runs, env=env),
+                        b.run_benchmark("Draw/headless/real_time", runs))
+
+    cosh = "3<Esc>4"  # the first view drawn, the menu, quit
+
+    def cosh_alone(b):
+        return drawing(b, ["--headless", *big], cosh)
+
+    def cosh_shown(b):
+        return drawing(b, ["--scale", "1", *big], cosh, runs=1)
+
+    def cosh_times(b):
+        alone, shown = cosh_alone(b), cosh_shown(b)
+        if isinstance(alone, str):
+            return ""
+        if isinstance(shown, str):  # stopped: at least that many times
+            return f"over {WINDOW_TIMEOUT_S * 1e3 / alone:.0f} x" if shown.startswith("over") else ""
+        return Times(shown / alone)
+
+    return [
+        ("window", share.format(1), show_share(1), None),
+        ("window", share.format(2), show_share(2), Percent(5)),
+        ("window", in_process, orbit_share, Percent(5)),
+        ("window", big_view.format("headless"), cosh_alone, None),
+        ("window", big_view.format("window"), cosh_shown, None),
+        ("window", ratio_view, cosh_times, Times(1.5)),
+    ]
+
+
+def share_of(shown, alone):
+    """How much longer, in per cent, `shown` took than `alone`, or why that is not known."""
+    for v in (shown, alone):
+        if isinstance(v, str):
+            return v if v.startswith("not") else f"not measured: {v}"
+    return Percent(100 * (shown / alone - 1))
 
 
 def difference(a, b):
@@ -286,11 +307,9 @@ def cell(value):
 
 
 def ratio(new, old):
-    if isinstance(new, (int, float)) and isinstance(old, (int, float)) and old > 0:
-        if isinstance(new, (Percent, Times)):
-            return ""
-        return f"{new / old:.2f}"
-    return ""
+    if isinstance(new, (Percent, Times)) or isinstance(new, str) or isinstance(old, str):
+        return ""
+    return f"{new / old:.2f}" if old > 0 else ""
 
 
 def main():
@@ -304,34 +323,28 @@ def main():
         if not os.access(b.program, os.X_OK):
             sys.exit(f"no program at {b.program}: build it first")
     started = time.monotonic()
-    columns = []  # for each build, its rows (section, what, value[, budget])
-    for b in builds:
-        rows = start_up_rows(b, opts.quick)
-        rows += explorer_rows(b, opts.quick)
-        rows += generator_rows(b, opts.quick)
-        columns.append(rows)
-    for rows, extra in zip(columns, window_rows(builds, opts.quick)):
-        rows += extra
-
+    xvfb = Xvfb()
+    try:
+        rows = start_up_rows(opts.quick) + explorer_rows(opts.quick) + generator_rows(opts.quick)
+        rows += window_rows(xvfb.display, opts.quick)
+        lines = []
+        for i, (section, what, measure, budget) in enumerate(rows):
+            values = [measure(b) for b in builds]
+            line = [section if i == 0 or rows[i - 1][0] != section else "", what, cell(values[0])]
+            if opts.against:
+                line += [cell(values[1]), ratio(values[0], values[1])]
+            lines.append(line + [cell(budget)])
+    finally:
+        xvfb.close()
     heads = ["", "measurement", opts.build] + ([opts.against, "ratio"] if opts.against else [])
     heads.append("budget")
-    lines = []
-    for i, row in enumerate(columns[0]):
-        section, what, value = row[:3]
-        budget = row[3] if len(row) > 3 else None
-        line = [section if i == 0 or columns[0][i - 1][0] != section else "", what, cell(value)]
-        if opts.against:
-            other = columns[1][i][2]
-            line += [cell(other), ratio(value, other)]
-        line.append(cell(budget) if budget is not None else "")
-        lines.append(line)
     widths = [max(len(str(x)) for x in col) for col in zip(heads, *lines)]
     print("  ".join(h.ljust(w) for h, w in zip(heads, widths)).rstrip())
     print("  ".join("-" * w for w in widths))
     for line in lines:
         print("  ".join(x.ljust(w) for x, w in zip(line, widths)).rstrip())
-    print(f"\n({time.monotonic() - started:.0f} s; medians; ratio = {opts.build} / {opts.against})"
-          if opts.against else f"\n({time.monotonic() - started:.0f} s; medians)")
+    note = f"; ratio = {opts.build} / {opts.against}" if opts.against else ""
+    print(f"\n({time.monotonic() - started:.0f} s; medians{note})")
 
 
 if __name__ == "__main__":
