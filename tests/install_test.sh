@@ -112,7 +112,7 @@ quiet_pass "man -l" . sh -c 'MANROFFOPT=-ww MANWIDTH=80 man -l "$1" >/dev/null' 
 quiet_pass "groff -man -ww" . sh -c 'gzip -dc "$1" | groff -man -ww -z' sh "$page"
 # Every option the program's --help lists is in the manual page.
 text=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
-for opt in $("$installed" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+for opt in $("$installed" --help | grep -oE -- '(^|[][ |])--?[a-z][a-z-]*' | tr -d '[]| ' | sort -u); do
   grep -q -- "$opt" <<<"$text" || fail "the manual page does not describe $opt"
 done
 
