@@ -12,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/png.h"
+#include "platform/poster.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
@@ -202,6 +203,13 @@ void Window::run(WindowCommand command) {
         std::fprintf(stderr, "vgafractals: cannot save the screenshot %s: %s\n", name.c_str(),
                      error.c_str());
       }
+      break;
+    }
+    case WindowCommand::poster: {
+      // The picture again at the poster scale; the title says where it went.
+      const std::string line = save_poster_now();
+      std::fprintf(stderr, "vgafractals: %s\n", line.c_str());
+      SDL_SetWindowTitle(window_, ("vgafractals - " + line).c_str());
       break;
     }
   }

@@ -1,0 +1,194 @@
+#include "platform/poster.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "platform/graphics.h"
+#include "platform/png.h"
+
+namespace vf {
+namespace {
+
+struct Posters {
+  PosterDraw source;
+  int k = 4;
+  std::string end_path;
+  // The end poster, drawn while the picture's state still existed (see PosterSource).
+  bool end_drawn = false;
+  std::vector<std::uint8_t> end_pixels;
+  int end_width = 0, end_height = 0;
+  std::string end_error;
+};
+
+Posters& posters() {
+  static Posters p;
+  return p;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Reads exactly `bytes` from fd into out; false on a short read.
+bool read_all(int fd, std::uint8_t* out, std::size_t bytes) {
+  while (bytes > 0) {
+    const ssize_t n = ::read(fd, out, bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool write_all(int fd, const std::uint8_t* data, std::size_t bytes) {
+  while (bytes > 0) {
+    const ssize_t n = ::write(fd, data, bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void set_poster_source(PosterDraw draw) {
+  posters().source = std::move(draw);
+}
+
+PosterSource::PosterSource(PosterDraw draw) : unwinding_(std::uncaught_exceptions()) {
+  set_poster_source(std::move(draw));
+}
+
+PosterSource::~PosterSource() {
+  Posters& p = posters();
+  if (std::uncaught_exceptions() > unwinding_ && !p.end_path.empty() && !p.end_drawn) {
+    p.end_drawn = true;
+    try {
+      if (!draw_poster(p.k, p.end_pixels, p.end_width, p.end_height, p.end_error))
+        p.end_pixels.clear();
+    } catch (const std::exception& e) {
+      p.end_pixels.clear();
+      p.end_error = e.what();
+    }
+  }
+  set_poster_source(nullptr);
+}
+
+void set_poster_options(int k, std::string end_path) {
+  posters().k = k;
+  posters().end_path = std::move(end_path);
+}
+
+bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& height,
+                 std::string& error) {
+  const Posters& p = posters();
+  if (!p.source) {
+    error = "there is no picture on the screen to make a poster of";
+    return false;
+  }
+  const long long w = 1LL * screen_width() * k, h = 1LL * screen_height() * k;
+  if (k < 1 || w > kMaxPosterSide || h > kMaxPosterSide) {
+    error = "a poster at scale " + std::to_string(k) + " would be " + std::to_string(w) + " x " +
+            std::to_string(h) + " pixels: at most " + std::to_string(kMaxPosterSide) +
+            " on each axis";
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  return p.source(k, pixels, error);
+}
+
+std::string poster_file_name(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stem[64];
+  std::strftime(stem, sizeof stem, "vgafractals-poster-%Y%m%d-%H%M%S", &local);
+  std::string name = std::string(stem) + ".png";
+  for (int n = 2; exists(name); ++n) name = std::string(stem) + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+std::string save_poster_now() {
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0;
+  std::string error;
+  if (!draw_poster(posters().k, pixels, width, height, error)) return "No poster: " + error;
+  const std::string name = poster_file_name(std::time(nullptr));
+  if (!write_screenshot_png(name, pixels, width, height, error))
+    return "Cannot write " + name + ": " + error;
+  return "Saved " + name + " (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
+
+bool write_end_poster(std::string& error) {
+  Posters& p = posters();
+  if (p.end_path.empty()) return true;
+  if (!p.end_drawn) {
+    p.end_drawn = true;
+    if (!draw_poster(p.k, p.end_pixels, p.end_width, p.end_height, p.end_error))
+      p.end_pixels.clear();
+  }
+  if (p.end_pixels.empty()) {
+    error = p.end_error;
+    return false;
+  }
+  return write_screenshot_png(p.end_path, p.end_pixels, p.end_width, p.end_height, error);
+}
+
+bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::uint8_t>&)>& draw,
+                   std::vector<std::uint8_t>& out, std::string& error) {
+#if defined(__EMSCRIPTEN__)
+  (void)bytes;
+  (void)draw;
+  (void)out;
+  error = "this build cannot start the process that draws this poster";
+  return false;
+#else
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    error = std::strerror(errno);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    // The copy draws and hands the pixels back; it ends without running anything of the
+    // program's end (no destructors, no handlers that would touch the window).
+    ::close(fds[0]);
+    std::vector<std::uint8_t> pixels(bytes, 0);
+    draw(pixels);
+    pixels.resize(bytes, 0);
+    ::_exit(write_all(fds[1], pixels.data(), bytes) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  out.resize(bytes);
+  const bool complete = read_all(fds[0], out.data(), bytes);
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    error = "the process drawing the poster failed";
+    return false;
+  }
+  return true;
+#endif
+}
+
+}  // namespace vf
