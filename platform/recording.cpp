@@ -96,6 +96,10 @@ void start_recording(std::string comments) {
   the_recorder.comments = std::move(comments);
 }
 
+void stop_recording() {
+  the_recorder = Recorder{};
+}
+
 bool recording() {
   return the_recorder.on;
 }

@@ -17,6 +17,8 @@ namespace vf {
 // text.
 void start_recording(std::string comments);
 bool recording();
+// Stops recording and forgets what was recorded.
+void stop_recording();
 
 // Codes that became visible to the program together: through kbhit() after `quiet` calls that
 // reported nothing since the previous key (quiet >= 0), or through a blocking read (quiet < 0).
