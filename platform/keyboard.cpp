@@ -27,7 +27,8 @@ struct Keyboard {
   std::optional<std::int64_t> clock_value;  // the last <clock N> used
   std::size_t script_keys_read = 0;
   std::size_t script_codes_unread = 0;  // codes of the last pressed script key still in `typed`
-  int quiet = 0;  // kbhit() calls that reported nothing since the last press (for recordings)
+  int quiet = 0;        // kbhit() calls that reported nothing since the last press (for recordings)
+  long long calls = 0;  // kbhit() calls since the last press (for <close>)
 };
 
 // Built before main runs, so that every kbhit reaches it without a guard.
@@ -43,10 +44,19 @@ void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
   for (std::uint8_t c : codes) k.typed.push_back(c);
   if (recording()) record_press(codes, quiet);
   k.quiet = 0;
+  k.calls = 0;
+}
+
+// The program ends at once (a <close> reached, or the window closed): recorded with the
+// kbhit() calls since the last press, or as at a blocking read (calls < 0).
+[[noreturn]] void end_at_once(long long calls) {
+  if (recording()) record_close(calls);
+  throw ProgramEnd{0};
 }
 
 // The script's head is pressed now: its codes become waiting keys.
 void press_script_head(Keyboard& k, int quiet) {
+  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : k.calls);
   k.script_codes_unread = k.script.front().codes.size();
   press(k, k.script.front().codes, quiet);
   k.script.pop_front();
@@ -76,7 +86,16 @@ void keyboard_load(std::vector<KeyPress> script) {
 int kbhit() {
   Keyboard& k = kb();
   ++k.kbhits;
-  backend().poll(k.real);
+  if (!k.script.empty() && k.script.front().close && k.script.front().after >= 0 &&
+      k.calls >= k.script.front().after)
+    end_at_once(k.calls);
+  try {
+    backend().poll(k.real);
+  } catch (const ProgramEnd&) {  // the window was closed while the program drew
+    if (recording()) record_close(k.calls);
+    throw;
+  }
+  ++k.calls;
   press_real(k, k.typed.empty() ? k.quiet : 0);
   if (!k.typed.empty()) return 1;
   if (!k.script.empty()) {

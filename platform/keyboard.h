@@ -12,11 +12,14 @@ namespace vf {
 // while the program draws, the number of kbhit() calls that still report nothing (-1: the key
 // is pressed only when the program waits for one in a blocking read).
 // A script's <clock N> item is a KeyPress with no codes and `clock` set: the value of one
-// reading of the calendar clock.
+// reading of the calendar clock. A <close> item (`close` set, no codes) ends the program at once,
+// as closing the window does: with <after N>, in the (N+1)-th kbhit() call after the previous
+// key was pressed (every call counts); without, at the next blocking read.
 struct KeyPress {
   std::vector<std::uint8_t> codes;
   int after = -1;
   std::optional<std::int64_t> clock = std::nullopt;
+  bool close = false;
   bool operator==(const KeyPress&) const = default;
 };
 

@@ -8,7 +8,10 @@
 //   <after N>               the next key is pressed while the program draws: kbhit() reports it
 //                           from its (N+1)-th call after this point of the script
 //   <clock N>               the value of one reading of the calendar clock (seconds): the first
-//                           reading made after the keys before it have been pressed
+//                           reading made after the keys before it have been read
+//   <close>                 the program ends at once, as when the window is closed: at the next
+//                           blocking read, or with <after N> in the (N+1)-th kbhit() call after
+//                           the previous key (every call counts)
 // Read from a file, a script may span lines: line ends are not keys (write <10> or <Enter>),
 // and a line starting with '#' is a comment.
 #pragma once

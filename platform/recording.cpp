@@ -127,6 +127,13 @@ void record_press(const std::vector<std::uint8_t>& codes, int quiet) {
   }
 }
 
+void record_close(long long calls) {
+  Recorder& r = the_recorder;
+  if (!r.on) return;
+  // At a blocking read the run ends there anyway when the keys run out.
+  if (calls >= 0) r.items.push_back({"<after " + std::to_string(calls) + "><close>", false, 0});
+}
+
 void record_read() {
   Recorder& r = the_recorder;
   if (!r.on) return;

@@ -25,6 +25,9 @@ void stop_recording();
 void record_press(const std::vector<std::uint8_t>& codes, int quiet);
 // One code taken by a read.
 void record_read();
+// The program ended at once (the window closed) in a kbhit() call made after `calls` earlier
+// ones since the last press, or (calls < 0) at a blocking read.
+void record_close(long long calls);
 // One reading of the calendar clock.
 void record_clock(std::int64_t seconds);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "tests/harness.h"
 
@@ -60,6 +61,23 @@ TEST(Keyboard, ClockItemsAreTakenByReadingsInTheirPlace) {
   EXPECT_EQ(getch(), 'y');
   // Readings that were not made before 'y' was read only set the value.
   EXPECT_EQ(calendar_seconds(), 4);
+}
+
+// <close> ends the program at once: with <after N> in the (N+1)-th kbhit() call after the last
+// press, whether or not a key waits; without, at the next blocking read.
+TEST(Keyboard, CloseEndsTheProgramWhereItStands) {
+  test::start({.keys = "a<after 0>b<after 3><close>"});
+  EXPECT_EQ(getch(), 'a');
+  EXPECT_EQ(kbhit(), 1);  // b pressed: the count starts again
+  EXPECT_EQ(kbhit(), 1);
+  EXPECT_EQ(kbhit(), 1);
+  EXPECT_EQ(kbhit(), 1);
+  EXPECT_THROW(kbhit(), ProgramEnd);
+  test::start({.keys = "a<close>"});
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ(getch(), 'a');
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_THROW(getch(), ProgramEnd);
 }
 
 // An extended key counts as read once both its codes are.

@@ -133,6 +133,15 @@ TEST(KeyScript, ClockItemsStandAmongTheKeys) {
   EXPECT_EQ(parse_ok("<clock 0>1<CLOCK 9223372036854775807><after 4> "), expected);
 }
 
+TEST(KeyScript, CloseEndsTheScript) {
+  KeyPress close;
+  close.close = true;
+  KeyPress close_after = close;
+  close_after.after = 12;
+  const std::vector<KeyPress> expected = {{{'1'}}, close_after, close};
+  EXPECT_EQ(parse_ok("1<after 12><close><Close>"), expected);
+}
+
 // From a file, line ends are not keys and a line that starts with '#' is a comment; in a script
 // on the command line both are keys like any other character.
 TEST(KeyScript, FilesHaveLinesAndComments) {

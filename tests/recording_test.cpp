@@ -31,10 +31,12 @@ using Codes = std::vector<std::uint8_t>;
 // the run.
 class TypingBackend : public Backend {
  public:
-  TypingBackend(std::map<long long, Codes> during, std::vector<Codes> waiting)
-      : during_(std::move(during)), waiting_(std::move(waiting)) {}
+  TypingBackend(std::map<long long, Codes> during, std::vector<Codes> waiting,
+                long long closed_at = 0)
+      : during_(std::move(during)), waiting_(std::move(waiting)), closed_at_(closed_at) {}
   void poll(std::deque<std::uint8_t>& typed) override {
-    const auto it = during_.find(++polls_);
+    if (++polls_ == closed_at_) throw ProgramEnd{0};  // the window closed
+    const auto it = during_.find(polls_);
     if (it != during_.end()) typed.insert(typed.end(), it->second.begin(), it->second.end());
   }
   void wait(std::deque<std::uint8_t>& typed) override {
@@ -46,6 +48,7 @@ class TypingBackend : public Backend {
  private:
   std::map<long long, Codes> during_;
   std::vector<Codes> waiting_;
+  long long closed_at_;
   long long polls_ = 0;
   std::size_t next_ = 0;
 };
@@ -107,6 +110,30 @@ TEST(Recording, ARealKeyboardSessionReplaysExactly) {
   EXPECT_EQ(again.screen, live.screen);
   EXPECT_EQ(again.kbhits, live.kbhits) << text;
   set_backend(nullptr);
+}
+
+// The window closed while the program drew: the replay ends in the same kbhit() call, with the
+// screen as it stood.
+TEST(Recording, AWindowClosedWhileDrawingEndsTheReplayThere) {
+  for (const long long closed_at : {3000LL, 3500LL}) {
+    test::start({});
+    set_backend(std::make_unique<TypingBackend>(std::map<long long, Codes>{{2000, {' '}}},
+                                                std::vector<Codes>{{'1'}}, closed_at));
+    start_recording("");
+    const Ending live = run_to_end();
+    const std::string text = recording_text();
+    stop_recording();
+    EXPECT_NE(text.find("><close>"), std::string::npos) << text;
+    std::vector<KeyPress> replay;
+    KeyScriptError error;
+    ASSERT_TRUE(parse_key_script(text, replay, error, ScriptForm::file)) << error.text;
+    test::start({});
+    keyboard_load(replay);
+    const Ending again = run_to_end();
+    EXPECT_EQ(again.screen, live.screen) << closed_at;
+    EXPECT_EQ(again.kbhits, live.kbhits) << closed_at;
+    set_backend(nullptr);
+  }
 }
 
 // A headless run recorded: the script's keys come back at their moments, and a replay of the
