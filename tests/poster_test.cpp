@@ -181,19 +181,8 @@ TEST(Poster, MandelPixelsInBetweenAreTheirPoints) {
       const std::complex<double> c(
           static_cast<double>(x0 + static_cast<long double>(p) * zoomed.delcol() / 3),
           static_cast<double>(y0 + static_cast<long double>(q) * zoomed.delrow() / 3));
-      std::complex<double> z(0, 0);
-      int count = 0;
-      do {
-        z = z * z + c;
-        ++count;
-      } while (!(count >= 32 || std::sqrt(z.real() * z.real() + z.imag() * z.imag()) >= 4));
-      int m = count;
-      if (m == 7 || m == 8) m = 9;
-      if (m == 3) m = 14;
-      if (m == 5) m = 10;
-      const long double x2 = static_cast<long double>(z.real()) * z.real();
-      const long double y2 = static_cast<long double>(z.imag()) * z.imag();
-      const int want = x2 + y2 > 16 && (x2 < 16 || y2 < 16) ? m & 15 : 0;
+      const int shown = test::described_colour(c);
+      const int want = shown < 0 ? 0 : shown;
       ++checked;
       if (three.poster.pixels[static_cast<std::size_t>(q) * 1920 + p] != want) ++differ;
     }
