@@ -27,8 +27,8 @@ struct Keyboard {
   std::optional<std::int64_t> clock_value;  // the last <clock N> used
   std::size_t script_keys_read = 0;
   std::size_t script_codes_unread = 0;  // codes of the last pressed script key still in `typed`
-  int quiet = 0;        // kbhit() calls that reported nothing since the last press (for recordings)
-  long long calls = 0;  // kbhit() calls since the last press (for <close>)
+  int quiet = 0;  // kbhit() calls that reported nothing since the last press (for recordings)
+  long long pressed_at = 0;  // kbhit() calls made before the last press (for <close>)
 };
 
 // Built before main runs, so that every kbhit reaches it without a guard.
@@ -44,7 +44,12 @@ void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
   for (std::uint8_t c : codes) k.typed.push_back(c);
   if (recording()) record_press(codes, quiet);
   k.quiet = 0;
-  k.calls = 0;
+  k.pressed_at = k.kbhits;
+}
+
+// kbhit() calls made since the last press, before the one under way.
+long long calls_since_press(const Keyboard& k) {
+  return k.kbhits - 1 - k.pressed_at;
 }
 
 // The program ends at once (a <close> reached, or the window closed): recorded with the
@@ -56,7 +61,7 @@ void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
 
 // The script's head is pressed now: its codes become waiting keys.
 void press_script_head(Keyboard& k, int quiet) {
-  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : k.calls);
+  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
   k.script_codes_unread = k.script.front().codes.size();
   press(k, k.script.front().codes, quiet);
   k.script.pop_front();
@@ -86,17 +91,18 @@ void keyboard_load(std::vector<KeyPress> script) {
 int kbhit() {
   Keyboard& k = kb();
   ++k.kbhits;
-  if (!k.script.empty() && k.script.front().close && k.script.front().after >= 0 &&
-      k.calls >= k.script.front().after)
-    end_at_once(k.calls);
+  if (!k.script.empty()) {
+    const KeyPress& head = k.script.front();
+    if (head.close && head.after >= 0 && calls_since_press(k) >= head.after)
+      end_at_once(calls_since_press(k));
+  }
   try {
     backend().poll(k.real);
   } catch (const ProgramEnd&) {  // the window was closed while the program drew
-    if (recording()) record_close(k.calls);
+    if (recording()) record_close(calls_since_press(k));
     throw;
   }
-  ++k.calls;
-  press_real(k, k.typed.empty() ? k.quiet : 0);
+  if (!k.real.empty()) press_real(k, k.typed.empty() ? k.quiet : 0);
   if (!k.typed.empty()) return 1;
   if (!k.script.empty()) {
     // A script key reaches kbhit only when pressed "during drawing", from the (after + 1)-th
