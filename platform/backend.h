@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace vf {
 
@@ -25,6 +26,9 @@ class Backend {
   virtual void wait(std::deque<std::uint8_t>& typed) = 0;
   // The audible part of the bell (the character 7 on standard output is written by bell()).
   virtual void beep() {}
+  // News for the user about a file written or not written (platform/messages.h); shown over
+  // the picture, never in the screen. Headless ignores it.
+  virtual void show_message(const std::string& /*text*/) {}
 };
 
 // Installs the back-end (headless with no keys of its own when none is installed).

@@ -1,6 +1,5 @@
 #include "platform/poster.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +9,9 @@
 #include <exception>
 
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/png.h"
+#include "platform/printable.h"
 
 namespace vf {
 namespace {
@@ -29,11 +30,6 @@ struct Posters {
 Posters& posters() {
   static Posters p;
   return p;
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
 }
 
 // Reads exactly `bytes` from fd into out; false on a short read.
@@ -112,10 +108,8 @@ bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& heig
 std::string poster_file_name(std::time_t t) {
   std::tm local{};
   localtime_r(&t, &local);
-  char stem[64];
-  std::strftime(stem, sizeof stem, "vgafractals-poster-%Y%m%d-%H%M%S", &local);
-  std::string name = std::string(stem) + ".png";
-  for (int n = 2; exists(name); ++n) name = std::string(stem) + "-" + std::to_string(n) + ".png";
+  char name[64];
+  std::strftime(name, sizeof name, "vgafractals-poster-%Y%m%d-%H%M%S.png", &local);
   return name;
 }
 
@@ -123,11 +117,18 @@ std::string save_poster_now() {
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0;
   std::string error;
-  if (!draw_poster(posters().k, pixels, width, height, error)) return "No poster: " + error;
-  const std::string name = poster_file_name(std::time(nullptr));
-  if (!write_screenshot_png(name, pixels, width, height, error))
-    return "Cannot write " + name + ": " + error;
-  return "Saved " + name + " (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+  if (!draw_poster(posters().k, pixels, width, height, error)) {
+    report_failure("no poster", error);
+    return "No poster: " + error;
+  }
+  std::string name = poster_file_name(std::time(nullptr));
+  if (!write_new_screenshot_png(name, pixels, width, height, error)) {
+    report_failure("cannot write the poster " + name, error);
+    return "Cannot write the poster " + printable(name) + ": " + error;
+  }
+  report_saved(name, width, height);
+  return "Saved " + printable(name) + " (" + std::to_string(width) + " x " +
+         std::to_string(height) + ")";
 }
 
 bool write_end_poster(std::string& error) {
@@ -142,7 +143,10 @@ bool write_end_poster(std::string& error) {
     error = p.end_error;
     return false;
   }
-  return write_screenshot_png(p.end_path, p.end_pixels, p.end_width, p.end_height, error);
+  if (!write_screenshot_png(p.end_path, p.end_pixels, p.end_width, p.end_height, error))
+    return false;
+  report_saved(p.end_path, p.end_width, p.end_height);
+  return true;
 }
 
 bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::uint8_t>&)>& draw,

@@ -46,12 +46,12 @@ inline constexpr int kMaxPosterSide = 16384;
 bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& height,
                  std::string& error);
 
-// F9: the poster at the chosen scale, saved under a new name in the current folder; returns the
-// line that tells the user where it went or why not.
+// F9: the poster at the chosen scale, saved under a new name in the current folder (reported on
+// standard error and to the back-end); returns that news for the window's title.
 std::string save_poster_now();
 
-// The name F9 gives a poster made at time t: vgafractals-poster-YYYYMMDD-HHMMSS.png, with -2,
-// -3, ... when that file exists already.
+// The name F9 gives a poster made at time t: vgafractals-poster-YYYYMMDD-HHMMSS.png (saved as
+// NAME-2.png, NAME-3.png, ... rather than replace a file).
 std::string poster_file_name(std::time_t t);
 
 // The end of the run: writes the --poster file, if one was asked for; false (and a reason) when

@@ -1,9 +1,9 @@
 #include "platform/recording.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <deque>
+
+#include "platform/safe_file.h"
 
 namespace vf {
 namespace {
@@ -176,18 +176,10 @@ std::string recording_text() {
 
 bool write_recording(const std::string& path, std::string& error) {
   const std::string text = recording_text();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int saved = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = std::strerror(written ? errno : saved);
-    return false;
-  }
-  return true;
+  SafeFile file;
+  if (file.open(path) && file.write(text.data(), text.size()) && file.commit()) return true;
+  error = std::strerror(file.error());
+  return false;
 }
 
 }  // namespace vf

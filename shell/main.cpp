@@ -1,4 +1,5 @@
 // Entry point: the command line, the back-end, the program, then the screenshot.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/messages.h"
 #include "platform/png.h"
 #include "platform/poster.h"
 #include "platform/recording.h"
@@ -103,23 +105,17 @@ int run(const Options& o, const std::vector<std::string_view>& args) {
     std::string error;
     if (!write_screenshot_png(o.screenshot, closed ? screen_before_close() : screen_pixels(),
                               screen_width(), screen_height(), error)) {
-      std::fprintf(stderr, "vgafractals: could not write the screenshot '%s': %s\n",
-                   o.screenshot.c_str(), error.c_str());
+      report_failure("could not write the screenshot '" + o.screenshot + "'", error);
       status = 1;
     }
   }
   if (std::string error; !write_end_poster(error)) {
-    std::fprintf(stderr, "vgafractals: could not make the poster '%s': %s\n", o.poster.c_str(),
-                 error.c_str());
+    report_failure("could not make the poster '" + o.poster + "'", error);
     status = 1;
   }
-  if (!o.record.empty()) {
-    std::string error;
-    if (!write_recording(o.record, error)) {
-      std::fprintf(stderr, "vgafractals: could not write the recording '%s': %s\n",
-                   o.record.c_str(), error.c_str());
-      status = 1;
-    }
+  if (std::string error; !o.record.empty() && !write_recording(o.record, error)) {
+    report_failure("could not write the recording '" + o.record + "'", error);
+    status = 1;
   }
   set_backend(nullptr);  // closes the window
   return status;
@@ -129,6 +125,9 @@ int run(const Options& o, const std::vector<std::string_view>& args) {
 }  // namespace vf
 
 int main(int argc, char** argv) {
+  // A standard output that nobody reads any more (a closed pipe) must not end the program when
+  // the bell writes to it: the write fails quietly instead, and so does any other.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const vf::ParsedOptions parsed = vf::parse_options(args);
   if (!parsed.error.empty()) {

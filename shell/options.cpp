@@ -5,26 +5,16 @@
 #include <functional>
 
 #include "platform/keyscript.h"
+#include "platform/printable.h"
 
 namespace vf {
 namespace {
 
-// The text of an argument as it is quoted in a message: printable ASCII as it stands, any
-// other byte as \xHH, so that a message never carries raw control or non-ASCII bytes.
+// An argument as it is quoted in a message: escaped, and cut after about 60 characters, so
+// that a huge argument does not give a huge message.
+constexpr std::size_t kQuotedLength = 60;
 std::string quoted(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string r = "'";
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 32 && c < 127) {
-      r += ch;
-    } else {
-      r += "\\x";
-      r += kHex[c >> 4];
-      r += kHex[c & 15];
-    }
-  }
-  return r + "'";
+  return "'" + printable(s, kQuotedLength) + "'";
 }
 
 // Each handler applies a value to the options, or returns why it was refused.
@@ -86,16 +76,21 @@ std::string set_scale(Options& o, std::string_view value) {
   return {};
 }
 
-std::string set_screenshot(Options& o, std::string_view value) {
-  if (value.empty()) return "missing file name for --screenshot";
-  o.screenshot = std::string(value);
-  return {};
-}
-
-// An option naming a file to write.
-Handler file_name(std::string Options::*member, std::string_view option) {
-  return [member, option](Options& o, std::string_view value) {
+// An option naming a file to write; with `png`, a PNG file, whose name must say so, since the
+// file is a PNG whatever its name says.
+Handler file_name(std::string Options::*member, std::string_view option, bool png = false) {
+  return [member, option, png](Options& o, std::string_view value) {
     if (value.empty()) return "missing file name for " + std::string(option);
+    if (png) {
+      const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      };
+      std::string ending(value.substr(value.size() < 4 ? 0 : value.size() - 4));
+      for (char& c : ending) c = lower(c);
+      if (ending != ".png")
+        return "bad file name " + quoted(value) + " for " + std::string(option) +
+               ": it must end in .png";
+    }
     o.*member = std::string(value);
     return std::string();
   };
@@ -129,20 +124,21 @@ Handler flag(bool Options::*member) {
   };
 }
 
-const std::array<OptionKind, 13>& option_kinds() {
-  static const std::array<OptionKind, 13> kOptionKinds{{
+const std::array<OptionKind, 14>& option_kinds() {
+  static const std::array<OptionKind, 14> kOptionKinds{{
       {"--headless", false, flag(&Options::headless)},
       {"--keys", true, set_keys},
       {"--clock", true, set_clock},
       {"--size", true, set_size},
-      {"--screenshot", true, set_screenshot},
+      {"--screenshot", true, file_name(&Options::screenshot, "--screenshot", true)},
       {"--scale", true, set_scale},
       {"--record", true, file_name(&Options::record, "--record")},
-      {"--poster", true, file_name(&Options::poster, "--poster")},
+      {"--poster", true, file_name(&Options::poster, "--poster", true)},
       {"--poster-scale", true, set_poster_scale},
       {"--fullscreen", false, flag(&Options::fullscreen)},
       {"--mute", false, flag(&Options::mute)},
       {"--help", false, flag(&Options::help)},
+      {"-h", false, flag(&Options::help)},
       {"--version", false, flag(&Options::version)},
   }};
   return kOptionKinds;
@@ -192,7 +188,7 @@ std::string usage() {
   return "usage: vgafractals [--headless] [--keys SCRIPT] [--clock SECONDS] [--size WxH]\n"
          "                   [--screenshot FILE.png] [--scale N] [--fullscreen] [--mute]\n"
          "                   [--record FILE] [--poster FILE.png] [--poster-scale K]\n"
-         "                   [--help] [--version]\n";
+         "                   [-h | --help] [--version]\n";
 }
 
 std::string help_text() {
@@ -220,7 +216,7 @@ std::string help_text() {
          "  --poster-scale K      K for posters (default 4; at most 16384 pixels on an axis)\n"
          "  --fullscreen          start full screen\n"
          "  --mute                no audible bell\n"
-         "  --help                this text\n"
+         "  -h, --help            this text\n"
          "  --version             the version\n";
 }
 

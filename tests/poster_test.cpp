@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
@@ -256,8 +259,9 @@ TEST(Poster, TooLargeOrNoPictureIsRefused) {
   EXPECT_NE(error.find("no picture"), std::string::npos) << error;
 }
 
-TEST(Poster, FileNamesNeverReplaceAFile) {
-  test::TempFolder here;
+// F9's posters are named after the time and replace no file: one that has the name already
+// stays, and the poster takes the next free name.
+TEST(Poster, SavedPostersReplaceNoFile) {
   std::tm t{};
   t.tm_year = 2026 - 1900;
   t.tm_mon = 11;
@@ -266,12 +270,33 @@ TEST(Poster, FileNamesNeverReplaceAFile) {
   t.tm_min = 5;
   t.tm_sec = 7;
   t.tm_isdst = -1;
-  const std::time_t when = std::mktime(&t);
-  EXPECT_EQ(poster_file_name(when), "vgafractals-poster-20261224-090507.png");
-  std::ofstream("vgafractals-poster-20261224-090507.png") << "x";
-  EXPECT_EQ(poster_file_name(when), "vgafractals-poster-20261224-090507-2.png");
-  std::ofstream("vgafractals-poster-20261224-090507-2.png") << "x";
-  EXPECT_EQ(poster_file_name(when), "vgafractals-poster-20261224-090507-3.png");
+  EXPECT_EQ(poster_file_name(std::mktime(&t)), "vgafractals-poster-20261224-090507.png");
+
+  test::TempFolder here;
+  test::start({});
+  const PosterSource picture(mandel_poster({-2.7, 1.7, -2.0, 2.0, 639, 459, 2}));
+  set_poster_options(1, "");
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t s = now; s <= now + 2; ++s) std::ofstream(poster_file_name(s)) << "keep";
+  std::vector<std::string> news;
+  for (int i = 0; i < 3; ++i) news.push_back(save_poster_now());
+  set_poster_options(4, "");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names.size(), 6u);
+  for (std::time_t s = now; s <= now + 2; ++s) {
+    std::ifstream kept(poster_file_name(s));
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep") << poster_file_name(s);
+  }
+  for (const std::string& n : news) {
+    EXPECT_TRUE(n.starts_with("Saved vgafractals-poster-")) << n;
+    EXPECT_TRUE(n.ends_with("-2.png (640 x 480)") || n.ends_with("-3.png (640 x 480)") ||
+                n.ends_with("-4.png (640 x 480)"))
+        << n;
+  }
 }
 
 }  // namespace
