@@ -1,12 +1,9 @@
 #include "explorers/explorer_poster.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <complex>
-#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -84,7 +81,6 @@ bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, const Axis& r
   std::atomic<std::size_t> next{0}, done{0};
   std::fenv_t env;
   std::fegetenv(&env);
-  const bool show_progress = isatty(fileno(stderr)) != 0;
   const auto work = [&](bool reporting) {
     std::fesetenv(&env);  // the drawing thread's rounding and precision
     std::vector<std::uint8_t> column(src_rows.size());
@@ -100,8 +96,8 @@ bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, const Axis& r
       }
       const std::size_t finished = done.fetch_add(1) + 1;
       const int percent = static_cast<int>(finished * 100 / jobs);
-      if (reporting && show_progress && percent != shown) {
-        std::fprintf(stderr, "\rvgafractals: drawing the poster, %d%%", percent);
+      if (reporting && percent != shown) {
+        poster_progress(percent);
         shown = percent;
       }
     }
@@ -112,7 +108,7 @@ bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, const Axis& r
   for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
   work(true);
   for (std::thread& t : helpers) t.join();
-  if (show_progress) std::fputs("\n", stderr);
+  poster_progress(100);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/png.h"
@@ -106,11 +107,7 @@ bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& heig
 }
 
 std::string poster_file_name(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-poster-%Y%m%d-%H%M%S.png", &local);
-  return name;
+  return dated_png_name("vgafractals-poster", t);
 }
 
 std::string save_poster_now() {
@@ -147,6 +144,18 @@ bool write_end_poster(std::string& error) {
     return false;
   report_saved(p.end_path, p.end_width, p.end_height);
   return true;
+}
+
+void poster_progress(int percent) {
+  static int last = -1;
+  if (percent == last) return;
+  last = percent == 100 ? -1 : percent;
+  if (isatty(fileno(stderr)))
+    std::fprintf(stderr,
+                 percent == 100 ? "\rvgafractals: drawing the poster, 100%%\n"
+                                : "\rvgafractals: drawing the poster, %d%%",
+                 percent);
+  backend().show_message("Drawing the poster: " + std::to_string(percent) + "%");
 }
 
 bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::uint8_t>&)>& draw,

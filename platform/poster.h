@@ -58,6 +58,10 @@ std::string poster_file_name(std::time_t t);
 // it could not be made or written.
 bool write_end_poster(std::string& error);
 
+// How far a long poster drawing has come (0 to 100, called from the drawing's thread): on the
+// terminal when standard error is one, and as a message to the back-end (the window's overlay).
+void poster_progress(int percent);
+
 // Runs draw(pixels) in a copy of this process and hands back what it drew (`bytes` of it): the
 // drawing may change any state of the program, none of it reaches this process.
 bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::uint8_t>&)>& draw,

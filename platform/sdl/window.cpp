@@ -41,15 +41,6 @@ constexpr auto kLongestFrame = std::chrono::milliseconds(33);
 // goes on long after it is released.
 constexpr std::size_t kTypeAhead = 32;
 
-// vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
-std::string screenshot_name(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
-  return name;
-}
-
 class Window final : public Backend {
  public:
   explicit Window(const WindowOptions& options) : options_(options), beeper_(options.mute) {}
@@ -196,7 +187,7 @@ void Window::run(WindowCommand command) {
       presenter_->mark_stale();
       break;
     case WindowCommand::screenshot: {
-      std::string name = screenshot_name(std::time(nullptr));
+      std::string name = dated_png_name("vgafractals", std::time(nullptr));
       std::string error;
       if (write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error))
         report_saved(name, screen_width(), screen_height());
