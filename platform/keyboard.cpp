@@ -34,9 +34,7 @@ struct Keyboard {
 // Built before main runs, so that every kbhit reaches it without a guard.
 Keyboard the_keyboard;
 
-inline Keyboard& kb() {
-  return the_keyboard;
-}
+inline Keyboard& kb() { return the_keyboard; }
 
 // Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
 // read).
