@@ -123,6 +123,26 @@ class ZoomingBackend : public Backend {
   bool cut_ = false;
 };
 
+// The explorer's drawing after `zooms` (see ZoomingBackend), on a screen of state.range(0) x
+// state.range(1) and state.range(2) threads.
+template <char (*Explorer)(char)>
+void zoomed_view(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>& zooms,
+                 double budget_ms) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  explorer_threads(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    bench::start_session(width, height);
+    auto backend = std::make_unique<ZoomingBackend>(zooms);
+    ZoomingBackend* timing = backend.get();
+    set_backend(std::move(backend));
+    bench::run_screen([] { Explorer(0); });
+    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
+    set_backend(nullptr);
+  }
+  explorer_threads(0);
+  report(state, width, height, budget_ms);
+}
+
 // Two zooms on the still point: the first flattens the box to a few rows, the second narrows
 // it to a few columns. Checks on a grid of the final view that every pixel runs 32 iterations.
 std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
@@ -148,19 +168,7 @@ std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
 
 void BM_CoshZoomedIn(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-  const std::vector<std::vector<std::uint8_t>> zooms = zoom_to_still(width, height);
-  explorer_threads(static_cast<int>(state.range(2)));
-  for (auto _ : state) {
-    bench::start_session(width, height);
-    auto backend = std::make_unique<ZoomingBackend>(zooms);
-    ZoomingBackend* timing = backend.get();
-    set_backend(std::move(backend));
-    bench::run_screen([] { cosh1(0); });
-    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
-    set_backend(nullptr);
-  }
-  explorer_threads(0);
-  report(state, width, height, kCoshZoomedBudgetMs);
+  zoomed_view<cosh1>(state, zoom_to_still(width, height), kCoshZoomedBudgetMs);
 }
 
 // The cost of one iteration of the hyperbolic cosine map on one core, over a grid of the still
@@ -194,22 +202,10 @@ BENCHMARK(BM_CoshIteration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The Mandelbrot view after the first view's box is shrunk by 30 PgDn and accepted: the drawing
 // of every row, without mirroring, of a region around the main cardioid.
 void BM_MandelZoomed(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   std::vector<std::uint8_t> keys;
   for (int i = 0; i < 30; ++i) keys.insert(keys.end(), {0, 81});
   keys.insert(keys.end(), {13, 32});  // accept, draw
-  explorer_threads(static_cast<int>(state.range(2)));
-  for (auto _ : state) {
-    bench::start_session(width, height);
-    auto backend = std::make_unique<ZoomingBackend>(std::vector<std::vector<std::uint8_t>>{keys});
-    ZoomingBackend* timing = backend.get();
-    set_backend(std::move(backend));
-    bench::run_screen([] { mandel(0); });
-    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
-    set_backend(nullptr);
-  }
-  explorer_threads(0);
-  report(state, width, height, 0);
+  zoomed_view<mandel>(state, {keys}, 0);
 }
 
 // The Mandelbrot pixels of a 1920 x 1080 first view's upper half on one core, with no drawing:
