@@ -1,52 +1,73 @@
-# make run   - install what is missing, build the release binary and start it (ARGS="..." passes options)
-# make test  - install, build, and run every test: release build, sanitizer build, window test;
-#              then the tests that need no X server built with clang, over libstdc++ and libc++
+# make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
+# make test      - install, build, and run every test: release build, sanitizer build, window test;
+#                  then every test but the window test built with clang, over libstdc++ and libc++
 # make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
-#              screens compared with the native program's (not part of `make test`)
-# make bench - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
+#                  screens compared with the native program's (not part of `make test`)
+# make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
+#                  BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
+#                  runs Google Benchmark's own report
+# make install   - the program, its manual page, icons, desktop entry, metainfo and licences
+#                  under PREFIX (default /usr/local; DESTDIR is honoured); make uninstall
+# make package   - a Debian package of the same files, in build/package
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 RELEASE := build/release
 ASAN := build/asan
+INSTALL_BUILD := build/install
+PACKAGE_BUILD := build/package
+CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
+# Only the program: no tests, benchmarks or installed files, and none of their packages.
+PROGRAM_ONLY := -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 CLANG := build/clang
 LIBCXX := build/libcxx
 GTEST_LIBCXX := build/googletest-libcxx
-# The builds with other compilers leave out the benchmarks and the window test.
-OTHER := -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+# The builds with other compilers: the tests without the benchmarks, run without the window test.
+OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^window_test$$'
 
-.PHONY: all build deps run test test-release test-asan test-clang test-libcxx test-cross bench \
-	format clean
+.PHONY: all deps build run test test-release test-asan test-clang test-libcxx test-cross bench \
+        bench-raw bench-build install uninstall package format clean
 all: build
 
+# Every package any target needs.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
-build: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+build:
+	@scripts/install-deps.sh run
+	$(CONFIGURE) -B $(RELEASE) $(PROGRAM_ONLY) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
 	./$(RELEASE)/vgafractals $(ARGS)
 
-test-release: build
+test-release:
+	@scripts/install-deps.sh test
+	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=ON -DVF_DATA=ON >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+# The benchmarks are not built here: they are never run under the sanitizers.
+test-asan:
+	@scripts/install-deps.sh test
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-test-clang: deps
-	cmake -S . -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
+test-clang:
+	@scripts/install-deps.sh test
+	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
 	cmake --build $(CLANG) -j $(JOBS)
 	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
 # GoogleTest built with libc++ (the system's is built with libstdc++).
-$(GTEST_LIBCXX)/lib/libgtest.a: | deps
+$(GTEST_LIBCXX)/lib/libgtest.a:
+	@scripts/install-deps.sh test
 	scripts/googletest.sh cmake/toolchains/clang-libcxx.cmake $(GTEST_LIBCXX)
 
-test-libcxx: deps $(GTEST_LIBCXX)/lib/libgtest.a
-	cmake -S . -B $(LIBCXX) --toolchain $(CURDIR)/cmake/toolchains/clang-libcxx.cmake \
+test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
+	$(CONFIGURE) -B $(LIBCXX) --toolchain $(CURDIR)/cmake/toolchains/clang-libcxx.cmake \
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(GTEST_LIBCXX) $(OTHER) >/dev/null
 	cmake --build $(LIBCXX) -j $(JOBS)
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
@@ -56,8 +77,36 @@ test: test-release test-asan test-clang test-libcxx
 test-cross: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals
 
-bench: build
+# The program, the benchmarks and what else the release folder builds (the window).
+bench-build:
+	@scripts/install-deps.sh bench
+	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_BENCH=ON >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+bench: bench-build
+	python3 bench/table.py $(RELEASE) $(if $(AGAINST),--against $(AGAINST)) $(BENCH_ARGS)
+
+bench-raw: bench-build
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
+
+# Built in a folder of its own, configured for PREFIX; the copy runs with sudo only when the
+# destination is not writable. uninstall removes what that install wrote.
+install:
+	@scripts/install-deps.sh install
+	$(CONFIGURE) -B $(INSTALL_BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
+	  -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=ON >/dev/null
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	scripts/as-root-if-needed.sh "$(DESTDIR)$(PREFIX)" cmake --install $(INSTALL_BUILD)
+
+uninstall:
+	scripts/as-root-if-needed.sh "$(DESTDIR)$(PREFIX)" cmake --build $(INSTALL_BUILD) --target uninstall
+
+package:
+	@scripts/install-deps.sh package
+	$(CONFIGURE) -B $(PACKAGE_BUILD) -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=ON >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -11,10 +11,10 @@ jobs=${JOBS:-$(nproc)}
 build=$root/build/aarch64
 gtest=$root/build/googletest-aarch64
 toolchain=$root/cmake/toolchains/aarch64-linux-gnu.cmake
-"$root/scripts/install-deps.sh" --cross || exit 1
+"$root/scripts/install-deps.sh" cross || exit 1
 [ -f "$gtest/lib/libgtest.a" ] || "$root/scripts/googletest.sh" "$toolchain" "$gtest" || exit 1
-cmake -S "$root" -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release -DVF_WINDOW=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_PREFIX_PATH="$gtest" >/dev/null || exit 1
+cmake -S "$root" -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release -DVF_WINDOW=OFF -DVF_BUILD_BENCH=OFF \
+  -DVF_DATA=OFF -DCMAKE_PREFIX_PATH="$gtest" >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
 status=0
 # No X server for the window test; the emulated program runs some ten times slower than a native
