@@ -1,11 +1,17 @@
 # make run   - install what is missing, build the release binary and start it (ARGS="..." passes options)
 # make test  - install, build, and run every test: release build, sanitizer build, window test
 # make bench - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
+# make web   - the web page in build/web (serve it with any static file server)
+# make test-web - the page in headless Chromium, compared with the native program's pictures
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
+WEB := build/web
+WEB_BUILD := build/web-build
+# Debian's emscripten runs node with Debian's modules, and without the fetch that its node lacks.
+EMENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 
-.PHONY: all build deps run test test-release test-asan bench format clean
+.PHONY: all build deps run test test-release test-asan bench web test-web format clean
 all: build
 
 deps:
@@ -30,6 +36,15 @@ test: test-release test-asan
 
 bench: build
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
+
+web: deps
+	scripts/web-sources.sh $(WEB_BUILD)/sources
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVF_WEB_OUTPUT=$(CURDIR)/$(WEB) >/dev/null
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+test-web: build web
+	tests/web/page_test.sh $(RELEASE)/vgafractals $(WEB)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
