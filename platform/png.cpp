@@ -145,4 +145,12 @@ bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>
   return written;
 }
 
+std::string screenshot_name(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
+  return name;
+}
+
 }  // namespace vf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,9 @@ bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_
 // written.
 bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
                               int height, std::string& error);
+
+// The name of a screenshot taken at the calendar time t: vgafractals-YYYYMMDD-HHMMSS.png in
+// local time.
+std::string screenshot_name(std::time_t t);
 
 }  // namespace vf

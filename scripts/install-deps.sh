@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, when missing.
+# `install-deps.sh web` adds what the web page's build and its browser test need.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data googletest
           libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick netpbm python3-pil)
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten dpkg-dev chromium chromium-driver)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -40,15 +40,6 @@ constexpr auto kLongestFrame = std::chrono::milliseconds(33);
 // goes on long after it is released.
 constexpr std::size_t kTypeAhead = 32;
 
-// vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
-std::string screenshot_name(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
-  return name;
-}
-
 class Window final : public Backend {
  public:
   explicit Window(const WindowOptions& options) : options_(options), beeper_(options.mute) {}

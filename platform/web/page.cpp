@@ -76,15 +76,6 @@ constexpr double kShortestFrameMs = 8, kLongestFrameMs = 33;
 // Keys typed ahead of the program, as in the window: further presses are dropped.
 constexpr std::size_t kTypeAhead = 32;
 
-// vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
-std::string screenshot_name(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
-  return name;
-}
-
 class Page;
 Page* the_page = nullptr;  // the page the browser's key events reach
 
