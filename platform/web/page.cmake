@@ -12,10 +12,13 @@ target_link_options(vf_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down"
-  "-sEXPORTED_RUNTIME_METHODS=ccall")
+  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_malloc,_free"
+  "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8")
+set(VF_PAGE_FILES)
 foreach(file index.html page.js)
-  add_custom_command(TARGET vf_page POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different
-            ${CMAKE_SOURCE_DIR}/platform/web/${file} ${VF_WEB_OUTPUT}/${file})
+  add_custom_command(OUTPUT ${VF_WEB_OUTPUT}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/${file} ${VF_WEB_OUTPUT}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/${file})
+  list(APPEND VF_PAGE_FILES ${VF_WEB_OUTPUT}/${file})
 endforeach()
+add_custom_target(vf_page_files ALL DEPENDS ${VF_PAGE_FILES})

@@ -20,6 +20,7 @@ var Module = (function () {
   var context = canvas.getContext("2d", { alpha: false });
   var image = null;
   var audio = null;
+  var lastError = "";
   if (bare) body.classList.add("bare");
 
   function say(text) { status.textContent = text; }
@@ -98,13 +99,24 @@ var Module = (function () {
     link.click();  // to the browser's downloads; the link stays for another copy
   }
 
+  // A string in the program's memory, for the duration of one call (two are kept: key, code).
+  var texts = [];
+  function text(value) {
+    if (texts.length === 2) module._free(texts.shift());
+    var size = module.lengthBytesUTF8(value) + 1, at = module._malloc(size);
+    module.stringToUTF8(value, at, size);
+    texts.push(at);
+    return at;
+  }
+
   window.addEventListener("keydown", function (e) {
     if (!module.calledRun) return;
     if (audio && audio.state === "suspended") audio.resume();
     var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) |
                (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0) | (e.repeat ? 8 : 0);
-    var r = module.ccall("vf_key_down", "number", ["string", "string", "number"],
-                         [e.key, e.code, mods]);
+    // A direct call: while the program sleeps, ccall would hand back a promise, too late for
+    // preventDefault.
+    var r = module._vf_key_down(text(e.key), text(e.code), mods);
     if (r & 1) e.preventDefault();
     if (r & 2) toggleFullscreen();
     if (module.vfWake) {
@@ -120,7 +132,11 @@ var Module = (function () {
     vfState: "loading",
     vfFrameMs: 1000 / 60,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.error(text); say(text); },
+    printErr: function (text) {
+      console.error(text);
+      lastError = text;
+      say(text);
+    },
     onRuntimeInitialized: function () {
       module.vfLoadMs = performance.now();
       module.vfState = "running";
@@ -143,7 +159,7 @@ var Module = (function () {
     vfOfferFile: offerFile,
     vfEnded: function (code) {
       say(code === 0 ? "The program has ended: reload the page to start again."
-                     : "The program has stopped (status " + code + ").");
+                     : lastError + " (the program has stopped: status " + code + ")");
     },
   };
   fit();

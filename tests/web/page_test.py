@@ -41,6 +41,7 @@ CASES = [
     ("mandel-zoom", "640x480", 0, "2<PgDn><PgDn><PgDn><PgDn><Left><Up><Enter> ", []),
     ("show-capture", "640x480", 1000, "1p<Tab>pic<Enter>", ["pic.pcx"]),
     ("small-show", "400x320", 5, "1p", []),
+    ("cosh-1080", "1920x1080", 0, "3<PgDn><PgDn><PgDn><Enter> ", []),
 ]
 
 
@@ -220,7 +221,10 @@ def main():
         browser.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
         browser.open(f"{url}?bare=1&clock=0", "640x480")
         state = browser.wait_for_key_wait()
-        browser.type(["3"])
+        # Each keydown after the page's own handler: whether the page took it from the browser.
+        browser.js("window.seen = []; window.addEventListener('keydown',"
+                   " function (e) { window.seen.push([e.key, e.defaultPrevented]); })")
+        browser.type(["\ue008", "3"])  # Shift alone, then 3
         state = browser.wait_for_key_wait(state[1])
         ref = native(binary, os.path.join(work, "typed", "native"), "640x480", 0, "3")
         ok = same_pixels(browser.screenshot(), ref, "640x480", out, "typed")
@@ -235,6 +239,11 @@ def main():
         if not got or open(got, "rb").read() != open(ref, "rb").read():
             print("FAIL typed: the F12 screenshot is "
                   + ("missing" if not got else "not the native PNG"))
+            ok = False
+        seen = browser.js("return window.seen")
+        want = [["Shift", False], ["3", True], ["F12", True]]
+        if seen != want:
+            print(f"FAIL typed: keydowns taken from the browser {seen}, expected {want}")
             ok = False
         print(f"{'ok  ' if ok else 'FAIL'} typed keys 3 and F12")
         failures += not ok
