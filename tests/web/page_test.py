@@ -247,13 +247,37 @@ def main():
             ok = False
         print(f"{'ok  ' if ok else 'FAIL'} typed keys 3 and F12")
         failures += not ok
+
+        # A key typed while a picture draws: the drawing's key tests give the browser its turn,
+        # so Esc stops the zoomed view and, as if pressed after it, leads back to the menu.
+        keys = "3<PgDn><PgDn><PgDn><Enter> "
+        browser.open(f"{url}?" + urllib.parse.urlencode(
+            {"bare": 1, "clock": 0, "size": "1920x1080", "keys": keys}), "1920x1080")
+        deadline = time.time() + WAIT_SECONDS
+        while browser.js("return typeof Module === 'undefined' ? null : Module.vfState") != "running":
+            if time.time() > deadline:
+                raise RuntimeError("the page did not start")
+            time.sleep(0.02)
+        browser.js("window.waitsAtKey = null; window.addEventListener('keydown',"
+                   " function () { window.waitsAtKey = Module.vfWaits || 0; })")
+        browser.type(["\ue00c"])  # Esc
+        state = browser.wait_for_key_wait()
+        ref = native(binary, os.path.join(work, "stopped", "native"), "1920x1080", 0, keys + "<Esc>")
+        ok = same_pixels(browser.screenshot(), ref, "1920x1080", out, "stopped")
+        during = browser.js("return window.waitsAtKey") == 0
+        if not during:
+            print("FAIL stopped: the drawing ended before Esc came (the picture is too quick here)")
+            ok = False
+        print(f"{'ok  ' if ok else 'FAIL'} Esc typed while the zoom draws: the menu after "
+              f"{state[3] - state[2]:.0f} ms")
+        failures += not ok
     finally:
         if browser:
             browser.close()
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{failures} of {len(CASES) + 1} page cases failed" if failures else
-          f"all {len(CASES) + 1} page cases show the native pixels")
+    print(f"{failures} of {len(CASES) + 2} page cases failed" if failures else
+          f"all {len(CASES) + 2} page cases show the native pixels")
     return 1 if failures else 0
 
 
