@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/graphics.h"
 #include "platform/safe_file.h"
@@ -145,12 +146,12 @@ bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>
   return written;
 }
 
-std::string screenshot_name(std::time_t t) {
+std::string dated_png_name(const std::string& stem, std::time_t t) {
   std::tm local{};
   localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
-  return name;
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", &local);
+  return stem + stamp;
 }
 
 }  // namespace vf

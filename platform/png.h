@@ -20,6 +20,10 @@ Rgb palette_rgb(int colour);
 // 0x40, both 0xFF.
 Rgb ega_rgb(int code);
 
+// STEM-YYYYMMDD-HHMMSS.png for the local time t: the names of the window's screenshots and
+// posters.
+std::string dated_png_name(const std::string& stem, std::time_t t);
+
 // Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the
 // new one is complete; false and the system's reason on failure, with what was at the path
 // left as it was.
@@ -31,9 +35,5 @@ bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_
 // written.
 bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
                               int height, std::string& error);
-
-// The name of a screenshot taken at the calendar time t: vgafractals-YYYYMMDD-HHMMSS.png in
-// local time.
-std::string screenshot_name(std::time_t t);
 
 }  // namespace vf

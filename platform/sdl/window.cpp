@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/png.h"
+#include "platform/poster.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
@@ -186,12 +187,17 @@ void Window::run(WindowCommand command) {
       presenter_->mark_stale();
       break;
     case WindowCommand::screenshot: {
-      std::string name = screenshot_name(std::time(nullptr));
+      std::string name = dated_png_name("vgafractals", std::time(nullptr));
       std::string error;
       if (write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error))
         report_saved(name, screen_width(), screen_height());
       else
         report_failure("cannot save the screenshot " + name, error);
+      break;
+    }
+    case WindowCommand::poster: {
+      // The picture again at the poster scale; the title says where it went.
+      SDL_SetWindowTitle(window_, ("vgafractals - " + save_poster_now()).c_str());
       break;
     }
   }

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/png.h"
+#include "platform/poster.h"
 #include "platform/web/keys.h"
 
 // The page's side (page.js) keeps the canvas, the key listener and the downloads in `Module`.
@@ -133,6 +134,10 @@ class Page final : public Backend {
       case WindowCommand::screenshot:
         screenshot();
         return kHandled;
+      case WindowCommand::poster:
+        // The picture again at the poster scale, saved and offered as the screenshots are.
+        vf_js_message(save_poster_now().c_str());
+        return kHandled;
       case WindowCommand::none:
         break;
     }
@@ -170,7 +175,8 @@ class Page final : public Backend {
   }
 
   void screenshot() {
-    std::string name = std::string(kPageFolder) + "/" + screenshot_name(std::time(nullptr));
+    std::string name =
+        std::string(kPageFolder) + "/" + dated_png_name("vgafractals", std::time(nullptr));
     std::string error;
     if (write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error))
       report_saved(name.substr(name.rfind('/') + 1), screen_width(), screen_height());
