@@ -16,6 +16,7 @@ import http.server
 import io
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -180,6 +181,18 @@ def downloaded(folder, name, seconds=30):
     return None
 
 
+def wait_for_download(folder, stem, seconds=120):
+    """The path of the first download named STEM-YYYYMMDD-HHMMSS.png (or -N.png after it)."""
+    pattern = re.compile(re.escape(stem) + r"-\d{8}-\d{6}(-\d+)?\.png")
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        names = [f for f in os.listdir(folder) if pattern.fullmatch(f)]
+        if names:
+            return downloaded(folder, names[0])
+        time.sleep(0.1)
+    return None
+
+
 def main():
     binary, page = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     out = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="vf-web-")
@@ -229,23 +242,26 @@ def main():
         ref = native(binary, os.path.join(work, "typed", "native"), "640x480", 0, "3")
         ok = same_pixels(browser.screenshot(), ref, "640x480", out, "typed")
         browser.type(["\ue03c"])  # F12
-        deadline = time.time() + 30
-        shots = []
-        while time.time() < deadline and not shots:
-            shots = [f for f in os.listdir(downloads)
-                     if f.startswith("vgafractals-") and f.endswith(".png")]
-            time.sleep(0.1)
-        got = downloaded(downloads, shots[0]) if shots else None
+        got = wait_for_download(downloads, "vgafractals")
         if not got or open(got, "rb").read() != open(ref, "rb").read():
             print("FAIL typed: the F12 screenshot is "
                   + ("missing" if not got else "not the native PNG"))
             ok = False
+        # F9: the poster of the view, the native program's --poster file of the same run.
+        poster = os.path.join(work, "typed", "native", "poster.png")
+        subprocess.run([binary, "--headless", "--clock", "0", "--keys", "3", "--poster", poster],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        browser.type(["\ue039"])  # F9
+        got = wait_for_download(downloads, "vgafractals-poster")
+        if not got or open(got, "rb").read() != open(poster, "rb").read():
+            print("FAIL typed: the F9 poster is " + ("missing" if not got else "not the native one"))
+            ok = False
         seen = browser.js("return window.seen")
-        want = [["Shift", False], ["3", True], ["F12", True]]
+        want = [["Shift", False], ["3", True], ["F12", True], ["F9", True]]
         if seen != want:
             print(f"FAIL typed: keydowns taken from the browser {seen}, expected {want}")
             ok = False
-        print(f"{'ok  ' if ok else 'FAIL'} typed keys 3 and F12")
+        print(f"{'ok  ' if ok else 'FAIL'} typed keys 3, F12 and F9")
         failures += not ok
 
         # A key typed while a picture draws: the drawing's key tests give the browser its turn,
