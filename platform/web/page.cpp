@@ -192,7 +192,9 @@ class Page final : public Backend {
     std::vector<std::string> names;
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+      // A file being written is a hidden .tmp beside its name until it is complete.
+      const bool being_written = name.starts_with('.') && name.ends_with(".tmp");
+      if (name != "." && name != ".." && !being_written) names.push_back(name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
