@@ -3,7 +3,7 @@
 #   run      building the program
 #   install  run, and the files installed beside it (the icons need ImageMagick)
 #   package  install, and the Debian package (its dependencies are found with dpkg-shlibdeps)
-#   bench    run, and the benchmarks
+#   bench    run, and the benchmarks with their table (python3) and window rows (Xvfb)
 #   test     package, and the tests, the benchmarks and the tools the tests check with
 #   web      the web page (emscripten; dpkg-source unpacks the zlib and libpng it compiles)
 #   test-web run, web, and the browser the page is tested in
@@ -12,7 +12,7 @@ set -euo pipefail
 run=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 install=("${run[@]}" imagemagick gzip)
 package=("${install[@]}" dpkg-dev file)
-bench=("${run[@]}" libbenchmark-dev)
+bench=("${run[@]}" libbenchmark-dev python3 xvfb)
 test=("${package[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm
       python3-pil desktop-file-utils appstream lintian groff-base man-db)
 web=(cmake make hershey-fonts-data emscripten dpkg-dev)
