@@ -9,6 +9,9 @@
 # make install   - the program, its manual page, icons, desktop entry, metainfo and licences
 #                  under PREFIX (default /usr/local; DESTDIR is honoured); make uninstall
 # make package   - a Debian package of the same files, in build/package
+# make web       - the web page in build/web (serve it with any static file server)
+# make test-web  - the page in headless Chromium, compared with the native program (also in
+#                  make test; skipped where emscripten or Chromium cannot be installed)
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE := build/release
@@ -18,6 +21,10 @@ PACKAGE_BUILD := build/package
 CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Only the program: no tests, benchmarks or installed files, and none of their packages.
 PROGRAM_ONLY := -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
+WEB := build/web
+WEB_BUILD := build/web-build
+# Debian's emscripten runs node with Debian's modules, and without the fetch that its node lacks.
+EMENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 CLANG := build/clang
 LIBCXX := build/libcxx
 GTEST_LIBCXX := build/googletest-libcxx
@@ -25,8 +32,8 @@ GTEST_LIBCXX := build/googletest-libcxx
 OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^window_test$$'
 
-.PHONY: all deps build run test test-release test-asan test-clang test-libcxx test-cross bench \
-        bench-raw bench-build install uninstall package format clean
+.PHONY: all deps build run test test-release test-asan test-clang test-libcxx test-cross test-web \
+        bench bench-raw bench-build install uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -72,7 +79,7 @@ test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
 	cmake --build $(LIBCXX) -j $(JOBS)
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
-test: test-release test-asan test-clang test-libcxx
+test: test-release test-asan test-clang test-libcxx test-web
 
 test-cross: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals
@@ -88,6 +95,18 @@ bench: bench-build
 
 bench-raw: bench-build
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
+
+web:
+	@scripts/install-deps.sh web
+	scripts/web-sources.sh $(WEB_BUILD)/sources
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVF_WEB_OUTPUT=$(CURDIR)/$(WEB) >/dev/null
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Skipped (exit 77 of the script) where emscripten or Chromium cannot be had.
+test-web: build
+	@scripts/install-deps.sh test-web || echo "test-web: the web page's packages could not be installed"
+	@tests/web/page_test.sh $(RELEASE)/vgafractals $(WEB) || [ $$? -eq 77 ]
 
 # Built in a folder of its own, configured for PREFIX; the copy runs with sudo only when the
 # destination is not writable. uninstall removes what that install wrote.
