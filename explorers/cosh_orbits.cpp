@@ -20,13 +20,13 @@
 //   escaped. Its count goes to the limit and its last iterate is known without computing it.
 #include "explorers/cosh_orbits.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "explorers/cosh_map.h"
+#include "platform/numeric.h"
 
 namespace vf {
 namespace {
@@ -48,7 +48,7 @@ bool escaped(double re, double im) {
 }
 
 std::uint64_t bits(double v) {
-  return std::bit_cast<std::uint64_t>(v);
+  return double_bits(v);
 }
 
 using Pair = double __attribute__((vector_size(16)));
@@ -74,7 +74,7 @@ constexpr int kLanes = 8;
 // The library's cosh and sinh test the high 32 bits of |x| against bounds; |x| has a high word
 // below h exactly when |x| is below the double whose high word is h and whose low word is 0.
 constexpr double high_word_bound(std::uint32_t h) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(h) << 32);
+  return double_from_bits(static_cast<std::uint64_t>(h) << 32);
 }
 constexpr double kTiny = high_word_bound(0x3e300000);       // 2^-28: cosh and sinh differ below
 constexpr double kHalfLn2 = high_word_bound(0x3fd62e43);    // cosh from expm1 below, exp above

@@ -3,10 +3,11 @@
 // that compute pixels ahead of it share.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+
+#include "platform/numeric.h"
 
 namespace vf {
 
@@ -24,8 +25,7 @@ struct Iterate {
 // differs between processors and compilers and never shows: a NaN iterate never escapes, and
 // the colour of its point comes from the count alone.
 inline bool same_value(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-         (std::isnan(a) && std::isnan(b));
+  return double_bits(a) == double_bits(b) || (std::isnan(a) && std::isnan(b));
 }
 inline bool same_iterate(const Iterate& a, const Iterate& b) {
   return a.count == b.count && same_value(a.x, b.x) && same_value(a.y, b.y);
