@@ -1,5 +1,8 @@
 # make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
-# make test      - install, build, and run every test: release build, sanitizer build, window test
+# make test      - install, build, and run every test: release build, sanitizer build, window test;
+#                  then every test but the window test built with clang, over libstdc++ and libc++
+# make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
+#                  screens compared with the native program's (not part of `make test`)
 # make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
 #                  BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
 #                  runs Google Benchmark's own report
@@ -22,9 +25,15 @@ WEB := build/web
 WEB_BUILD := build/web-build
 # Debian's emscripten runs node with Debian's modules, and without the fetch that its node lacks.
 EMENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+CLANG := build/clang
+LIBCXX := build/libcxx
+GTEST_LIBCXX := build/googletest-libcxx
+# The builds with other compilers: the tests without the benchmarks, run without the window test.
+OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
+NO_WINDOW_TEST := -E '^window_test$$'
 
-.PHONY: all deps build run test test-release test-asan test-web bench bench-raw bench-build \
-        install uninstall package web format clean
+.PHONY: all deps build run test test-release test-asan test-clang test-libcxx test-cross test-web \
+        bench bench-raw bench-build install uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -53,7 +62,27 @@ test-asan:
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-test: test-release test-asan test-web
+test-clang:
+	@scripts/install-deps.sh test
+	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
+	cmake --build $(CLANG) -j $(JOBS)
+	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
+
+# GoogleTest built with libc++ (the system's is built with libstdc++).
+$(GTEST_LIBCXX)/lib/libgtest.a:
+	@scripts/install-deps.sh test
+	scripts/googletest.sh cmake/toolchains/clang-libcxx.cmake $(GTEST_LIBCXX)
+
+test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
+	$(CONFIGURE) -B $(LIBCXX) --toolchain $(CURDIR)/cmake/toolchains/clang-libcxx.cmake \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(GTEST_LIBCXX) $(OTHER) >/dev/null
+	cmake --build $(LIBCXX) -j $(JOBS)
+	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
+
+test: test-release test-asan test-clang test-libcxx test-web
+
+test-cross: build
+	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals
 
 # The program, the benchmarks and what else the release folder builds (the window).
 bench-build:
