@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace vf {
@@ -25,6 +26,12 @@ class Backend {
   virtual void wait(std::deque<std::uint8_t>& typed) = 0;
   // The audible part of the bell (the character 7 on standard output is written by bell()).
   virtual void beep() {}
+
+  // Runs the program (the screens) to its end, and throws what it threw. The program's keyboard
+  // and drawing calls, and with them poll, wait and beep, happen inside. By default it runs on the
+  // calling thread; the window runs it on a thread of its own while the calling thread, the main
+  // one, takes in the window's events and presents the screen.
+  virtual void run(const std::function<void()>& program) { program(); }
 };
 
 // Installs the back-end (headless with no keys of its own when none is installed).

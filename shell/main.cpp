@@ -11,7 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
-#include "platform/sdl/window.h"
+#include "platform/window_module.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -26,7 +26,7 @@ bool install_backend(const Options& o) {
     return true;
   }
   std::string error;
-  std::unique_ptr<Backend> window = open_window(
+  std::unique_ptr<Backend> window = open_window_module(
       WindowOptions{.scale = o.scale, .fullscreen = o.fullscreen, .mute = o.mute}, error);
   if (!window) {
     std::fprintf(stderr,
@@ -49,7 +49,7 @@ int run(const Options& o) {
   int status = 0;
   bool ended_at_once = false;  // the script ran out at a key wait, or the window was closed
   try {
-    run_program();
+    backend().run(run_program);
   } catch (const ProgramEnd& end) {
     status = end.status;
     ended_at_once = true;

@@ -1,18 +1,30 @@
-// The window back-end: the window's events taken in while the program draws (every few
-// milliseconds, from kbhit) or waits for a key (sleeping in the event wait), keys translated to
-// the classic codes, the screen presented at the display's rate while it changes.
+// The window back-end. The program runs on a thread of its own (run); this thread, the main one,
+// takes in the window's events and presents the screen at the display's rate, so presenting never
+// holds the drawing back. The two meet only through the handovers: copies of the page one way,
+// key presses and the window's closing the other (platform/sdl/handover.h).
+//
+// Main thread: serve() waits for events (sleeping when nothing is due), handle() acts on each,
+// present() draws the latest copy of the screen scaled into the window and shows it.
+// Program thread: poll() and wait(), from kbhit and the blocking reads, take the keys and hand
+// over the page every few milliseconds and before every wait for a key.
 #include "platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
+#include <thread>
 
 #include "platform/graphics.h"
 #include "platform/png.h"
 #include "platform/sdl/beep.h"
+#include "platform/sdl/handover.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/present.h"
@@ -23,21 +35,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// While the program draws, kbhit() looks at the window this often: it takes in the events (so
-// a key stops a drawing within this time) and presents the screen if a frame period has passed
-// and it changed.
-constexpr auto kPumpInterval = std::chrono::milliseconds(4);
-// kbhit() calls between two looks at the clock: a drawing loop spends at least tens of
-// nanoseconds per call, so even then the clock is read every few microseconds.
+// While the program draws, its kbhit() hands the page over this often (when the main thread has
+// taken the last copy): a frame shows the screen as it was at most this long before the frame
+// before it was presented.
+constexpr auto kHandoverInterval = std::chrono::milliseconds(4);
+// At most this much time drawing for the time of one copy.
+constexpr int kDrawingPerCopy = 20;
+// kbhit() calls between two looks at the keys and the clock: a drawing loop spends at least tens
+// of nanoseconds per call, so a key is seen within a few microseconds.
 constexpr int kCallsPerClockCheck = 64;
 // The frame period when the display does not tell its refresh rate, and its bounds otherwise.
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
 constexpr auto kLongestFrame = std::chrono::milliseconds(33);
-// Keys typed ahead of the program are kept up to this many codes, like the small buffer of the
-// classic keyboard; further presses are dropped, so that a held key does not pile up work that
-// goes on long after it is released.
-constexpr std::size_t kTypeAhead = 32;
 
 // vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
 std::string screenshot_name(std::time_t t) {
@@ -48,32 +58,67 @@ std::string screenshot_name(std::time_t t) {
   return name;
 }
 
+// SDL's video drivers that open no window anyone can see. SDL falls back to them when there is
+// no display, and the program would then wait for keys that nobody can type.
+bool shows_nothing(const char* driver) {
+  for (const char* blind : {"offscreen", "dummy", "evdev"}) {
+    if (driver && std::strcmp(driver, blind) == 0) return true;
+  }
+  return false;
+}
+
 class Window final : public Backend {
  public:
   explicit Window(const WindowOptions& options) : options_(options), beeper_(options.mute) {}
   ~Window() override;
   bool open(std::string& error);
 
+  // The program thread's side.
   void poll(std::deque<std::uint8_t>& typed) override;
   void wait(std::deque<std::uint8_t>& typed) override;
-  void beep() override { beeper_.beep(); }
+  void beep() override;
+
+  // The main thread's side.
+  void run(const std::function<void()>& program) override;
 
  private:
-  void handle(const SDL_Event& event, std::deque<std::uint8_t>& typed);
-  void run(WindowCommand command);
+  // Program thread.
+  void hand_over(bool urgent);
+  void wake_main();
+  // Main thread.
+  void serve();
+  void handle(const SDL_Event& event);
+  void obey(WindowCommand command);
   void present();
   void measure_frame();
 
   WindowOptions options_;
+  int width_ = 0, height_ = 0;  // the screen's size, fixed while the window is open
+
+  // Shared by the two threads.
+  FrameHandover frames_;
+  KeyHandover keys_;
+  std::atomic<int> beeps_{0};  // bells the main thread has still to sound
+  std::atomic<bool> program_ended_{false};
+  std::atomic<bool> wake_sent_{false};  // a wake-up event is on its way to the main thread
+  Uint32 wake_event_ = 0;               // SDL's event type of the wake-ups
+
+  // Program thread.
+  int calls_to_skip_ = 0;
+  Clock::time_point next_handover_{};
+  std::uint64_t handed_generation_ = 0;
+
+  // Main thread.
   Beeper beeper_;
-  KeyTranslator keys_;
+  KeyTranslator translator_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
+  std::vector<std::uint8_t> frame_pixels_;  // the latest copy of the screen taken
+  bool frame_changed_ = true;               // not yet loaded into the presenter
+  bool redraw_ = true;                      // the window must be drawn again
   bool fullscreen_ = false;
   Clock::duration frame_ = std::chrono::milliseconds(1000 / kDefaultRefreshHz);
-  int calls_to_skip_ = 0;
-  Clock::time_point next_pump_{};
   Clock::time_point next_present_{};
 };
 
@@ -86,17 +131,22 @@ Window::~Window() {
 }
 
 bool Window::open(std::string& error) {
-  const int w = screen_width(), h = screen_height();
-  SDL_Rect usable{0, 0, w, h};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, w, h};
-  const Size size = initial_window_size(options_.scale, usable.w, usable.h, w, h);
+  width_ = screen_width();
+  height_ = screen_height();
+  // The program has not started: the page is still this thread's to read.
+  frame_pixels_ = screen_pixels();
+  handed_generation_ = screen_generation();
+  SDL_Rect usable{0, 0, width_, height_};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, width_, height_};
+  const Size size = initial_window_size(options_.scale, usable.w, usable.h, width_, height_);
   fullscreen_ = options_.fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                              size.h, flags);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  wake_event_ = SDL_RegisterEvents(1);
+  if (!renderer_ || wake_event_ == static_cast<Uint32>(-1)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
@@ -104,8 +154,7 @@ bool Window::open(std::string& error) {
   SDL_SetWindowMinimumSize(window_, 64, 48);
   measure_frame();
   SDL_StartTextInput();
-  present();
-  return true;
+  return true;  // the window is drawn at the first frame, once the program runs
 }
 
 void Window::measure_frame() {
@@ -119,84 +168,138 @@ void Window::measure_frame() {
   frame_ = std::clamp<Clock::duration>(period, kShortestFrame, kLongestFrame);
 }
 
+// --- The program thread ------------------------------------------------------------------------
+
 void Window::poll(std::deque<std::uint8_t>& typed) {
-  // Reading the clock costs several times what a kbhit() otherwise does, and drawing loops
-  // call it once per point: look at the clock only every few calls.
+  // Drawing loops call kbhit once per point: most calls only count. Every few calls the keys
+  // that came are taken, and the clock tells whether the page is due to be handed over.
   if (--calls_to_skip_ > 0) return;
   calls_to_skip_ = kCallsPerClockCheck;
-  const auto now = Clock::now();
-  if (now < next_pump_) return;
-  next_pump_ = now + kPumpInterval;
-  const std::size_t waiting = typed.size();
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, typed);
-  if (typed.size() != waiting) {
-    // A key came: whatever the program does about it is shown at the next kbhit, not a
-    // frame later.
-    next_pump_ = next_present_ = now;
-    calls_to_skip_ = 0;
-  } else if (now >= next_present_ && presenter_->stale()) {
-    present();
-  }
+  if (keys_.news()) keys_.take(typed);
+  if (Clock::now() < next_handover_) return;
+  hand_over(false);
 }
 
 void Window::wait(std::deque<std::uint8_t>& typed) {
-  if (presenter_->stale()) present();
-  while (typed.empty()) {
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
-      SDL_Delay(10);  // the event queue failed; do not spin on it
-      continue;
-    }
-    handle(event, typed);
-    while (SDL_PollEvent(&event)) handle(event, typed);
-    if (presenter_->stale()) present();
-  }
-  next_pump_ = Clock::now() + kPumpInterval;
+  hand_over(true);
+  keys_.wait(typed);
 }
 
-void Window::handle(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
-  const auto type_ahead = [&typed](const std::vector<std::uint8_t>& codes) {
-    if (typed.size() + codes.size() <= kTypeAhead)
-      typed.insert(typed.end(), codes.begin(), codes.end());
-  };
+void Window::beep() {
+  beeps_.fetch_add(1);
+  wake_main();
+}
+
+void Window::hand_over(bool urgent) {
+  const auto start = Clock::now();
+  next_handover_ = start + kHandoverInterval;
+  const std::uint64_t generation = screen_generation();
+  if (generation == handed_generation_) return;
+  if (!frames_.offer(screen_pixels(), urgent)) return;
+  handed_generation_ = generation;
+  wake_main();
+  // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy waits long
+  // enough for copies to take at most a twentieth of the drawing's time.
+  next_handover_ = std::max(next_handover_, start + (Clock::now() - start) * kDrawingPerCopy);
+}
+
+void Window::wake_main() {
+  // One wake-up at a time: the main thread clears the flag before it looks at what is new.
+  if (wake_sent_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);
+}
+
+// --- The main thread ---------------------------------------------------------------------------
+
+void Window::run(const std::function<void()>& program) {
+  std::exception_ptr ended;
+  std::thread thread([&] {
+    try {
+      program();
+    } catch (...) {
+      ended = std::current_exception();  // ProgramEnd too: it reaches main as it was thrown
+    }
+    program_ended_.store(true);
+    wake_main();
+  });
+  serve();
+  thread.join();
+  if (ended) std::rethrow_exception(ended);
+}
+
+void Window::serve() {
+  while (!program_ended_.load()) {
+    // Sleep in the event wait until an event comes, or until the next frame is due when there is
+    // something to present.
+    const bool due = redraw_ || frames_.waiting();
+    SDL_Event event;
+    int got = 0;
+    if (!due) {
+      got = SDL_WaitEvent(&event);
+      if (!got) SDL_Delay(10);  // the event queue failed; do not spin on it
+    } else {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_present_ - Clock::now());
+      got = left.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))
+                             : SDL_PollEvent(&event);
+    }
+    if (got) {
+      handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+    }
+    if (beeps_.exchange(0) > 0) beeper_.beep();
+    if (Clock::now() < next_present_) continue;
+    if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+    if (redraw_) present();
+  }
+}
+
+void Window::handle(const SDL_Event& event) {
+  if (event.type == wake_event_) {
+    wake_sent_.store(false);
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
-      throw ProgramEnd{0};
+      keys_.close();
+      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{0};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.close();
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) measure_frame();
       // Exposed, resized, moved to another display: the window is drawn again.
-      presenter_->mark_stale();
+      redraw_ = true;
       break;
     case SDL_KEYDOWN: {
       const KeyDown down =
-          keys_.key_down(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
-      type_ahead(down.codes);
-      run(down.command);
+          translator_.key_down(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
+      keys_.type(down.codes);
+      obey(down.command);
       break;
     }
     case SDL_TEXTINPUT:
-      type_ahead(keys_.text(event.text.text));
+      keys_.type(translator_.text(event.text.text));
       break;
     default:
       break;
   }
 }
 
-void Window::run(WindowCommand command) {
+void Window::obey(WindowCommand command) {
   switch (command) {
     case WindowCommand::none:
       break;
     case WindowCommand::toggle_fullscreen:
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      presenter_->mark_stale();
+      redraw_ = true;
       break;
     case WindowCommand::screenshot: {
+      // The screen as the program last handed it over: what the window shows, or is about to.
+      if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
       const std::string name = screenshot_name(std::time(nullptr));
       std::string error;
-      if (write_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error)) {
+      if (write_screenshot_png(name, frame_pixels_, width_, height_, error)) {
         std::fprintf(stderr, "vgafractals: screenshot saved as %s\n", name.c_str());
       } else {
         std::fprintf(stderr, "vgafractals: cannot save the screenshot %s: %s\n", name.c_str(),
@@ -208,10 +311,15 @@ void Window::run(WindowCommand command) {
 }
 
 void Window::present() {
-  // Frames are due a frame period after the last one began, so that drawing at the display's
+  // Frames are due a frame period after the last one began, so that presenting at the display's
   // rate does not drift by the time presenting takes.
   next_present_ = Clock::now() + frame_;
-  presenter_->present();
+  const Area shown = presenter_->draw(frame_pixels_, width_, height_, frame_changed_);
+  // Whatever the window shows over the screen is drawn here, in window pixels, around or over
+  // `shown`, before the frame is shown.
+  presenter_->show();
+  frame_changed_ = false;
+  redraw_ = shown.w == 0;  // the screen could not be shown: try again at the next frame
 }
 
 }  // namespace
@@ -223,6 +331,16 @@ std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& 
   ignore_events_sent_to_gone_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to a driver that draws into memory only. That is what was
+  // asked for when SDL_VIDEODRIVER names it; otherwise there is no window to be had.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if ((!asked || !*asked) && shows_nothing(driver)) {
+    error = std::string("no display (SDL found only its '") + driver +
+            "' video driver, which shows nothing)";
+    SDL_Quit();
     return nullptr;
   }
   auto window = std::make_unique<Window>(options);
