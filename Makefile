@@ -38,8 +38,10 @@ test-tsan: deps
 
 test: test-release test-asan test-tsan
 
+# Without a display the window's benchmarks run in an X server of their own (Xvfb).
 bench: build
-	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
+	$(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1600x1200x24") \
+	  ./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
