@@ -148,7 +148,7 @@ void Handover(benchmark::State& state) {
   vf::FrameHandover handover;
   for (auto _ : state) {
     page[0] ^= 1;
-    handover.offer(page, true);
+    handover.offer(page);
     handover.take(frame);
     benchmark::DoNotOptimize(frame.data());
   }

@@ -15,26 +15,22 @@ namespace {
 using Codes = std::vector<std::uint8_t>;
 using Typed = std::deque<std::uint8_t>;
 
-TEST(WindowHandover, FramesChangeHandsOncePerTake) {
+TEST(WindowHandover, TheLatestFrameIsTakenOnce) {
   FrameHandover frames;
   Codes frame = {9};
   EXPECT_FALSE(frames.take(frame)) << "nothing was handed over";
   EXPECT_EQ(frame, Codes{9});
 
-  EXPECT_TRUE(frames.offer({1, 2, 3}, false));
+  frames.offer({1, 2, 3});
   EXPECT_TRUE(frames.waiting());
-  // The main thread has not taken it: an offer during drawing does not copy again ...
-  EXPECT_FALSE(frames.offer({4, 5, 6}, false));
+  frames.offer({4, 5, 6});  // the main thread shows the latest screen, not the first
   EXPECT_TRUE(frames.take(frame));
-  EXPECT_EQ(frame, (Codes{1, 2, 3}));
+  EXPECT_EQ(frame, (Codes{4, 5, 6}));
   EXPECT_FALSE(frames.waiting());
   EXPECT_FALSE(frames.take(frame));
-  EXPECT_EQ(frame, (Codes{1, 2, 3})) << "a take with none waiting keeps the frame";
+  EXPECT_EQ(frame, (Codes{4, 5, 6})) << "a take with none waiting keeps the frame";
 
-  // ... but the one before a wait for a key replaces what waits: the window must show the screen
-  // the program waits on.
-  EXPECT_TRUE(frames.offer({4, 5, 6}, false));
-  EXPECT_TRUE(frames.offer({7, 8, 0}, true));
+  frames.offer({7, 8, 0});
   EXPECT_TRUE(frames.take(frame));
   EXPECT_EQ(frame, (Codes{7, 8, 0}));
 }
@@ -129,7 +125,7 @@ TEST(WindowHandover, FramesTakenAreWholeCopies) {
       page[0] = static_cast<std::uint8_t>(n & 0xFF);
       page[1] = static_cast<std::uint8_t>(n >> 8);
       std::fill(page.begin() + 2, page.end(), static_cast<std::uint8_t>(n % 251));
-      frames.offer(page, n == kFrames);
+      frames.offer(page);
     }
   });
   Codes frame;

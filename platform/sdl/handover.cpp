@@ -6,13 +6,11 @@
 
 namespace vf {
 
-bool FrameHandover::offer(const std::vector<std::uint8_t>& page, bool urgent) {
-  if (!urgent && waiting()) return false;  // the main thread has not taken the last one yet
+void FrameHandover::offer(const std::vector<std::uint8_t>& page) {
   std::lock_guard<std::mutex> hold(lock_);
   copy_.resize(page.size());
   std::copy(page.begin(), page.end(), copy_.begin());
   waiting_.store(true, std::memory_order_release);
-  return true;
 }
 
 bool FrameHandover::take(std::vector<std::uint8_t>& frame) {

@@ -20,13 +20,12 @@ inline constexpr std::size_t kTypeAhead = 32;
 
 // Copies of the screen, from the program thread to the main thread. The copy is made by the
 // program thread, into a buffer that then changes hands by a swap under a lock: the program never
-// waits for the main thread's presenting, and copies at most once per frame the main thread takes.
+// waits for the main thread's presenting, and the main thread never reads the page. How often the
+// program offers a copy is its own choice (the window's kbhit does it every few milliseconds).
 class FrameHandover {
  public:
-  // Program thread. Copies `page` for the main thread when it has taken the last copy, or in any
-  // case when `urgent` (the program is about to wait for a key: the window must show the screen as
-  // it stands). True when a copy was made.
-  bool offer(const std::vector<std::uint8_t>& page, bool urgent);
+  // Program thread. Copies `page` for the main thread, in place of a copy still waiting.
+  void offer(const std::vector<std::uint8_t>& page);
   // Main thread. True when a copy waits to be taken.
   bool waiting() const { return waiting_.load(std::memory_order_acquire); }
   // Main thread. Swaps the waiting copy into `frame` (whose old contents come back as the buffer of

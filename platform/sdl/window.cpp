@@ -35,9 +35,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// While the program draws, its kbhit() hands the page over this often (when the main thread has
-// taken the last copy): a frame shows the screen as it was at most this long before the frame
-// before it was presented.
+// While the program draws, its kbhit() hands a copy of the page over this often: a frame shows the
+// screen as it was at most this long before.
 constexpr auto kHandoverInterval = std::chrono::milliseconds(4);
 // At most this much time drawing for the time of one copy.
 constexpr int kDrawingPerCopy = 20;
@@ -83,7 +82,7 @@ class Window final : public Backend {
 
  private:
   // Program thread.
-  void hand_over(bool urgent);
+  void hand_over();
   void wake_main();
   // Main thread.
   void serve();
@@ -103,13 +102,14 @@ class Window final : public Backend {
   std::atomic<bool> wake_sent_{false};  // a wake-up event is on its way to the main thread
   Uint32 wake_event_ = 0;               // SDL's event type of the wake-ups
 
-  // Program thread.
-  int calls_to_skip_ = 0;
+  // Program thread: kept off the cache lines that the main thread writes, since every kbhit
+  // writes here.
+  alignas(64) int calls_to_skip_ = 0;
   Clock::time_point next_handover_{};
   std::uint64_t handed_generation_ = 0;
 
   // Main thread.
-  Beeper beeper_;
+  alignas(64) Beeper beeper_;
   KeyTranslator translator_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -177,11 +177,11 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
   calls_to_skip_ = kCallsPerClockCheck;
   if (keys_.news()) keys_.take(typed);
   if (Clock::now() < next_handover_) return;
-  hand_over(false);
+  hand_over();
 }
 
 void Window::wait(std::deque<std::uint8_t>& typed) {
-  hand_over(true);
+  hand_over();  // the screen the program waits on, whenever the last copy was made
   keys_.wait(typed);
 }
 
@@ -190,16 +190,16 @@ void Window::beep() {
   wake_main();
 }
 
-void Window::hand_over(bool urgent) {
+void Window::hand_over() {
   const auto start = Clock::now();
   next_handover_ = start + kHandoverInterval;
   const std::uint64_t generation = screen_generation();
   if (generation == handed_generation_) return;
-  if (!frames_.offer(screen_pixels(), urgent)) return;
+  frames_.offer(screen_pixels());
   handed_generation_ = generation;
   wake_main();
-  // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy waits long
-  // enough for copies to take at most a twentieth of the drawing's time.
+  // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy during drawing
+  // waits long enough for copies to take at most a twentieth of the drawing's time.
   next_handover_ = std::max(next_handover_, start + (Clock::now() - start) * kDrawingPerCopy);
 }
 
@@ -328,6 +328,10 @@ std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& 
   // Ctrl+C and kill end the program as signals do, not as a closed window: SDL would otherwise
   // turn them into a quit event that only the next kbhit or key read sees.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Where OpenGL is Mesa's software rasteriser (no graphics card, or an X server such as Xvfb),
+  // it would start a thread per core for every frame's scaled copy, which then compete with the
+  // drawing for the cores: it rasterises on the presenting thread instead, unless told otherwise.
+  setenv("LP_NUM_THREADS", "0", 0);
   ignore_events_sent_to_gone_windows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -336,12 +340,23 @@ std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& 
   // Without a display SDL falls back to a driver that draws into memory only. That is what was
   // asked for when SDL_VIDEODRIVER names it; otherwise there is no window to be had.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if ((!asked || !*asked) && shows_nothing(driver)) {
-    error = std::string("no display (SDL found only its '") + driver +
-            "' video driver, which shows nothing)";
-    SDL_Quit();
-    return nullptr;
+  if (!asked || !*asked) {
+    // With a display named, SDL has been seen to miss it now and then when its video starts
+    // again in the same process (after a window was closed): it is asked once more.
+    const bool display_named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (display_named && shows_nothing(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+      }
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing(driver)) {
+      error = std::string("no display (SDL found only its '") + driver +
+              "' video driver, which shows nothing)";
+      SDL_Quit();
+      return nullptr;
+    }
   }
   auto window = std::make_unique<Window>(options);
   if (!window->open(error)) return nullptr;
