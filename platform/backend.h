@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace vf {
 
@@ -26,6 +27,10 @@ class Backend {
   virtual void wait(std::deque<std::uint8_t>& typed) = 0;
   // The audible part of the bell (the character 7 on standard output is written by bell()).
   virtual void beep() {}
+  // News for the user about a file written or not written (platform/messages.h); shown over
+  // the picture, never in the screen. Headless ignores it. The window takes it on the program's
+  // thread or on its own (an F12 screenshot).
+  virtual void show_message(const std::string& /*text*/) {}
 
   // Runs the program (the screens) to its end, and throws what it threw. The program's keyboard
   // and drawing calls, and with them poll, wait and beep, happen inside. By default it runs on the

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/png.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/handover.h"
@@ -297,14 +298,12 @@ void Window::obey(WindowCommand command) {
     case WindowCommand::screenshot: {
       // The screen as the program last handed it over: what the window shows, or is about to.
       if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
-      const std::string name = screenshot_name(std::time(nullptr));
+      std::string name = screenshot_name(std::time(nullptr));
       std::string error;
-      if (write_screenshot_png(name, frame_pixels_, width_, height_, error)) {
-        std::fprintf(stderr, "vgafractals: screenshot saved as %s\n", name.c_str());
-      } else {
-        std::fprintf(stderr, "vgafractals: cannot save the screenshot %s: %s\n", name.c_str(),
-                     error.c_str());
-      }
+      if (write_new_screenshot_png(name, frame_pixels_, width_, height_, error))
+        report_saved(name, width_, height_);
+      else
+        report_failure("cannot save the screenshot " + name, error);
       break;
     }
   }
