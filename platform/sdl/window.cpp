@@ -6,7 +6,9 @@
 // Main thread: serve() waits for events (sleeping when nothing is due), handle() acts on each,
 // present() draws the latest copy of the screen scaled into the window and shows it.
 // Program thread: poll() and wait(), from kbhit and the blocking reads, take the keys and hand
-// over the page every few milliseconds and before every wait for a key.
+// over the page every few milliseconds and before every wait for a key. Every call the program
+// makes on the back-end comes on this thread (beep, for one): what it asks of the window goes to
+// the main thread through the handovers or an atomic, followed by wake_main().
 #include "platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
