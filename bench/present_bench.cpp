@@ -11,7 +11,8 @@
 // - Draw/headless, Draw/window/N: an orbit drawn point by point at factor N, a kbhit() after each
 //   point as the generators do; the difference is what the window costs the drawing.
 // - CoshFirstView/headless, CoshFirstView/window: the 2560 x 2560 first view of the hyperbolic
-//   cosine explorer, from the start of its drawing to the picture wait.
+//   cosine explorer, from the start of its drawing to the picture wait; MandelFirstView the same
+//   for the Mandelbrot explorer at 8192 x 8192.
 // - KeyDelay: a key typed at a random moment during such a drawing; counters give the time until
 //   kbhit() reports it and until the window shows what the program drew in reply, in
 //   milliseconds and in frames of 60 Hz.
@@ -191,29 +192,32 @@ BENCHMARK(Draw<0>)->Name("Draw/headless")->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(Draw<1>)->Name("Draw/window/1")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Draw<2>)->Name("Draw/window/2")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first view of the hyperbolic cosine explorer on a 2560 x 2560 screen, in the window (shrunk
-// to fit the desktop) or headless; ESC at its picture wait ends it.
-template <bool kWindow>
-void CoshFirstView(benchmark::State& state) {
+// An explorer's first view in the window (shrunk to fit the desktop) or headless, from the start
+// of its drawing to its picture wait, where ESC ends it.
+template <char (*Explorer)(char), bool kWindow>
+void FirstView(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    vf::bench::start_session(2560, 2560, "<Esc>");
+    vf::bench::start_session(width, height, "<Esc>");
     if (kWindow && !open_window_over_screen(state, 0)) return;
     const Clock::time_point t0 = Clock::now();
-    vf::backend().run([] { vf::bench::run_screen([] { vf::cosh1(0); }); });
+    vf::backend().run([] { vf::bench::run_screen([] { Explorer(0); }); });
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     vf::set_backend(nullptr);
   }
 }
-BENCHMARK(CoshFirstView<false>)
-    ->Name("CoshFirstView/headless/2560x2560")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK(CoshFirstView<true>)
-    ->Name("CoshFirstView/window/2560x2560")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+#define VF_FIRST_VIEW(explorer, window, name, w, h) \
+  BENCHMARK(FirstView<vf::explorer, window>)        \
+      ->Name(name)                                  \
+      ->Args({w, h})                                \
+      ->ArgNames({"w", "h"})                        \
+      ->Unit(benchmark::kMillisecond)               \
+      ->UseManualTime()                             \
+      ->Iterations(3)
+VF_FIRST_VIEW(cosh1, false, "CoshFirstView/headless", 2560, 2560);
+VF_FIRST_VIEW(cosh1, true, "CoshFirstView/window", 2560, 2560);
+VF_FIRST_VIEW(mandel, false, "MandelFirstView/headless", 8192, 8192);
+VF_FIRST_VIEW(mandel, true, "MandelFirstView/window", 8192, 8192);
 
 void KeyDelay(benchmark::State& state) {
   if (!install(state)) return;
