@@ -149,7 +149,7 @@ void Handover(benchmark::State& state) {
   vf::FrameHandover handover;
   for (auto _ : state) {
     page[0] ^= 1;
-    handover.offer(page);
+    handover.offer(page, false);
     handover.take(frame);
     benchmark::DoNotOptimize(frame.data());
   }

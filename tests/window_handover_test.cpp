@@ -21,18 +21,24 @@ TEST(WindowHandover, TheLatestFrameIsTakenOnce) {
   EXPECT_FALSE(frames.take(frame)) << "nothing was handed over";
   EXPECT_EQ(frame, Codes{9});
 
-  frames.offer({1, 2, 3});
+  frames.offer({1, 2, 3}, false);
   EXPECT_TRUE(frames.waiting());
-  frames.offer({4, 5, 6});  // the main thread shows the latest screen, not the first
+  EXPECT_FALSE(frames.prompt());
+  frames.offer({4, 5, 6}, false);  // the main thread shows the latest screen, not the first
   EXPECT_TRUE(frames.take(frame));
   EXPECT_EQ(frame, (Codes{4, 5, 6}));
   EXPECT_FALSE(frames.waiting());
   EXPECT_FALSE(frames.take(frame));
   EXPECT_EQ(frame, (Codes{4, 5, 6})) << "a take with none waiting keeps the frame";
 
-  frames.offer({7, 8, 0});
+  // A prompt copy (an answer to a key) stays prompt when a later copy replaces it, until taken.
+  frames.offer({7, 8, 0}, true);
+  EXPECT_TRUE(frames.prompt());
+  frames.offer({7, 8, 1}, false);
+  EXPECT_TRUE(frames.prompt());
   EXPECT_TRUE(frames.take(frame));
-  EXPECT_EQ(frame, (Codes{7, 8, 0}));
+  EXPECT_EQ(frame, (Codes{7, 8, 1}));
+  EXPECT_FALSE(frames.prompt());
 }
 
 TEST(WindowHandover, KeyPressesArriveWholeUpToTheTypeAhead) {
@@ -125,7 +131,7 @@ TEST(WindowHandover, FramesTakenAreWholeCopies) {
       page[0] = static_cast<std::uint8_t>(n & 0xFF);
       page[1] = static_cast<std::uint8_t>(n >> 8);
       std::fill(page.begin() + 2, page.end(), static_cast<std::uint8_t>(n % 251));
-      frames.offer(page);
+      frames.offer(page, false);
     }
   });
   Codes frame;

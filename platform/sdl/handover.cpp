@@ -6,10 +6,11 @@
 
 namespace vf {
 
-void FrameHandover::offer(const std::vector<std::uint8_t>& page) {
+void FrameHandover::offer(const std::vector<std::uint8_t>& page, bool prompt) {
   std::lock_guard<std::mutex> hold(lock_);
   copy_.resize(page.size());
   std::copy(page.begin(), page.end(), copy_.begin());
+  if (prompt) prompt_.store(true, std::memory_order_release);
   waiting_.store(true, std::memory_order_release);
 }
 
@@ -17,6 +18,7 @@ bool FrameHandover::take(std::vector<std::uint8_t>& frame) {
   if (!waiting()) return false;
   std::lock_guard<std::mutex> hold(lock_);
   frame.swap(copy_);
+  prompt_.store(false, std::memory_order_release);
   waiting_.store(false, std::memory_order_release);
   return true;
 }

@@ -24,10 +24,13 @@ inline constexpr std::size_t kTypeAhead = 32;
 // program offers a copy is its own choice (the window's kbhit does it every few milliseconds).
 class FrameHandover {
  public:
-  // Program thread. Copies `page` for the main thread, in place of a copy still waiting.
-  void offer(const std::vector<std::uint8_t>& page);
-  // Main thread. True when a copy waits to be taken.
+  // Program thread. Copies `page` for the main thread, in place of a copy still waiting. A
+  // `prompt` copy (the program's answer to a key, or the screen it waits on) is to be shown at
+  // once rather than at the next frame's time; it stays prompt when a later copy replaces it.
+  void offer(const std::vector<std::uint8_t>& page, bool prompt);
+  // Main thread. True when a copy waits to be taken; prompt() when it is to be shown at once.
   bool waiting() const { return waiting_.load(std::memory_order_acquire); }
+  bool prompt() const { return prompt_.load(std::memory_order_acquire); }
   // Main thread. Swaps the waiting copy into `frame` (whose old contents come back as the buffer of
   // a later copy); false, and `frame` unchanged, when none waits.
   bool take(std::vector<std::uint8_t>& frame);
@@ -36,6 +39,7 @@ class FrameHandover {
   std::mutex lock_;
   std::vector<std::uint8_t> copy_;
   std::atomic<bool> waiting_{false};
+  std::atomic<bool> prompt_{false};
 };
 
 // Key presses and the window's closing, from the main thread to the program thread.

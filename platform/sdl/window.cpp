@@ -85,7 +85,7 @@ class Window final : public Backend {
 
  private:
   // Program thread.
-  void hand_over();
+  void hand_over(bool prompt);
   void wake_main();
   // Main thread.
   void serve();
@@ -108,6 +108,7 @@ class Window final : public Backend {
   // Program thread: kept off the cache lines that the main thread writes, since every kbhit
   // writes here.
   alignas(64) int calls_to_skip_ = 0;
+  bool answering_ = false;  // keys were taken since the last copy
   Clock::time_point next_handover_{};
   std::uint64_t handed_generation_ = 0;
 
@@ -178,13 +179,21 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
   // that came are taken, and the clock tells whether the page is due to be handed over.
   if (--calls_to_skip_ > 0) return;
   calls_to_skip_ = kCallsPerClockCheck;
-  if (keys_.news()) keys_.take(typed);
+  if (keys_.news()) {
+    keys_.take(typed);
+    // The program answers the key now: the next copy, at the next look, is shown at once.
+    answering_ = true;
+    next_handover_ = {};
+    return;
+  }
   if (Clock::now() < next_handover_) return;
-  hand_over();
+  hand_over(answering_);
+  answering_ = false;
 }
 
 void Window::wait(std::deque<std::uint8_t>& typed) {
-  hand_over();  // the screen the program waits on, whenever the last copy was made
+  hand_over(true);  // the screen the program waits on, shown at once
+  answering_ = false;
   keys_.wait(typed);
 }
 
@@ -193,12 +202,12 @@ void Window::beep() {
   wake_main();
 }
 
-void Window::hand_over() {
+void Window::hand_over(bool prompt) {
   const auto start = Clock::now();
   next_handover_ = start + kHandoverInterval;
   const std::uint64_t generation = screen_generation();
   if (generation == handed_generation_) return;
-  frames_.offer(screen_pixels());
+  frames_.offer(screen_pixels(), prompt);
   handed_generation_ = generation;
   wake_main();
   // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy during drawing
@@ -239,7 +248,9 @@ void Window::serve() {
     const bool due = redraw_ || frames_.waiting();
     SDL_Event event;
     int got = 0;
-    if (!due) {
+    if (frames_.prompt()) {
+      got = SDL_PollEvent(&event);
+    } else if (!due) {
       got = SDL_WaitEvent(&event);
       if (!got) SDL_Delay(10);  // the event queue failed; do not spin on it
     } else {
@@ -252,7 +263,7 @@ void Window::serve() {
       while (SDL_PollEvent(&event)) handle(event);
     }
     if (beeps_.exchange(0) > 0) beeper_.beep();
-    if (Clock::now() < next_present_) continue;
+    if (Clock::now() < next_present_ && !frames_.prompt()) continue;
     if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
     if (redraw_) present();
   }
