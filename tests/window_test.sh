@@ -291,8 +291,9 @@ press Escape
 script="${script}2<Esc>"
 shows explorer-left "$script" 1
 
-# A window of another shape: the largest whole factor that fits, centred, black around it.
-for size in "1000 700 1" "1279 1000 1" "1400 1000 2" "1281 961 2"; do
+# A window of another shape: the largest whole factor that fits, centred, black around it; a
+# window smaller than the screen shows it shrunk (factor 0).
+for size in "1000 700 1" "1279 1000 1" "1400 1000 2" "1281 961 2" "500 300 0" "320 400 0"; do
   set -- $size
   xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
   idle
