@@ -117,6 +117,31 @@ TEST(WindowHandover, AWaitWakesForAPressOrTheClosing) {
   }
 }
 
+// Work asked by the main thread is done on the program thread: at its next take, or inside its
+// wait for a key, which then goes on waiting for the key.
+TEST(WindowHandover, TasksAreDoneOnTheProgramThread) {
+  KeyHandover keys;
+  std::thread::id done_on;
+  keys.ask([&] { done_on = std::this_thread::get_id(); });
+  EXPECT_TRUE(keys.news());
+  Typed typed;
+  keys.take(typed);
+  EXPECT_EQ(done_on, std::this_thread::get_id());
+  EXPECT_TRUE(typed.empty());
+
+  int done = 0;
+  std::thread main_thread([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keys.ask([&] { ++done; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keys.type({'p'});
+  });
+  keys.wait(typed);
+  main_thread.join();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(typed, Typed{'p'});
+}
+
 // Frames copied on one thread while another takes them: every frame taken is one that was offered,
 // whole (the program's page is never read while it changes), and the last one offered arrives.
 TEST(WindowHandover, FramesTakenAreWholeCopies) {

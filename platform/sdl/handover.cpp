@@ -1,6 +1,7 @@
 #include "platform/sdl/handover.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/backend.h"
 
@@ -44,7 +45,16 @@ void KeyHandover::close() {
   came_.notify_one();
 }
 
-void KeyHandover::take_locked(std::deque<std::uint8_t>& typed) {
+void KeyHandover::ask(Task task) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    tasks_.push_back(std::move(task));
+    news_.store(true, std::memory_order_release);
+  }
+  came_.notify_one();
+}
+
+std::vector<KeyHandover::Task> KeyHandover::take_locked(std::deque<std::uint8_t>& typed) {
   // Closing the window ends the program at once, whatever keys were typed before.
   if (closed_) throw ProgramEnd{0};
   for (const std::vector<std::uint8_t>& press : presses_) {
@@ -54,18 +64,27 @@ void KeyHandover::take_locked(std::deque<std::uint8_t>& typed) {
   presses_.clear();
   codes_ = 0;
   news_.store(false, std::memory_order_release);
+  return std::exchange(tasks_, {});
 }
 
 void KeyHandover::take(std::deque<std::uint8_t>& typed) {
-  std::lock_guard<std::mutex> hold(lock_);
-  take_locked(typed);
+  std::vector<Task> tasks;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    tasks = take_locked(typed);
+  }
+  for (const Task& task : tasks) task();  // without the lock: the main thread goes on typing
 }
 
 void KeyHandover::wait(std::deque<std::uint8_t>& typed) {
   std::unique_lock<std::mutex> hold(lock_);
   while (typed.empty()) {
-    came_.wait(hold, [this] { return closed_ || !presses_.empty(); });
-    take_locked(typed);
+    came_.wait(hold, [this] { return closed_ || !presses_.empty() || !tasks_.empty(); });
+    const std::vector<Task> tasks = take_locked(typed);
+    if (tasks.empty()) continue;
+    hold.unlock();
+    for (const Task& task : tasks) task();
+    hold.lock();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -42,33 +43,40 @@ class FrameHandover {
   std::atomic<bool> prompt_{false};
 };
 
-// Key presses and the window's closing, from the main thread to the program thread.
+// Key presses, the window's closing and work for the program's state, from the main thread to the
+// program thread.
 class KeyHandover {
  public:
+  using Task = std::function<void()>;
+
   // Main thread. The codes of one key press, kept together; dropped when kTypeAhead codes wait
   // already.
   void type(const std::vector<std::uint8_t>& codes);
   // Main thread. The window was closed: the program must end.
   void close();
+  // Main thread. Work that uses the program's state (a poster of the picture on the screen), done
+  // on the program thread at its next take or in its wait for a key.
+  void ask(Task task);
 
-  // Program thread. True when presses or the closing came since the last take: one load, for
-  // every kbhit.
+  // Program thread. True when presses, tasks or the closing came since the last take: one load,
+  // for every look at the keys.
   bool news() const { return news_.load(std::memory_order_acquire); }
   // Program thread. Appends the presses that came to `typed`, each press whole or, when `typed`
-  // would then hold more than kTypeAhead codes, not at all; throws ProgramEnd{0} when the window
-  // was closed.
+  // would then hold more than kTypeAhead codes, not at all, and does the tasks that came; throws
+  // ProgramEnd{0} when the window was closed.
   void take(std::deque<std::uint8_t>& typed);
-  // Program thread. Sleeps until `typed` has a code, or throws ProgramEnd{0} when the window is
-  // closed meanwhile.
+  // Program thread. Sleeps until `typed` has a code, doing the tasks that come meanwhile, or
+  // throws ProgramEnd{0} when the window is closed.
   void wait(std::deque<std::uint8_t>& typed);
 
  private:
-  void take_locked(std::deque<std::uint8_t>& typed);
+  std::vector<Task> take_locked(std::deque<std::uint8_t>& typed);
 
   std::mutex lock_;
   std::condition_variable came_;
   std::deque<std::vector<std::uint8_t>> presses_;
   std::size_t codes_ = 0;  // codes in presses_
+  std::vector<Task> tasks_;
   bool closed_ = false;
   std::atomic<bool> news_{false};
 };

@@ -21,11 +21,13 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/png.h"
+#include "platform/poster.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/handover.h"
 #include "platform/sdl/keymap.h"
@@ -50,15 +52,6 @@ constexpr int kCallsPerClockCheck = 64;
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
 constexpr auto kLongestFrame = std::chrono::milliseconds(33);
-
-// vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
-std::string screenshot_name(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
-  return name;
-}
 
 // SDL's video drivers that open no window anyone can see. SDL falls back to them when there is
 // no display, and the program would then wait for keys that nobody can type.
@@ -87,6 +80,8 @@ class Window final : public Backend {
   // Program thread.
   void hand_over(bool prompt);
   void wake_main();
+  // Program thread: `task` is done on the main thread, soon (what the program asks of the window).
+  void on_main(std::function<void()> task);
   // Main thread.
   void serve();
   void handle(const SDL_Event& event);
@@ -103,7 +98,9 @@ class Window final : public Backend {
   std::atomic<int> beeps_{0};  // bells the main thread has still to sound
   std::atomic<bool> program_ended_{false};
   std::atomic<bool> wake_sent_{false};  // a wake-up event is on its way to the main thread
-  Uint32 wake_event_ = 0;               // SDL's event type of the wake-ups
+  std::mutex main_tasks_lock_;
+  std::vector<std::function<void()>> main_tasks_;  // on_main's, not yet done
+  Uint32 wake_event_ = 0;                          // SDL's event type of the wake-ups
 
   // Program thread: kept off the cache lines that the main thread writes, since every kbhit
   // writes here.
@@ -215,6 +212,14 @@ void Window::hand_over(bool prompt) {
   next_handover_ = std::max(next_handover_, start + (Clock::now() - start) * kDrawingPerCopy);
 }
 
+void Window::on_main(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> hold(main_tasks_lock_);
+    main_tasks_.push_back(std::move(task));
+  }
+  wake_main();
+}
+
 void Window::wake_main() {
   // One wake-up at a time: the main thread clears the flag before it looks at what is new.
   if (wake_sent_.exchange(true)) return;
@@ -263,6 +268,12 @@ void Window::serve() {
       while (SDL_PollEvent(&event)) handle(event);
     }
     if (beeps_.exchange(0) > 0) beeper_.beep();
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard<std::mutex> hold(main_tasks_lock_);
+      tasks.swap(main_tasks_);
+    }
+    for (const auto& task : tasks) task();
     if (Clock::now() < next_present_ && !frames_.prompt()) continue;
     if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
     if (redraw_) present();
@@ -311,7 +322,7 @@ void Window::obey(WindowCommand command) {
     case WindowCommand::screenshot: {
       // The screen as the program last handed it over: what the window shows, or is about to.
       if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
-      std::string name = screenshot_name(std::time(nullptr));
+      std::string name = dated_png_name("vgafractals", std::time(nullptr));
       std::string error;
       if (write_new_screenshot_png(name, frame_pixels_, width_, height_, error))
         report_saved(name, width_, height_);
@@ -319,6 +330,14 @@ void Window::obey(WindowCommand command) {
         report_failure("cannot save the screenshot " + name, error);
       break;
     }
+    case WindowCommand::poster:
+      // The picture again at the poster scale, drawn on the program's thread from the picture's
+      // state; the title then says where it went.
+      keys_.ask([this] {
+        const std::string title = "vgafractals - " + save_poster_now();
+        on_main([this, title] { SDL_SetWindowTitle(window_, title.c_str()); });
+      });
+      break;
   }
 }
 
