@@ -8,8 +8,9 @@
 //   1600 x 1200 window (texture upload, scaled copy, present): what the main thread spends.
 // - Handover/WxH: one copy of the page handed over and taken: what the drawing pays per frame.
 // - Kbhit/headless, Kbhit/window: one kbhit() while the screen stands still.
-// - Draw/headless, Draw/window/N: an orbit drawn point by point at factor N, a kbhit() after each
-//   point as the generators do; the difference is what the window costs the drawing.
+// - Draw/headless, Draw/window (factor 2), Draw/window-scale-1: an orbit drawn point by point, a
+//   kbhit() after each point as the generators do; the difference is what the window costs the
+//   drawing.
 // - CoshFirstView/headless, CoshFirstView/window: the 2560 x 2560 first view of the hyperbolic
 //   cosine explorer, from the start of its drawing to the picture wait; MandelFirstView the same
 //   for the Mandelbrot explorer at 8192 x 8192.
@@ -189,8 +190,8 @@ void Draw(benchmark::State& state) {
   vf::set_backend(nullptr);
 }
 BENCHMARK(Draw<0>)->Name("Draw/headless")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Draw<1>)->Name("Draw/window/1")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Draw<2>)->Name("Draw/window/2")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Draw<1>)->Name("Draw/window-scale-1")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Draw<2>)->Name("Draw/window")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An explorer's first view in the window (shrunk to fit the desktop) or headless, from the start
 // of its drawing to its picture wait, where ESC ends it.

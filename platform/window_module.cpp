@@ -1,12 +1,16 @@
 #include "platform/window_module.h"
 
+#if VF_WINDOW_BUILT
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
+#endif
 
 namespace vf {
+
+#if VF_WINDOW_BUILT
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,10 +29,6 @@ std::vector<fs::path> module_places() {
 }  // namespace
 
 std::unique_ptr<Backend> open_window_module(const WindowOptions& options, std::string& error) {
-  if (!VF_WINDOW_BUILT) {
-    error = "this vgafractals was built without its window";
-    return nullptr;
-  }
   const std::vector<fs::path> places = module_places();
   for (const fs::path& place : places) {
     std::error_code failed;
@@ -53,5 +53,14 @@ std::unique_ptr<Backend> open_window_module(const WindowOptions& options, std::s
   error += ")";
   return nullptr;
 }
+
+#else
+
+std::unique_ptr<Backend> open_window_module(const WindowOptions&, std::string& error) {
+  error = "this vgafractals was built without its window";
+  return nullptr;
+}
+
+#endif
 
 }  // namespace vf
