@@ -1,6 +1,7 @@
 # make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
-# make test      - install, build, and run every test: release build, sanitizer build, window test;
-#                  then every test but the window test built with clang, over libstdc++ and libc++
+# make test      - install, build, and run every test: release build, sanitizer build, window test,
+#                  the window's two threads under ThreadSanitizer, the web page; then every test
+#                  but the window test built with clang, over libstdc++ and libc++
 # make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
 #                  screens compared with the native program's (not part of `make test`)
 # make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
@@ -16,6 +17,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE := build/release
 ASAN := build/asan
+TSAN := build/tsan
 INSTALL_BUILD := build/install
 PACKAGE_BUILD := build/package
 CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
@@ -32,8 +34,8 @@ GTEST_LIBCXX := build/googletest-libcxx
 OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^window_test$$'
 
-.PHONY: all deps build run test test-release test-asan test-clang test-libcxx test-cross test-web \
-        bench bench-raw bench-build install uninstall package web format clean
+.PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
+        test-web bench bench-raw bench-build install uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -62,6 +64,17 @@ test-asan:
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
+# The window's threads (the program's and the main one) under ThreadSanitizer: the handovers
+# between them, and the window test's runs of the whole program.
+test-tsan:
+	@scripts/install-deps.sh test
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target vgafractals window_handover_test
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
+	  sh -c './$(TSAN)/tests/window_handover_test && bash tests/window_test.sh $(TSAN)/vgafractals'
+
+
 test-clang:
 	@scripts/install-deps.sh test
 	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
@@ -79,10 +92,10 @@ test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
 	cmake --build $(LIBCXX) -j $(JOBS)
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
-test: test-release test-asan test-clang test-libcxx test-web
-
 test-cross: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals
+
+test: test-release test-asan test-tsan test-clang test-libcxx test-web
 
 # The program, the benchmarks and what else the release folder builds (the window).
 bench-build:

@@ -1,20 +1,18 @@
 #include "platform/sdl/present.h"
 
-#include <vector>
+#include <atomic>
 
-#include "platform/graphics.h"
 #include "platform/png.h"
-#include "platform/sdl/layout.h"
 
 namespace vf {
 namespace {
 
-std::uint64_t frames = 0;
+std::atomic<std::uint64_t> frames{0};
 
 }  // namespace
 
 std::uint64_t presented_frames() {
-  return frames;
+  return frames.load(std::memory_order_relaxed);
 }
 
 Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -29,59 +27,70 @@ Presenter::~Presenter() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-bool Presenter::stale() const {
-  return stale_ || screen_generation() != shown_generation_;
-}
-
-// Copies the screen's colour numbers into the texture as colours; false when there is no
-// texture to show.
-bool Presenter::upload() {
-  const int w = screen_width(), h = screen_height();
-  if (!texture_ || w != texture_w_ || h != texture_h_) {
+// Loads the screen's colour numbers into the texture as colours, for a window area of
+// `area_w` x `area_h`; false when there is no texture to show. A screen larger than that area is
+// shown shrunk, so only the pixels that reach the window are loaded: the texture is the area's
+// size and takes every screen pixel that nearest-neighbour sampling picks. Otherwise it is the
+// screen's size and the renderer scales it up.
+bool Presenter::upload(const std::vector<std::uint8_t>& pixels, int w, int h, int area_w,
+                       int area_h, bool changed) {
+  const bool shrunk = area_w < w || area_h < h;
+  const int tw = shrunk ? area_w : w, th = shrunk ? area_h : h;
+  if (!texture_ || tw != texture_w_ || th != texture_h_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    texture_w_ = w;
-    texture_h_ = h;
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+    texture_w_ = tw;
+    texture_h_ = th;
     uploaded_ = false;
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // crisp pixels
   }
-  const std::uint64_t generation = screen_generation();
-  if (uploaded_ && generation == uploaded_generation_) return true;
-  const std::vector<std::uint8_t>& pixels = screen_pixels();
+  if (uploaded_ && !changed) return true;
   void* target = nullptr;
   int pitch = 0;
   if (pixels.size() < static_cast<std::size_t>(w) * h ||
       SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) {
     return false;
   }
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * w;
+  // The screen column of each texture column: the centre of the texture pixel, mapped back.
+  columns_.resize(static_cast<std::size_t>(tw));
+  for (int x = 0; x < tw; ++x) {
+    columns_[static_cast<std::size_t>(x)] =
+        static_cast<int>((std::int64_t{2} * x + 1) * w / (std::int64_t{2} * tw));
+  }
+  for (int y = 0; y < th; ++y) {
+    const auto row =
+        static_cast<std::size_t>((std::int64_t{2} * y + 1) * h / (std::int64_t{2} * th));
+    const std::uint8_t* from = pixels.data() + row * static_cast<std::size_t>(w);
     auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
                                                 static_cast<std::size_t>(y) * pitch);
-    for (int x = 0; x < w; ++x) to[x] = argb_[from[x] & 15];
+    if (shrunk) {
+      for (int x = 0; x < tw; ++x) to[x] = argb_[from[columns_[static_cast<std::size_t>(x)]] & 15];
+    } else {
+      for (int x = 0; x < tw; ++x) to[x] = argb_[from[x] & 15];
+    }
   }
   SDL_UnlockTexture(texture_);
   uploaded_ = true;
-  uploaded_generation_ = generation;
   return true;
 }
 
-void Presenter::present() {
-  const bool shown = upload();
+Area Presenter::draw(const std::vector<std::uint8_t>& pixels, int w, int h, bool changed) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int out_w = 0, out_h = 0;
-  if (shown && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0) {
-    const Area area = place_screen(out_w, out_h, texture_w_, texture_h_);
-    const SDL_Rect to{area.x, area.y, area.w, area.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-  }
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return {};
+  const Area area = place_screen(out_w, out_h, w, h);
+  if (!upload(pixels, w, h, area.w, area.h, changed)) return {};
+  const SDL_Rect to{area.x, area.y, area.w, area.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  return area;
+}
+
+void Presenter::show() {
   SDL_RenderPresent(renderer_);
-  ++frames;
-  shown_generation_ = uploaded_generation_;
-  stale_ = !shown;
+  frames.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace vf

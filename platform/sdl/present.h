@@ -5,6 +5,9 @@
 #include <SDL2/SDL_render.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/sdl/layout.h"
 
 namespace vf {
 
@@ -15,27 +18,28 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // True when the window no longer shows the screen as it is (or was marked stale).
-  bool stale() const;
-  // The window must be drawn again although the screen has not changed (exposed, resized).
-  void mark_stale() { stale_ = true; }
-  // Draws the screen as it is now into the window and shows it.
-  void present();
+  // Clears the window to black and copies the screen into it, scaled and centred: `pixels` holds
+  // width x height colour numbers, loaded into the texture again when `changed` (or when the
+  // texture is new, as after the window changed size). Returns the part of the window that shows
+  // the screen (empty when it cannot be shown). What goes over the screen is drawn after this, then
+  // show() puts it all on view.
+  Area draw(const std::vector<std::uint8_t>& pixels, int width, int height, bool changed);
+  // Shows what was drawn.
+  void show();
 
  private:
-  bool upload();
+  bool upload(const std::vector<std::uint8_t>& pixels, int width, int height, int area_w,
+              int area_h, bool changed);
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
-  bool uploaded_ = false;  // the texture holds the screen of uploaded_generation_
-  std::uint64_t uploaded_generation_ = 0;
-  std::uint64_t shown_generation_ = 0;
-  bool stale_ = true;
+  bool uploaded_ = false;     // the texture holds a screen
+  std::vector<int> columns_;  // the screen column each texture column shows
   std::uint32_t argb_[16];
 };
 
-// Frames shown by every Presenter so far (for benchmarks).
+// Frames shown by every Presenter so far (for benchmarks; read from any thread).
 std::uint64_t presented_frames();
 
 }  // namespace vf
