@@ -74,7 +74,6 @@ test-tsan:
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
 	  sh -c './$(TSAN)/tests/window_handover_test && bash tests/window_test.sh $(TSAN)/vgafractals'
 
-
 test-clang:
 	@scripts/install-deps.sh test
 	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
