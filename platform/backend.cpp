@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/keyboard.h"
+
 namespace vf {
 namespace {
 std::unique_ptr<Backend>& installed() {
@@ -13,6 +15,7 @@ std::unique_ptr<Backend>& installed() {
 }  // namespace
 
 void set_backend(std::unique_ptr<Backend> b) {
+  keyboard_settle();  // the polls left out so far were the old back-end's
   installed() = b ? std::move(b) : std::make_unique<HeadlessBackend>();
 }
 

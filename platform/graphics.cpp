@@ -8,6 +8,10 @@
 #include "platform/font.h"
 
 namespace vf {
+
+// Constant-initialised: zero until the page below is built and points it at its pixels.
+detail::PixelTarget detail::pixel_target;
+
 namespace {
 
 enum class Mode { copy, exclusive_or };
@@ -30,24 +34,44 @@ struct Page {
   std::vector<std::uint8_t> before_close;
   State state;
   int result = grOk;
-  std::uint64_t generation = 0;
 };
 
 // The one page, built before main runs (no screen draws during static initialisation), so
 // the drawing calls reach it without a guard.
 Page the_page;
 
-inline Page& page() { return the_page; }
+inline Page& page() {
+  return the_page;
+}
+
+// The page's generation count lives with putpixel's view of the page.
+std::uint64_t& generation() {
+  return detail::pixel_target.generation;
+}
+
+// putpixel's view of the page follows its pixels and its viewport origin.
+void sync_target(Page& p) {
+  detail::PixelTarget& t = detail::pixel_target;
+  t.pixels = p.pixels.data();
+  t.width = p.width;
+  t.height = p.height;
+  t.origin_x = p.state.vp_left;
+  t.origin_y = p.state.vp_top;
+}
 
 void reset_state(Page& p) {
   p.state = State{};
   p.state.vp_right = p.width - 1;
   p.state.vp_bottom = p.height - 1;
+  sync_target(p);
 }
+
+// putpixel's view starts on the page built above.
+[[maybe_unused]] const bool target_started = (sync_target(the_page), true);
 
 void clear_page(Page& p) {
   std::fill(p.pixels.begin(), p.pixels.end(), 0);
-  ++p.generation;
+  ++generation();
 }
 
 bool on_screen(const Page& p, wide x, wide y) {
@@ -102,7 +126,7 @@ void configure_screen(int width, int height) {
   p.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   p.before_close.clear();
   reset_state(p);
-  ++p.generation;
+  ++generation();
 }
 
 // The screen has exactly one mode, VGAHI of the VGA driver, whatever its size. Detection
@@ -205,13 +229,7 @@ void rectangle(int left, int top, int right, int bottom) {
       span(p, y, r - h, r + h, s.color, s.write_mode);
     }
   }
-  ++p.generation;
-}
-
-void putpixel(int x, int y, int color) {
-  Page& p = page();
-  set_screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top, color);
-  ++p.generation;
+  ++generation();
 }
 
 int getpixel(int x, int y) {
@@ -241,7 +259,7 @@ void outtext(const char* text) {
   const int color = s.color;
   font_draw(t, s.cpx, s.cpy, [&](int x, int y) { set_screen_pixel(p, x + ox, y + oy, color); });
   s.cpx = offset(s.cpx, font_text_width(t));
-  ++p.generation;
+  ++generation();
 }
 
 int textwidth(const char* text) {
@@ -260,6 +278,7 @@ void setviewport(int left, int top, int right, int bottom, int) {
   s.vp_right = right;
   s.vp_bottom = bottom;
   s.cpx = s.cpy = 0;
+  sync_target(page());
 }
 
 void clearviewport() {
@@ -268,7 +287,7 @@ void clearviewport() {
   const wide first = std::max<wide>(s.vp_top, 0), last = std::min<wide>(s.vp_bottom, p.height - 1);
   for (wide y = first; y <= last; ++y) span(p, y, s.vp_left, s.vp_right, 0, Mode::copy);
   s.cpx = s.cpy = 0;
-  ++p.generation;
+  ++generation();
 }
 
 void getpalette(palettetype* palette) {
@@ -335,7 +354,7 @@ const std::vector<std::uint8_t>& screen_before_close() {
   return page().before_close;
 }
 std::uint64_t screen_generation() {
-  return page().generation;
+  return generation();
 }
 
 }  // namespace vf

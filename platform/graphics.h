@@ -40,8 +40,8 @@ int getcolor();
 void setlinestyle(int linestyle, unsigned upattern, int thickness);
 void setwritemode(int mode);  // 0 copy, 1 exclusive-or (outlines only)
 void rectangle(int left, int top, int right, int bottom);
-void putpixel(int x, int y, int color);
-int getpixel(int x, int y);  // 0 off the screen
+inline void putpixel(int x, int y, int color);  // below: it runs once per plotted point
+int getpixel(int x, int y);                     // 0 off the screen
 
 void moveto(int x, int y);
 int getx();
@@ -68,5 +68,34 @@ const std::vector<std::uint8_t>& screen_pixels();  // row-major, one colour numb
 const std::vector<std::uint8_t>& screen_before_close();
 // Bumped by every operation that changes the page, so a back-end knows when to present.
 std::uint64_t screen_generation();
+
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+
+// What putpixel needs of the page, kept in step with it by the drawing operations: the
+// pixels, the screen size, the viewport origin and the page's generation count. Positions are
+// 64-bit so that a coordinate plus the origin never overflows.
+struct PixelTarget {
+  std::uint8_t* pixels = nullptr;
+  std::int64_t width = 0, height = 0;
+  std::int64_t origin_x = 0, origin_y = 0;
+  std::uint64_t generation = 0;
+};
+extern PixelTarget pixel_target;
+
+}  // namespace detail
+
+// One pixel, in the low four bits of its colour; off-screen pixels are dropped. (Inline: the
+// drawing loops call it once per point.)
+inline void putpixel(int x, int y, int color) {
+  detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sx = x + t.origin_x, sy = y + t.origin_y;
+  // One unsigned comparison per axis: a negative position becomes a huge one.
+  if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t.width) &&
+      static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t.height))
+    t.pixels[sy * t.width + sx] = static_cast<std::uint8_t>(color & 15);
+  ++t.generation;
+}
 
 }  // namespace vf

@@ -411,6 +411,11 @@ TEST_F(Screen, ScreenSizeFollowsTheConfiguration) {
     EXPECT_EQ(getmaxx(), k.w - 1);
     EXPECT_EQ(getmaxy(), k.h - 1);
     EXPECT_EQ(getmaxcolor(), 15);
+    // Drawing reaches the new page, to its last pixel, and tells the back-end it changed.
+    const std::uint64_t before = screen_generation();
+    putpixel(k.w - 1, k.h - 1, 9);
+    EXPECT_EQ(pixel(k.w - 1, k.h - 1), 9);
+    EXPECT_NE(screen_generation(), before);
   }
 }
 
