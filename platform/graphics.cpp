@@ -28,10 +28,16 @@ struct State {
   int vp_left = 0, vp_top = 0, vp_right = 0, vp_bottom = 0;
 };
 
+// The page's pixels are made when something first draws on it or reads it: until then (after
+// start-up, a change of size or closegraph) the page is blank and `pixels` is only storage
+// kept for it. So a page that is cleared again and again, or closed at the end of a run, costs
+// no pass over its megabytes.
 struct Page {
   int width = 640, height = 480;
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 480, 0);
+  bool made = false;  // pixels holds the page; otherwise the page is blank
+  std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> before_close;
+  std::uint64_t blank_at = 0;  // the generation at which the made page was last all blank
   State state;
   int result = grOk;
 };
@@ -40,6 +46,7 @@ struct Page {
 // the drawing calls reach it without a guard.
 Page the_page;
 
+// The page's settings and size.
 inline Page& page() {
   return the_page;
 }
@@ -49,12 +56,13 @@ std::uint64_t& generation() {
   return detail::pixel_target.generation;
 }
 
-// putpixel's view of the page follows its pixels and its viewport origin.
+// putpixel's view of the page follows its pixels and its viewport origin. A page not made
+// yet has no pixels and no size there, so that putpixel takes its slow path and makes it.
 void sync_target(Page& p) {
   detail::PixelTarget& t = detail::pixel_target;
-  t.pixels = p.pixels.data();
-  t.width = p.width;
-  t.height = p.height;
+  t.pixels = p.made ? p.pixels.data() : nullptr;
+  t.width = p.made ? p.width : 0;
+  t.height = p.made ? p.height : 0;
   t.origin_x = p.state.vp_left;
   t.origin_y = p.state.vp_top;
 }
@@ -66,12 +74,27 @@ void reset_state(Page& p) {
   sync_target(p);
 }
 
-// putpixel's view starts on the page built above.
-[[maybe_unused]] const bool target_started = (sync_target(the_page), true);
+// The page with its pixels made: blank ones, in the storage kept when it has the size.
+Page& drawn_page() {
+  Page& p = the_page;
+  if (!p.made) {
+    const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    if (p.pixels.size() == size)
+      std::fill(p.pixels.begin(), p.pixels.end(), 0);
+    else
+      p.pixels.assign(size, 0);
+    p.made = true;
+    p.blank_at = generation();
+    sync_target(p);
+  }
+  return p;
+}
 
+// Every pixel to 0. A page not made, or made and not drawn on since it was last blank (each
+// drawing operation moves the generation on), is blank already.
 void clear_page(Page& p) {
-  std::fill(p.pixels.begin(), p.pixels.end(), 0);
-  ++generation();
+  if (p.made && p.blank_at != generation()) std::fill(p.pixels.begin(), p.pixels.end(), 0);
+  p.blank_at = ++generation();
 }
 
 bool on_screen(const Page& p, wide x, wide y) {
@@ -123,7 +146,7 @@ void configure_screen(int width, int height) {
   Page& p = page();
   p.width = width;
   p.height = height;
-  p.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  p.made = false;
   p.before_close.clear();
   reset_state(p);
   ++generation();
@@ -168,11 +191,14 @@ int graphresult() {
   return r;
 }
 
+// The page's pixels become the saved picture, without a copy; the page is blank again, its
+// storage the one the saved picture had.
 void closegraph() {
-  Page& p = page();
-  p.before_close = p.pixels;
+  Page& p = drawn_page();
+  p.before_close.swap(p.pixels);
+  p.made = false;
   reset_state(p);
-  clear_page(p);
+  ++generation();
 }
 
 int getmaxx() {
@@ -209,7 +235,7 @@ void setwritemode(int mode) {
 }
 
 void rectangle(int left, int top, int right, int bottom) {
-  Page& p = page();
+  Page& p = drawn_page();
   const State& s = p.state;
   const wide l = wide{std::min(left, right)} + s.vp_left;
   const wide r = wide{std::max(left, right)} + s.vp_left;
@@ -232,8 +258,13 @@ void rectangle(int left, int top, int right, int bottom) {
   ++generation();
 }
 
+void detail::putpixel_on_new_page(int x, int y, int color) {
+  drawn_page();
+  putpixel(x, y, color);
+}
+
 int getpixel(int x, int y) {
-  Page& p = page();
+  Page& p = drawn_page();
   return screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top);
 }
 
@@ -252,7 +283,7 @@ int gety() {
 void settextstyle(int, int, int) {}
 
 void outtext(const char* text) {
-  Page& p = page();
+  Page& p = drawn_page();
   State& s = p.state;
   const std::string_view t = text_of(text);
   const wide ox = s.vp_left, oy = s.vp_top;
@@ -282,7 +313,7 @@ void setviewport(int left, int top, int right, int bottom, int) {
 }
 
 void clearviewport() {
-  Page& p = page();
+  Page& p = drawn_page();
   State& s = p.state;
   const wide first = std::max<wide>(s.vp_top, 0), last = std::min<wide>(s.vp_bottom, p.height - 1);
   for (wide y = first; y <= last; ++y) span(p, y, s.vp_left, s.vp_right, 0, Mode::copy);
@@ -327,7 +358,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out[1] = static_cast<std::uint8_t>((w1 >> 8) & 0xFF);
   out[2] = static_cast<std::uint8_t>(h1 & 0xFF);
   out[3] = static_cast<std::uint8_t>((h1 >> 8) & 0xFF);
-  Page& p = page();
+  Page& p = drawn_page();
   std::uint8_t* row = out + 4;
   for (wide y = 0; y < e.height; ++y, row += 4 * line) {
     std::memset(row, 0, static_cast<std::size_t>(4 * line));
@@ -348,7 +379,7 @@ int screen_height() {
   return page().height;
 }
 const std::vector<std::uint8_t>& screen_pixels() {
-  return page().pixels;
+  return drawn_page().pixels;
 }
 const std::vector<std::uint8_t>& screen_before_close() {
   return page().before_close;

@@ -83,6 +83,8 @@ struct PixelTarget {
   std::uint64_t generation = 0;
 };
 extern PixelTarget pixel_target;
+// putpixel on a page whose pixels are not made yet (see graphics.cpp): makes them, then plots.
+void putpixel_on_new_page(int x, int y, int color);
 
 }  // namespace detail
 
@@ -95,6 +97,8 @@ inline void putpixel(int x, int y, int color) {
   if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t.width) &&
       static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t.height))
     t.pixels[sy * t.width + sx] = static_cast<std::uint8_t>(color & 15);
+  else if (!t.pixels)
+    detail::putpixel_on_new_page(x, y, color);
   ++t.generation;
 }
 
