@@ -109,7 +109,7 @@ char circ(char) {
         }
       });
       // The last chain point, or the base point when there is no chain map.
-      if (escaped(newx, newy, 800)) break;
+      if (escaped(newx, newy)) break;
     }
     return PassEnd::stopped;
   };

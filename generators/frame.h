@@ -53,12 +53,24 @@ void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, long double sx, lon
   dy = static_cast<T>(maxrow * ext(0.5) - (ly + sy) * zy / 2);
 }
 
-// The escape test of an orbit point: true when (x, y) lies farther than `radius` from the
-// origin. The sum of squares is formed in extended precision and rounded to double for the
-// square root; a point exactly at the radius has not escaped, a point with a NaN coordinate never
+// The escape test of an orbit point: true when (x, y) lies farther than 800 from the origin,
+// that is when sqrt(d) > 800 for d the sum of squares formed in extended precision and rounded
+// to double. A point exactly at the radius has not escaped, a point with a NaN coordinate never
 // escapes and one with an infinite coordinate (and no NaN) always does.
-inline bool escaped(long double x, long double y, long double radius) {
-  return std::sqrt(static_cast<double>(x * x + y * y)) > radius;
+//
+// The square root is taken only where it decides. Rounding to double and the correctly rounded
+// square root are both monotone, and 640000 = 800^2 and 640001 are doubles, so:
+// - a sum s <= 640000 rounds to d <= 640000, whose root is at most sqrt(640000) = 800: inside;
+// - a sum s >= 640001 (infinity too) rounds to d >= 640001, whose root is at least the double
+//   nearest sqrt(640001) = 800.000624999..., far above 800 (a double step there is 1.1e-13):
+//   outside;
+// - in between, and for a NaN sum (which fails both comparisons, as its root fails "> 800"), the
+//   root is taken as written.
+inline bool escaped(long double x, long double y) {
+  const long double s = x * x + y * y;
+  if (s <= 640000) return false;
+  if (s >= 640001) return true;
+  return std::sqrt(static_cast<double>(s)) > 800;
 }
 
 // What the key wait does with a key other than ESC, Space, Tab and 'p'.

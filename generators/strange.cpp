@@ -99,7 +99,6 @@ StrangeParams strange_parameters() {
 char strange(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
-  const float big = 800;  // the escape radius
   randomize();
   const std::uint16_t numits = 65530;
   // Floating-point exceptions are masked: that is the default of this platform and nothing in
@@ -120,7 +119,7 @@ char strange(char) {
     lx = 230;
     ly = 180;
   };
-  // One pass. A point farther than `big` from the origin ends it with a restart: fresh
+  // One pass. A point farther than 800 from the origin ends it with a restart: fresh
   // parameters from the running random sequence, a new screen and pass, no key wait.
   const auto pass = [&] {
     x = y = 0;
@@ -144,7 +143,7 @@ char strange(char) {
       if (newy < sy) sy = newy;
       if (newy >= ly) ly = newy;
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.r : p.rr);
-      if (escaped(newx, newy, big)) return PassEnd::restart;
+      if (escaped(newx, newy)) return PassEnd::restart;
       for (k = 3; k <= p.j; ++k) {
         const long double nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
         const long double nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
@@ -157,7 +156,7 @@ char strange(char) {
         }
         widen(sx, lx, newx);
         widen(sy, ly, newy);
-        if (escaped(newx, newy, big)) return PassEnd::restart;
+        if (escaped(newx, newy)) return PassEnd::restart;
       }
     }
     return PassEnd::stopped;

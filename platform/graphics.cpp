@@ -51,9 +51,15 @@ inline Page& page() {
   return the_page;
 }
 
-// The page's generation count lives with putpixel's view of the page.
+// The page's generation count lives with putpixel's view of the page, with its mark of pixels
+// drawn since the count was last looked at.
 std::uint64_t& generation() {
-  return detail::pixel_target.generation;
+  detail::PixelTarget& t = detail::pixel_target;
+  if (t.drawn) {
+    ++t.generation;
+    t.drawn = false;
+  }
+  return t.generation;
 }
 
 // putpixel's view of the page follows its pixels and its viewport origin. A page not made

@@ -75,12 +75,15 @@ namespace detail {
 
 // What putpixel needs of the page, kept in step with it by the drawing operations: the
 // pixels, the screen size, the viewport origin and the page's generation count. Positions are
-// 64-bit so that a coordinate plus the origin never overflows.
+// 64-bit so that a coordinate plus the origin never overflows. putpixel only marks the page
+// drawn (a plain store, where a count would make each point wait on the last one's); the next
+// look at the generation counts the mark.
 struct PixelTarget {
   std::uint8_t* pixels = nullptr;
   std::int64_t width = 0, height = 0;
   std::int64_t origin_x = 0, origin_y = 0;
   std::uint64_t generation = 0;
+  bool drawn = false;
 };
 extern PixelTarget pixel_target;
 // putpixel on a page whose pixels are not made yet (see graphics.cpp): makes them, then plots.
@@ -99,7 +102,7 @@ inline void putpixel(int x, int y, int color) {
     t.pixels[sy * t.width + sx] = static_cast<std::uint8_t>(color & 15);
   else if (!t.pixels)
     detail::putpixel_on_new_page(x, y, color);
-  ++t.generation;
+  t.drawn = true;
 }
 
 }  // namespace vf

@@ -249,12 +249,15 @@ TEST(EscapeTest, FartherThanTheRadiusWithTheSquareRootInDouble) {
            // 640000 + 1.1e-11 rounds to 640000 in double: not escaped, although the extended
            // square root would exceed 800.
            Case{800 + 0x1p-47L, 0, false},
+           // Sums between 640000 and 640001, where the square root decides, and just past it.
+           Case{0, 800.0006L, true},
+           Case{-800.001L, 0, true},
            Case{1e300L, 1e300L, true},  // the sum of squares overflows double: infinite
            Case{kInf, 0, true},
            Case{0, -kInf, true},
            Case{kNaN, 0, false},
        })
-    EXPECT_EQ(escaped(c.x, c.y, 800), c.out)
+    EXPECT_EQ(escaped(c.x, c.y), c.out)
         << static_cast<double>(c.x) << ", " << static_cast<double>(c.y);
 }
 
