@@ -3,6 +3,7 @@
 // ties them together. Each generator supplies its parameter draw and its drawing pass.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -32,6 +33,59 @@ template <class Small, class Large>
 void widen(Small& small, Large& large, long double v) {
   if (v < small) small = static_cast<Small>(v);
   if (v > large) large = static_cast<Large>(v);
+}
+
+// One axis of bounds kept in extended precision. Loading an extended number costs several
+// times what a double does, and a drawing loop compares every point with both bounds; so each
+// bound has a double beside it that lies within the bounds (small <= inner_small and
+// inner_large <= large, or both NaN). A point that is not below inner_small cannot be below
+// small, nor one not above inner_large above large: only a point beyond a double is compared
+// with the extended bound, and the results are exactly those of comparing with the bounds alone.
+struct ExtAxis {
+  long double small = 0, large = 0;
+  double inner_small = 0, inner_large = 0;
+};
+
+// The least double not below v, and the greatest not above it (NaN for NaN). When v rounds to
+// the wrong side, the neighbouring double is one step of its bit pattern away: toward zero for
+// a d beyond v on its own side of zero, away from zero otherwise (zero itself included, so that
+// -0 steps to the least negative double). Written out rather than through the library's
+// nextafter: a call in a drawing loop would push the loop's extended values out to memory.
+inline double step_bits(double d, bool toward_zero) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return std::bit_cast<double>(toward_zero ? bits - 1 : bits + 1);
+}
+inline double double_above(long double v) {
+  const double d = static_cast<double>(v);
+  return d < v ? step_bits(d, d < 0) : d;
+}
+inline double double_below(long double v) {
+  const double d = static_cast<double>(v);
+  return d > v ? step_bits(d, d > 0) : d;
+}
+
+inline void set_small(ExtAxis& a, long double v) {
+  a.small = v;
+  a.inner_small = double_above(v);
+}
+inline void set_large(ExtAxis& a, long double v) {
+  a.large = v;
+  a.inner_large = double_below(v);
+}
+// Both bounds to one value.
+inline void set_axis(ExtAxis& a, long double v) {
+  set_small(a, v);
+  set_large(a, v);
+}
+// if (v < small) small = v; if (v > large) large = v.
+inline void widen(ExtAxis& a, long double v) {
+  if (v < a.inner_small && v < a.small) set_small(a, v);
+  if (v > a.inner_large && v > a.large) set_large(a, v);
+}
+// if (v < small) small = v; if (v >= large) large = v.
+inline void widen_reaching(ExtAxis& a, long double v) {
+  if (v < a.inner_small && v < a.small) set_small(a, v);
+  if (v >= a.inner_large && v >= a.large) set_large(a, v);
 }
 
 // Fit-to-window from the bounds, in this order, each result stored at the precision of the
@@ -71,6 +125,13 @@ inline bool escaped(long double x, long double y) {
   if (s <= 640000) return false;
   if (s >= 640001) return true;
   return std::sqrt(static_cast<double>(s)) > 800;
+}
+
+// Fit-to-window from bounds kept with ExtAxis.
+template <class T>
+void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, const ExtAxis& x, const ExtAxis& y,
+                   T& zx, T& zy, T& dx, T& dy) {
+  fit_to_window(maxcol, maxrow, x.small, x.large, y.small, y.large, zx, zy, dx, dy);
 }
 
 // What the key wait does with a key other than ESC, Space, Tab and 'p'.
