@@ -105,4 +105,38 @@ inline void putpixel(int x, int y, int color) {
   t.drawn = true;
 }
 
+// The points of one drawing step (a base point and its chain, say), gathered and put on the page
+// together by put_batch, in the order they were given: the page then shows exactly what one
+// putpixel each would have left. Gathering keeps the writes to the page, which as bytes may
+// alias anything, out of the arithmetic between the points, so that the compiler need not
+// reload the values it holds after every point. Holds up to N points; nothing may look at the
+// page, or draw on it otherwise, between the first point and put_batch.
+template <int N>
+struct PixelBatch {
+  std::uint32_t at[N];  // the pixel's index times 16 plus its colour (a page has < 2^26 pixels)
+  int count = 0;
+};
+
+// putpixel, into the batch. (A page not made yet is made, and the point put, at once: until
+// then every point is off the page, so nothing gathered comes before it.)
+template <int N>
+inline void batch_pixel(PixelBatch<N>& b, int x, int y, int color) {
+  const detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sx = x + t.origin_x, sy = y + t.origin_y;
+  if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t.width) &&
+      static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t.height))
+    b.at[b.count++] = static_cast<std::uint32_t>((sy * t.width + sx) << 4 | (color & 15));
+  else if (!t.pixels)
+    detail::putpixel_on_new_page(x, y, color);
+}
+
+template <int N>
+inline void put_batch(PixelBatch<N>& b) {
+  detail::PixelTarget& t = detail::pixel_target;
+  for (int i = 0; i < b.count; ++i)
+    t.pixels[b.at[i] >> 4] = static_cast<std::uint8_t>(b.at[i] & 15);
+  t.drawn = true;  // as putpixel does, also for points off the page
+  b.count = 0;
+}
+
 }  // namespace vf
