@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explorers/cosh_orbits.h"
+#include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
@@ -73,6 +74,7 @@ char cosh1(char) {
   const std::int16_t maxiteration = 32;
   for (;;) {  // the restart point
     cleardevice();
+    const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
@@ -74,6 +75,7 @@ char mandel(char) {
   double xmin = -2.7, xmax = 1.7, ymin = -2.0, ymax = 2.0;
   for (;;) {  // the restart point
     cleardevice();
+    const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

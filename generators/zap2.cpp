@@ -40,7 +40,9 @@ char zap2(char) {
     }
     return PassEnd::stopped;
   };
-  const auto fit = [&] { fit_to_window(maxcol, maxrow, bx, by, zx, zy, dx, dy); };
+  const auto fit = [&](std::int16_t cols, std::int16_t rows) {
+    fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);
+  };
   return run_frame(
       maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);
 }

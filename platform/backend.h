@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace vf {
 
@@ -25,6 +26,9 @@ class Backend {
   virtual void wait(std::deque<std::uint8_t>& typed) = 0;
   // The audible part of the bell (the character 7 on standard output is written by bell()).
   virtual void beep() {}
+  // News for the user about a file written or not written (platform/messages.h); shown over
+  // the picture, never in the screen. Headless ignores it.
+  virtual void show_message(const std::string& /*text*/) {}
   // How many of the next poll() calls are known, right after a poll(), to do nothing at all
   // (no events, no presenting, no keys): kbhit() answers those itself and leaves poll() out.
   // kNoLimit when no poll ever does anything.
@@ -37,6 +41,9 @@ class Backend {
 // Installs the back-end (headless with no keys of its own when none is installed).
 void set_backend(std::unique_ptr<Backend> backend);
 Backend& backend();
+// Installs the headless back-end without closing the one in use: for a copy of the process
+// (a poster being drawn) that must leave the window to the original.
+void abandon_backend();
 
 // The bell: the character 7 on standard output (flushed when it is a terminal), and the
 // back-end's tone.

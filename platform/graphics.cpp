@@ -394,4 +394,18 @@ std::uint64_t screen_generation() {
   return generation();
 }
 
+void enlarge_page(int k) {
+  Page& p = page();
+  p.width *= k;
+  p.height *= k;
+  p.made = false;  // blank, made when first drawn on
+  State& s = p.state;
+  s.vp_left *= k;
+  s.vp_top *= k;
+  s.vp_right = (s.vp_right + 1) * k - 1;
+  s.vp_bottom = (s.vp_bottom + 1) * k - 1;
+  sync_target(p);
+  ++generation();
+}
+
 }  // namespace vf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,20 @@ Rgb palette_rgb(int colour);
 // 0x40, both 0xFF.
 Rgb ega_rgb(int code);
 
-// Writes `pixels` (width x height colour numbers) to `path`; false and a reason on failure (a
-// file that could not be written completely is removed).
+// STEM-YYYYMMDD-HHMMSS.png for the local time t: the names of the window's screenshots and
+// posters.
+std::string dated_png_name(const std::string& stem, std::time_t t);
+
+// Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the
+// new one is complete; false and the system's reason on failure, with what was at the path
+// left as it was.
 bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
                           int width, int height, std::string& error);
+
+// The same under a name that replaces nothing: `path` if no file has it, else the first free
+// one of path-2, path-3, ... (the number before the extension). `path` becomes the name
+// written.
+bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
+                              int height, std::string& error);
 
 }  // namespace vf

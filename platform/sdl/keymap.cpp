@@ -108,10 +108,13 @@ KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool r
   KeyDown out;
   drop_text_ = true;
 
-  if (key == SDLK_F11 || key == SDLK_F12 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+  if (key == SDLK_F9 || key == SDLK_F11 || key == SDLK_F12 ||
+      (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!repeat) {
-      out.command = key == SDLK_F12 ? WindowCommand::screenshot : WindowCommand::toggle_fullscreen;
+      out.command = key == SDLK_F12  ? WindowCommand::screenshot
+                    : key == SDLK_F9 ? WindowCommand::poster
+                                     : WindowCommand::toggle_fullscreen;
     }
     return out;
   }
