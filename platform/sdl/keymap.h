@@ -9,15 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/key_codes.h"
+
 namespace vf {
-
-// Keys that act on the window itself and never reach the program.
-enum class WindowCommand { none, toggle_fullscreen, screenshot, poster };
-
-struct KeyDown {
-  std::vector<std::uint8_t> codes;  // what the program reads, in order
-  WindowCommand command = WindowCommand::none;
-};
 
 // A key press arrives as a key event, usually followed by a text event with the character the
 // layout makes of it. Printable characters come from the text event; everything else comes from
@@ -34,8 +28,5 @@ class KeyTranslator {
  private:
   bool drop_text_ = false;  // the last key press was translated by key_down
 };
-
-// The scan code of a letter key on the classic PC keyboard ('a'..'z'); 0 for anything else.
-std::uint8_t letter_scan_code(char letter);
 
 }  // namespace vf
