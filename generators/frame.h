@@ -3,9 +3,9 @@
 // ties them together. Each generator supplies its parameter draw and its drawing pass.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "platform/graphics.h"
@@ -54,8 +54,11 @@ struct ExtAxis {
 // -0 steps to the least negative double). Written out rather than through the library's
 // nextafter: a call in a drawing loop would push the loop's extended values out to memory.
 inline double step_bits(double d, bool toward_zero) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
-  return std::bit_cast<double>(toward_zero ? bits - 1 : bits + 1);
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);  // (not every library in use has std::bit_cast)
+  bits = toward_zero ? bits - 1 : bits + 1;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
 }
 inline double double_above(long double v) {
   const double d = static_cast<double>(v);
