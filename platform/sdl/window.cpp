@@ -72,6 +72,9 @@ class Window final : public Backend {
   void poll(std::deque<std::uint8_t>& typed) override;
   void wait(std::deque<std::uint8_t>& typed) override;
   void beep() override;
+  // The polls before the next look at the clock only count down calls_to_skip_.
+  long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
+  void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
 
   // The main thread's side.
   void run(const std::function<void()>& program) override;
