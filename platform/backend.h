@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace vf {
+
+struct Place;
 
 // Thrown from a keyboard or drawing call when the program must end at once: the window was
 // closed, or a headless run's script ran out at a blocking read. main catches it.
@@ -25,6 +28,11 @@ class Backend {
   virtual void wait(std::deque<std::uint8_t>& typed) = 0;
   // The audible part of the bell (the character 7 on standard output is written by bell()).
   virtual void beep() {}
+  // Where the program now is (platform/place.h); the window shows it in its title and help.
+  virtual void set_place(const Place& /*place*/) {}
+  // A line for the user (a file saved, a file that could not be written); the window shows it
+  // for a few seconds over the picture.
+  virtual void show_message(const std::string& /*text*/) {}
 };
 
 // Installs the back-end (headless with no keys of its own when none is installed).
