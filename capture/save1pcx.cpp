@@ -1,6 +1,7 @@
 #include "capture/save1pcx.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -8,9 +9,11 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "capture/pcx.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/place.h"
@@ -24,8 +27,12 @@ constexpr int kStatusHeight = 20;  // the strip below the picture: rows getmaxy(
 
 // The screen shows nothing when a capture fails, so the reason goes to standard error, where a
 // person looking for the missing file can find it.
+// The window shows the same line for a few seconds.
 void report(const char* what, const char* file_name, int error) {
   std::fprintf(stderr, "vgafractals: %s %s: %s\n", what, file_name, std::strerror(error));
+  std::string line = std::string(what) + " " + file_name + ": " + std::strerror(error);
+  line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+  backend().show_message(line);
 }
 
 // The output file: remembers the first failed write and writes nothing after it.
@@ -194,6 +201,11 @@ void save1pcx() {
       }
     }
     out.write(strip.encoded);
+  }
+  out.close();
+  if (out.ok()) {
+    backend().show_message(std::string("Saved ") + file_name + " (" + std::to_string(xmax + 1) +
+                           " x " + std::to_string(ymax + 1) + ")");
   }
 }
 

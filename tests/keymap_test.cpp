@@ -57,7 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"other layout", SDLK_z, kNone, "y", {'y'}},
                     Press{"AltGr reported as a mode key", SDLK_q, KMOD_MODE, "@", {'@'}},
                     Press{"AltGr reported as Ctrl+Alt", SDLK_q, KMOD_LCTRL | KMOD_RALT, "@", {'@'}},
+                    // The keypad's characters come from the key, whether or not a text
+                    // event follows: with Num Lock on the digits and the point, and always the
+                    // operators.
                     Press{"Num Lock keypad digit", SDLK_KP_8, KMOD_NUM, "8", {'8'}},
+                    Press{"Num Lock keypad 1, no text event", SDLK_KP_1, KMOD_NUM, nullptr, {'1'}},
+                    Press{"Num Lock keypad 0", SDLK_KP_0, KMOD_NUM, "0", {'0'}},
+                    Press{"Num Lock keypad point", SDLK_KP_PERIOD, KMOD_NUM, ".", {'.'}},
+                    Press{"keypad plus", SDLK_KP_PLUS, kNone, "+", {'+'}},
+                    Press{"keypad minus, no text event", SDLK_KP_MINUS, KMOD_NUM, nullptr, {'-'}},
+                    Press{"keypad times", SDLK_KP_MULTIPLY, kNone, "*", {'*'}},
+                    Press{"keypad divide", SDLK_KP_DIVIDE, kNone, "/", {'/'}},
                     Press{"Esc", SDLK_ESCAPE, kNone, nullptr, {27}},
                     Press{"Tab", SDLK_TAB, kNone, nullptr, {9}},
                     Press{"Shift+Tab", SDLK_TAB, KMOD_RSHIFT, nullptr, {9}},
@@ -95,7 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"keypad 1, Num Lock off", SDLK_KP_1, kNone, nullptr, {0, 79}},
                     Press{"keypad 0, Num Lock off", SDLK_KP_0, kNone, nullptr, {0, 82}},
                     Press{"keypad point, Num Lock off", SDLK_KP_PERIOD, kNone, nullptr, {0, 83}},
-                    Press{"F1", SDLK_F1, kNone, nullptr, {0, 59}},
                     Press{"F2", SDLK_F2, kNone, nullptr, {0, 60}},
                     Press{"F3", SDLK_F3, kNone, nullptr, {0, 61}},
                     Press{"F4", SDLK_F4, kNone, nullptr, {0, 62}},
@@ -123,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               WindowCommand::toggle_fullscreen},
         Press{"F12", SDLK_F12, kNone, nullptr, {}, WindowCommand::screenshot},
+        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help},
         Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot}));
 
 // Alt+letter gives the scan code of the letter's key on the classic PC keyboard (the list of
@@ -179,7 +189,7 @@ TEST(Keymap, RepeatsReachTheProgramButNotTheWindowKeys) {
   EXPECT_EQ(keys.key_down(SDLK_DOWN, kNone, true).codes, (Codes{0, 80}));
   EXPECT_EQ(keys.key_down(SDLK_BACKSPACE, kNone, true).codes, (Codes{8}));
   EXPECT_EQ(keys.key_down(SDLK_n, KMOD_LALT, true).codes, (Codes{0, 49}));
-  for (SDL_Keycode held : {SDLK_F11, SDLK_F12}) {
+  for (SDL_Keycode held : {SDLK_F1, SDLK_F11, SDLK_F12}) {
     const KeyDown down = keys.key_down(held, kNone, true);
     EXPECT_EQ(down.command, WindowCommand::none);
     EXPECT_TRUE(down.codes.empty());

@@ -80,6 +80,29 @@ int control_code(SDL_Keycode key) {
   }
 }
 
+// The characters of the keypad: the operators always, the digits and the point with Num Lock on
+// (off, they are the cursor keys above). They come from the key itself rather than from a text
+// event, which not every system sends for the keypad. 0: no such key.
+char keypad_character(SDL_Keycode key, bool num_lock) {
+  switch (key) {
+    case SDLK_KP_DIVIDE:
+      return '/';
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_KP_PLUS:
+      return '+';
+    default:
+      break;
+  }
+  if (!num_lock) return 0;
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<char>('1' + (key - SDLK_KP_1));
+  if (key == SDLK_KP_0) return '0';
+  if (key == SDLK_KP_PERIOD) return '.';
+  return 0;
+}
+
 bool is_letter(SDL_Keycode key) {
   return key >= SDLK_a && key <= SDLK_z;
 }
@@ -108,17 +131,23 @@ KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool r
   KeyDown out;
   drop_text_ = true;
 
-  if (key == SDLK_F11 || key == SDLK_F12 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+  if (key == SDLK_F1 || key == SDLK_F11 || key == SDLK_F12 ||
+      (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!repeat) {
-      out.command = key == SDLK_F12 ? WindowCommand::screenshot : WindowCommand::toggle_fullscreen;
+      out.command = key == SDLK_F12  ? WindowCommand::screenshot
+                    : key == SDLK_F1 ? WindowCommand::toggle_help
+                                     : WindowCommand::toggle_fullscreen;
     }
     return out;
   }
+  const bool num_lock = (modifiers & KMOD_NUM) != 0;
   if (const int code = control_code(key); code >= 0) {
     out.codes = {static_cast<std::uint8_t>(code)};
-  } else if (const std::uint8_t scan = navigation_scan_code(key, (modifiers & KMOD_NUM) != 0)) {
+  } else if (const std::uint8_t scan = navigation_scan_code(key, num_lock)) {
     out.codes = {0, scan};
+  } else if (const char c = keypad_character(key, num_lock); c != 0 && !ctrl && !alt) {
+    out.codes = {static_cast<std::uint8_t>(c)};
   } else if (key >= SDLK_F1 && key <= SDLK_F10) {
     out.codes = {0, static_cast<std::uint8_t>(kF1 + (key - SDLK_F1))};
   } else if (altgr) {

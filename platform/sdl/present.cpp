@@ -46,6 +46,7 @@ bool Presenter::upload() {
     uploaded_ = false;
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // crisp pixels
+    smooth_ = false;
   }
   const std::uint64_t generation = screen_generation();
   if (uploaded_ && generation == uploaded_generation_) return true;
@@ -68,15 +69,26 @@ bool Presenter::upload() {
   return true;
 }
 
-void Presenter::present() {
+void Presenter::present(const Over& over) {
   const bool shown = upload();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int out_w = 0, out_h = 0;
   if (shown && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0) {
     const Area area = place_screen(out_w, out_h, texture_w_, texture_h_);
+    // Whole factors sample the nearest pixel (crisp); a window smaller than the screen averages
+    // the pixels it shrinks together, so that one-pixel lines and the thin text stay visible.
+    const bool smooth = area.w < texture_w_ || area.h < texture_h_;
+    if (smooth != smooth_) {
+      SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      smooth_ = smooth;
+    }
     const SDL_Rect to{area.x, area.y, area.w, area.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    area_ = area;
+    output_w_ = out_w;
+    output_h_ = out_h;
+    if (over) over(out_w, out_h, area);
   }
   SDL_RenderPresent(renderer_);
   ++frames;

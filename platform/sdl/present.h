@@ -5,6 +5,9 @@
 #include <SDL2/SDL_render.h>
 
 #include <cstdint>
+#include <functional>
+
+#include "platform/sdl/layout.h"
 
 namespace vf {
 
@@ -19,8 +22,14 @@ class Presenter {
   bool stale() const;
   // The window must be drawn again although the screen has not changed (exposed, resized).
   void mark_stale() { stale_ = true; }
-  // Draws the screen as it is now into the window and shows it.
-  void present();
+  // Draws the screen as it is now into the window, then `over` on top of it (the output's size
+  // and the area that shows the screen), and shows it.
+  using Over = std::function<void(int output_w, int output_h, const Area& area)>;
+  void present(const Over& over = {});
+  // Where the last frame showed the screen, in an output of output_w() x output_h().
+  const Area& area() const { return area_; }
+  int output_w() const { return output_w_; }
+  int output_h() const { return output_h_; }
 
  private:
   bool upload();
@@ -32,6 +41,9 @@ class Presenter {
   std::uint64_t uploaded_generation_ = 0;
   std::uint64_t shown_generation_ = 0;
   bool stale_ = true;
+  bool smooth_ = false;  // the texture is sampled linearly (the screen is shown shrunk)
+  Area area_;
+  int output_w_ = 0, output_h_ = 0;
   std::uint32_t argb_[16];
 };
 

@@ -13,9 +13,12 @@
 #include "platform/graphics.h"
 #include "platform/png.h"
 #include "platform/sdl/beep.h"
+#include "platform/sdl/extras.h"
+#include "platform/sdl/icon.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/title.h"
 #include "platform/sdl/x_errors.h"
 
 namespace vf {
@@ -57,12 +60,16 @@ class Window final : public Backend {
   void poll(std::deque<std::uint8_t>& typed) override;
   void wait(std::deque<std::uint8_t>& typed) override;
   void beep() override { beeper_.beep(); }
+  void set_place(const Place& place) override;
+  void show_message(const std::string& text) override;
 
  private:
   void handle(const SDL_Event& event, std::deque<std::uint8_t>& typed);
   void run(WindowCommand command);
   void present();
   void measure_frame();
+  void place_window(const SDL_Rect& usable);
+  void mouse(const SDL_Event& event, std::deque<std::uint8_t>& typed);
 
   WindowOptions options_;
   Beeper beeper_;
@@ -70,6 +77,7 @@ class Window final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
+  WindowExtras extras_;
   bool fullscreen_ = false;
   Clock::duration frame_ = std::chrono::milliseconds(1000 / kDefaultRefreshHz);
   int calls_to_skip_ = 0;
@@ -90,6 +98,12 @@ bool Window::open(std::string& error) {
   SDL_Rect usable{0, 0, w, h};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, w, h};
   const Size size = initial_window_size(options_.scale, usable.w, usable.h, w, h);
+  if (options_.scale > 0 && size.w != w * options_.scale) {
+    std::fprintf(
+        stderr,
+        "vgafractals: --scale %d does not fit the display (%d x %d); the window opens at %d x %d\n",
+        options_.scale, usable.w, usable.h, size.w, size.h);
+  }
   fullscreen_ = options_.fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -102,10 +116,45 @@ bool Window::open(std::string& error) {
   }
   presenter_ = std::make_unique<Presenter>(renderer_);
   SDL_SetWindowMinimumSize(window_, 64, 48);
+  set_title(window_, extras_.title());
+  std::vector<std::uint32_t> icon = icon_pixels();
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+  if (!fullscreen_) place_window(usable);
   measure_frame();
   SDL_StartTextInput();
   present();
   return true;
+}
+
+// Keeps the frame the window manager put around the window (its title bar above all) on the
+// display: the window shrinks to the largest whole factor that fits with it, and is centred with
+// it in the usable area.
+void Window::place_window(const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  // The frame's size is known once the window manager has framed the window.
+  for (int i = 0; i < 20 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0;
+       ++i)
+    SDL_Delay(5);
+  if (top + left + bottom + right == 0) return;
+  const Size size = initial_window_size(options_.scale, usable.w - left - right,
+                                        usable.h - top - bottom, screen_width(), screen_height());
+  SDL_SetWindowSize(window_, size.w, size.h);
+  SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.w) / 2,
+                        usable.y + top + (usable.h - top - bottom - size.h) / 2);
+}
+
+void Window::set_place(const Place& place) {
+  if (extras_.set_place(place)) set_title(window_, extras_.title());
+  presenter_->mark_stale();  // the help card follows the place
+}
+
+void Window::show_message(const std::string& text) {
+  extras_.show_message(text, Clock::now());
+  presenter_->mark_stale();
 }
 
 void Window::measure_frame() {
@@ -127,6 +176,7 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
   const auto now = Clock::now();
   if (now < next_pump_) return;
   next_pump_ = now + kPumpInterval;
+  if (extras_.expire(now)) presenter_->mark_stale();
   const std::size_t waiting = typed.size();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, typed);
@@ -144,8 +194,17 @@ void Window::wait(std::deque<std::uint8_t>& typed) {
   if (presenter_->stale()) present();
   while (typed.empty()) {
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
-      SDL_Delay(10);  // the event queue failed; do not spin on it
+    // A message ends by itself: the wait ends then, to draw the window without it.
+    int timeout = -1;
+    if (const auto end = extras_.deadline()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - Clock::now()).count();
+      timeout = static_cast<int>(std::clamp<long long>(left, 0, 60000));
+    }
+    if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+      if (extras_.expire(Clock::now()))
+        present();
+      else if (timeout < 0)
+        SDL_Delay(10);  // the event queue failed; do not spin on it
       continue;
     }
     handle(event, typed);
@@ -179,14 +238,37 @@ void Window::handle(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
     case SDL_TEXTINPUT:
       type_ahead(keys_.text(event.text.text));
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      mouse(event, typed);
+      break;
     default:
       break;
   }
 }
 
+// The mouse types keys; they are typed only when the program has read every key before them,
+// since what they do depends on where the last key left the zoom box.
+void Window::mouse(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  std::vector<std::uint8_t> keys;
+  if (extras_.mouse(event, window_w, window_h, presenter_->output_w(), presenter_->output_h(),
+                    presenter_->area(), screen_width(), screen_height(), keys)) {
+    presenter_->mark_stale();
+  }
+  if (!keys.empty() && typed.empty()) typed.insert(typed.end(), keys.begin(), keys.end());
+}
+
 void Window::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::none:
+      break;
+    case WindowCommand::toggle_help:
+      extras_.toggle_help();
+      presenter_->mark_stale();
       break;
     case WindowCommand::toggle_fullscreen:
       fullscreen_ = !fullscreen_;
@@ -198,9 +280,11 @@ void Window::run(WindowCommand command) {
       std::string error;
       if (write_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error)) {
         std::fprintf(stderr, "vgafractals: screenshot saved as %s\n", name.c_str());
+        show_message("Saved " + name);
       } else {
         std::fprintf(stderr, "vgafractals: cannot save the screenshot %s: %s\n", name.c_str(),
                      error.c_str());
+        show_message("Cannot write " + name + ": " + error);
       }
       break;
     }
@@ -211,7 +295,9 @@ void Window::present() {
   // Frames are due a frame period after the last one began, so that drawing at the display's
   // rate does not drift by the time presenting takes.
   next_present_ = Clock::now() + frame_;
-  presenter_->present();
+  presenter_->present([this](int output_w, int output_h, const Area& area) {
+    extras_.draw(renderer_, output_w, output_h, area, screen_width(), screen_height());
+  });
 }
 
 }  // namespace
