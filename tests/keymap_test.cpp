@@ -29,6 +29,8 @@ Codes type(KeyTranslator& keys, const Press& p, WindowCommand* command = nullptr
     const Codes typed = keys.text(p.text);
     codes.insert(codes.end(), typed.begin(), typed.end());
   }
+  const Codes rest = keys.end_of_events();
+  codes.insert(codes.end(), rest.begin(), rest.end());
   return codes;
 }
 
@@ -47,39 +49,39 @@ constexpr std::uint16_t kNone = KMOD_NONE;
 // Characters as the layout types them; the control keys as their ASCII codes.
 INSTANTIATE_TEST_SUITE_P(
     Typing, KeymapPress,
-    testing::Values(Press{"a", SDLK_a, kNone, "a", {'a'}},
-                    Press{"Shift+a", SDLK_a, KMOD_LSHIFT, "A", {'A'}},
-                    Press{"Space", SDLK_SPACE, kNone, " ", {32}},
-                    Press{"1", SDLK_1, kNone, "1", {'1'}}, Press{"p", SDLK_p, kNone, "p", {112}},
-                    // A German layout's key right of 0 types sharp s: no classic code here.
-                    Press{"non-ASCII character", SDLK_MINUS, kNone, "\xC3\x9F", {}},
-                    // The layout decides the character: the key SDL calls 'z' types 'y'.
-                    Press{"other layout", SDLK_z, kNone, "y", {'y'}},
-                    Press{"AltGr reported as a mode key", SDLK_q, KMOD_MODE, "@", {'@'}},
-                    Press{"AltGr reported as Ctrl+Alt", SDLK_q, KMOD_LCTRL | KMOD_RALT, "@", {'@'}},
-                    // The keypad's characters come from the key, whether or not a text
-                    // event follows: with Num Lock on the digits and the point, and always the
-                    // operators.
-                    Press{"Num Lock keypad digit", SDLK_KP_8, KMOD_NUM, "8", {'8'}},
-                    Press{"Num Lock keypad 1, no text event", SDLK_KP_1, KMOD_NUM, nullptr, {'1'}},
-                    Press{"Num Lock keypad 0", SDLK_KP_0, KMOD_NUM, "0", {'0'}},
-                    Press{"Num Lock keypad point", SDLK_KP_PERIOD, KMOD_NUM, ".", {'.'}},
-                    Press{"keypad plus", SDLK_KP_PLUS, kNone, "+", {'+'}},
-                    Press{"keypad minus, no text event", SDLK_KP_MINUS, KMOD_NUM, nullptr, {'-'}},
-                    Press{"keypad times", SDLK_KP_MULTIPLY, kNone, "*", {'*'}},
-                    Press{"keypad divide", SDLK_KP_DIVIDE, kNone, "/", {'/'}},
-                    Press{"Esc", SDLK_ESCAPE, kNone, nullptr, {27}},
-                    Press{"Tab", SDLK_TAB, kNone, nullptr, {9}},
-                    Press{"Shift+Tab", SDLK_TAB, KMOD_RSHIFT, nullptr, {9}},
-                    Press{"Enter", SDLK_RETURN, kNone, nullptr, {13}},
-                    Press{"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, nullptr, {13}},
-                    Press{"Backspace", SDLK_BACKSPACE, kNone, nullptr, {8}},
-                    Press{"Ctrl+a", SDLK_a, KMOD_LCTRL, nullptr, {1}},
-                    Press{"Ctrl+m", SDLK_m, KMOD_RCTRL, nullptr, {13}},
-                    Press{"Ctrl+z", SDLK_z, KMOD_LCTRL, nullptr, {26}},
-                    Press{"Ctrl+Shift+c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, nullptr, {3}},
-                    // Ctrl with a digit has no classic code; its character must not leak out.
-                    Press{"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", {}}));
+    testing::Values(
+        Press{"a", SDLK_a, kNone, "a", {'a'}}, Press{"Shift+a", SDLK_a, KMOD_LSHIFT, "A", {'A'}},
+        Press{"Space", SDLK_SPACE, kNone, " ", {32}}, Press{"1", SDLK_1, kNone, "1", {'1'}},
+        Press{"p", SDLK_p, kNone, "p", {112}},
+        // A German layout's key right of 0 types sharp s: no classic code here.
+        Press{"non-ASCII character", SDLK_MINUS, kNone, "\xC3\x9F", {}},
+        // The layout decides the character: the key SDL calls 'z' types 'y'.
+        Press{"other layout", SDLK_z, kNone, "y", {'y'}},
+        Press{"AltGr reported as a mode key", SDLK_q, KMOD_MODE, "@", {'@'}},
+        Press{"AltGr reported as Ctrl+Alt", SDLK_q, KMOD_LCTRL | KMOD_RALT, "@", {'@'}},
+        // A keypad digit key is its digit when the system types it (Num Lock on),
+        // whatever state of Num Lock SDL believes in; the operators always type.
+        Press{"Num Lock keypad digit", SDLK_KP_8, KMOD_NUM, "8", {'8'}},
+        Press{"keypad 1 typing 1, SDL's Num Lock off", SDLK_KP_1, kNone, "1", {'1'}},
+        Press{"Num Lock keypad 0", SDLK_KP_0, KMOD_NUM, "0", {'0'}},
+        Press{"Num Lock keypad point", SDLK_KP_PERIOD, KMOD_NUM, ".", {'.'}},
+        Press{"keypad 1 typing nothing, SDL's Num Lock on", SDLK_KP_1, KMOD_NUM, nullptr, {0, 79}},
+        Press{"keypad plus", SDLK_KP_PLUS, kNone, "+", {'+'}},
+        Press{"keypad minus, no text event", SDLK_KP_MINUS, KMOD_NUM, nullptr, {'-'}},
+        Press{"keypad times", SDLK_KP_MULTIPLY, kNone, "*", {'*'}},
+        Press{"keypad divide", SDLK_KP_DIVIDE, kNone, "/", {'/'}},
+        Press{"Esc", SDLK_ESCAPE, kNone, nullptr, {27}},
+        Press{"Tab", SDLK_TAB, kNone, nullptr, {9}},
+        Press{"Shift+Tab", SDLK_TAB, KMOD_RSHIFT, nullptr, {9}},
+        Press{"Enter", SDLK_RETURN, kNone, nullptr, {13}},
+        Press{"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, nullptr, {13}},
+        Press{"Backspace", SDLK_BACKSPACE, kNone, nullptr, {8}},
+        Press{"Ctrl+a", SDLK_a, KMOD_LCTRL, nullptr, {1}},
+        Press{"Ctrl+m", SDLK_m, KMOD_RCTRL, nullptr, {13}},
+        Press{"Ctrl+z", SDLK_z, KMOD_LCTRL, nullptr, {26}},
+        Press{"Ctrl+Shift+c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, nullptr, {3}},
+        // Ctrl with a digit has no classic code; its character must not leak out.
+        Press{"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", {}}));
 
 // Extended keys: 0, then the scan code of the classic PC keyboard.
 INSTANTIATE_TEST_SUITE_P(

@@ -9,9 +9,8 @@ namespace {
 constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81,
                        kHome = 71, kEnd = 79, kIns = 82, kDel = 83, kF1 = 59;
 
-// The cursor and page keys, on their own block or on the keypad with Num Lock off (with Num
-// Lock on the keypad types digits, which arrive as text). 0: not such a key.
-std::uint8_t navigation_scan_code(SDL_Keycode key, bool num_lock) {
+// The cursor and page keys on their own block. 0: not such a key.
+std::uint8_t navigation_scan_code(SDL_Keycode key) {
   switch (key) {
     case SDLK_UP:
       return kUp;
@@ -34,9 +33,13 @@ std::uint8_t navigation_scan_code(SDL_Keycode key, bool num_lock) {
     case SDLK_DELETE:
       return kDel;
     default:
-      break;
+      return 0;
   }
-  if (num_lock) return 0;
+}
+
+// The keypad's digit keys and its point, which are cursor and page keys with Num Lock off.
+// 0: not such a key.
+std::uint8_t keypad_scan_code(SDL_Keycode key) {
   switch (key) {
     case SDLK_KP_8:
       return kUp;
@@ -80,10 +83,8 @@ int control_code(SDL_Keycode key) {
   }
 }
 
-// The characters of the keypad: the operators always, the digits and the point with Num Lock on
-// (off, they are the cursor keys above). They come from the key itself rather than from a text
-// event, which not every system sends for the keypad. 0: no such key.
-char keypad_character(SDL_Keycode key, bool num_lock) {
+// The keypad's operators, which type their characters whatever Num Lock says. 0: no such key.
+char keypad_operator(SDL_Keycode key) {
   switch (key) {
     case SDLK_KP_DIVIDE:
       return '/';
@@ -94,13 +95,8 @@ char keypad_character(SDL_Keycode key, bool num_lock) {
     case SDLK_KP_PLUS:
       return '+';
     default:
-      break;
+      return 0;
   }
-  if (!num_lock) return 0;
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<char>('1' + (key - SDLK_KP_1));
-  if (key == SDLK_KP_0) return '0';
-  if (key == SDLK_KP_PERIOD) return '.';
-  return 0;
 }
 
 bool is_letter(SDL_Keycode key) {
@@ -123,12 +119,26 @@ std::uint8_t letter_scan_code(char letter) {
   return 0;
 }
 
+std::vector<std::uint8_t> KeyTranslator::end_of_events() {
+  std::vector<std::uint8_t> codes;
+  codes.swap(pending_);
+  return codes;
+}
+
 KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool repeat) {
+  // A keypad key without a text event after it was a cursor key.
+  const std::vector<std::uint8_t> before = end_of_events();
+  KeyDown out = translate(key, modifiers, repeat);
+  out.codes.insert(out.codes.begin(), before.begin(), before.end());
+  return out;
+}
+
+KeyDown KeyTranslator::translate(SDL_Keycode key, std::uint16_t modifiers, bool repeat) {
+  KeyDown out;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   const bool alt = (modifiers & KMOD_ALT) != 0;
   // Ctrl+Alt together is how some systems report AltGr: the layout's character follows as text.
   const bool altgr = ctrl && alt;
-  KeyDown out;
   drop_text_ = true;
 
   if (key == SDLK_F1 || key == SDLK_F11 || key == SDLK_F12 ||
@@ -141,12 +151,18 @@ KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool r
     }
     return out;
   }
-  const bool num_lock = (modifiers & KMOD_NUM) != 0;
   if (const int code = control_code(key); code >= 0) {
     out.codes = {static_cast<std::uint8_t>(code)};
-  } else if (const std::uint8_t scan = navigation_scan_code(key, num_lock)) {
+  } else if (const std::uint8_t scan = navigation_scan_code(key)) {
     out.codes = {0, scan};
-  } else if (const char c = keypad_character(key, num_lock); c != 0 && !ctrl && !alt) {
+  } else if (const std::uint8_t pad = keypad_scan_code(key); pad != 0 && !ctrl && !alt) {
+    // Num Lock decides between a digit and a cursor key, and the state SDL keeps of it can be
+    // wrong (it only sees the Num Lock presses made while the window has the focus, and tools
+    // that type keypad keys toggle it behind its back). The text event that follows the press
+    // says what the system made of it: a digit or the point; without one it is the cursor key.
+    pending_ = {0, pad};
+    drop_text_ = false;
+  } else if (const char c = keypad_operator(key); c != 0 && !ctrl && !alt) {
     out.codes = {static_cast<std::uint8_t>(c)};
   } else if (key >= SDLK_F1 && key <= SDLK_F10) {
     out.codes = {0, static_cast<std::uint8_t>(kF1 + (key - SDLK_F1))};
@@ -164,6 +180,9 @@ KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool r
 
 std::vector<std::uint8_t> KeyTranslator::text(const char* utf8) {
   std::vector<std::uint8_t> codes;
+  if (!pending_.empty()) {
+    pending_.clear();  // the keypad key typed a character: that, not the cursor key
+  }
   if (drop_text_) return codes;
   for (const char* p = utf8; *p != '\0'; ++p) {
     const auto c = static_cast<unsigned char>(*p);

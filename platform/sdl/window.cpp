@@ -70,6 +70,7 @@ class Window final : public Backend {
   void measure_frame();
   void place_window(const SDL_Rect& usable);
   void mouse(const SDL_Event& event, std::deque<std::uint8_t>& typed);
+  void end_of_events(std::deque<std::uint8_t>& typed);
 
   WindowOptions options_;
   Beeper beeper_;
@@ -180,6 +181,7 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
   const std::size_t waiting = typed.size();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, typed);
+  end_of_events(typed);
   if (typed.size() != waiting) {
     // A key came: whatever the program does about it is shown at the next kbhit, not a
     // frame later.
@@ -209,6 +211,7 @@ void Window::wait(std::deque<std::uint8_t>& typed) {
     }
     handle(event, typed);
     while (SDL_PollEvent(&event)) handle(event, typed);
+    end_of_events(typed);
     if (presenter_->stale()) present();
   }
   next_pump_ = Clock::now() + kPumpInterval;
@@ -247,6 +250,12 @@ void Window::handle(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
     default:
       break;
   }
+}
+
+void Window::end_of_events(std::deque<std::uint8_t>& typed) {
+  const std::vector<std::uint8_t> codes = keys_.end_of_events();
+  if (!codes.empty() && typed.size() + codes.size() <= kTypeAhead)
+    typed.insert(typed.end(), codes.begin(), codes.end());
 }
 
 // The mouse types keys; they are typed only when the program has read every key before them,
