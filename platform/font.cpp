@@ -58,7 +58,6 @@ struct Glyph {
 
 struct Font {
   std::array<Glyph, kGlyphCount> glyphs;
-  int space_advance = 0;
   int height = 0;
   // The glyphs in font units, before the rounding to pixels (points from the glyph's left edge
   // and the line's top).
@@ -159,7 +158,6 @@ Font load_font() {
       out.strokes.push_back(std::move(scaled));
     }
   }
-  font.space_advance = font.glyphs[0].advance;
   return font;
 }
 
@@ -174,17 +172,17 @@ const Glyph* glyph_of(const std::array<Glyph, kGlyphCount>& glyphs, char ch) {
   if (code < kFirstChar || code > kLastChar) return nullptr;
   return &glyphs[static_cast<std::size_t>(code - kFirstChar)];
 }
-const Glyph* glyph_of(const Font& f, char ch) {
-  return glyph_of(f.glyphs, ch);
+
+// The pen's move for a character; one without a glyph moves it as a space (glyph 0) does.
+int advance_of(const std::array<Glyph, kGlyphCount>& glyphs, char ch) {
+  const Glyph* g = glyph_of(glyphs, ch);
+  return g ? g->advance : glyphs[0].advance;
 }
 
-int advance_of(const Font& f, char ch) {
-  const Glyph* g = glyph_of(f, ch);
-  return g ? g->advance : f.space_advance;
-}
-int unit_advance_of(const Font& f, char ch) {
-  const Glyph* g = glyph_of(f.unit_glyphs, ch);
-  return g ? g->advance : f.unit_glyphs[0].advance;
+int width_of(const std::array<Glyph, kGlyphCount>& glyphs, std::string_view text) {
+  long long width = 0;
+  for (char ch : text) width += advance_of(glyphs, ch);
+  return static_cast<int>(std::min<long long>(width, INT_MAX));
 }
 
 // Pixels that would lie beyond the range of int are dropped, so a far-off pen stays defined.
@@ -217,10 +215,7 @@ void line(long long x0, long long y0, long long x1, long long y1,
 }  // namespace
 
 int font_text_width(std::string_view text) {
-  const Font& f = font();
-  long long width = 0;
-  for (char ch : text) width += advance_of(f, ch);
-  return static_cast<int>(std::min<long long>(width, INT_MAX));
+  return width_of(font().glyphs, text);
 }
 
 int font_text_height() {
@@ -231,14 +226,14 @@ void font_draw(std::string_view text, int x, int y, const std::function<void(int
   const Font& f = font();
   long long pen = x;
   for (char ch : text) {
-    if (const Glyph* g = glyph_of(f, ch)) {
+    if (const Glyph* g = glyph_of(f.glyphs, ch)) {
       for (const Stroke& s : g->strokes) {
         if (s.size() == 1) plot_wide(pen + s[0].x, y + s[0].y, plot);
         for (std::size_t i = 1; i < s.size(); ++i)
           line(pen + s[i - 1].x, y + s[i - 1].y, pen + s[i].x, y + s[i].y, plot);
       }
     }
-    pen += advance_of(f, ch);
+    pen += advance_of(f.glyphs, ch);
   }
 }
 
@@ -255,15 +250,12 @@ void font_strokes(std::string_view text,
         stroke(points.data(), points.size());
       }
     }
-    pen += unit_advance_of(f, ch);
+    pen += advance_of(f.unit_glyphs, ch);
   }
 }
 
 int font_units_width(std::string_view text) {
-  const Font& f = font();
-  long long width = 0;
-  for (char ch : text) width += unit_advance_of(f, ch);
-  return static_cast<int>(std::min<long long>(width, INT_MAX));
+  return width_of(font().unit_glyphs, text);
 }
 
 int font_units_height() {
