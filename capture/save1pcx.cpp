@@ -1,22 +1,20 @@
 #include "capture/save1pcx.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "capture/pcx.h"
-#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/messages.h"
 #include "platform/place.h"
+#include "platform/safe_file.h"
 
 namespace vf {
 namespace {
@@ -25,44 +23,11 @@ constexpr int kNameLength = 80;    // characters the name entry takes
 constexpr int kStripRows = 32;     // rows read back from the screen at a time
 constexpr int kStatusHeight = 20;  // the strip below the picture: rows getmaxy() - 20 ..
 
-// The screen shows nothing when a capture fails, so the reason goes to standard error, where a
-// person looking for the missing file can find it.
-// The window shows the same line for a few seconds.
+// A failed capture changes nothing on the screen: the reason goes to standard error (and the
+// window's message), where a person looking for the missing file can find it.
 void report(const char* what, const char* file_name, int error) {
-  std::fprintf(stderr, "vgafractals: %s %s: %s\n", what, file_name, std::strerror(error));
-  std::string line = std::string(what) + " " + file_name + ": " + std::strerror(error);
-  line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-  backend().show_message(line);
+  report_failure(std::string(what) + " " + file_name, std::strerror(error));
 }
-
-// The output file: remembers the first failed write and writes nothing after it.
-class PcxFile {
- public:
-  PcxFile(std::FILE* file, const char* name) : file_(file), name_(name) {}
-  PcxFile(const PcxFile&) = delete;
-  PcxFile& operator=(const PcxFile&) = delete;
-  ~PcxFile() { close(); }
-
-  bool ok() const { return error_ == 0; }
-  void write(std::span<const std::uint8_t> bytes) {
-    if (!ok() || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-      error_ = errno ? errno : EIO;
-  }
-  // Closes the file (a full disk may only show here, when the last bytes are flushed) and
-  // tells of a failed write.
-  void close() {
-    if (!file_) return;
-    if (std::fclose(file_) != 0 && ok()) error_ = errno ? errno : EIO;
-    file_ = nullptr;
-    if (!ok()) report("cannot write", name_, error_);
-  }
-
- private:
-  std::FILE* file_;
-  const char* name_;
-  int error_ = 0;
-};
 
 // What the strips need: the screen read back (`size` bytes as imagesize gave them), one plane
 // line and the encoding of one strip. False when the memory cannot be had.
@@ -151,12 +116,13 @@ void save1pcx() {
   setviewport(0, 0, xmax, ymax, 0);
 
   const auto line_length = static_cast<std::int16_t>((xmax - xmin) * pixbits / 8 + 1);
-  std::FILE* fsave = std::fopen(file_name, "wb");
-  if (!fsave) {
-    report("cannot create", file_name, errno);
+  // The file takes the place of one of that name only once complete: a failed capture leaves
+  // what was there.
+  SafeFile out;
+  if (!out.open(file_name)) {
+    report("cannot create", file_name, out.error());
     return;
   }
-  PcxFile out(fsave, file_name);
 
   TOPCX header;
   header.bits_per_pixel = pixbits;
@@ -168,7 +134,8 @@ void save1pcx() {
   header.nplanes = nplanes;
   header.bytes_per_line = line_length;
   header.palette_info = colorpal;
-  out.write(pcx_header_bytes(header));
+  const auto header_bytes = pcx_header_bytes(header);
+  out.write(header_bytes.data(), header_bytes.size());
 
   // The strip buffer holds, per row, the plane lines of planes 3, 2, 1, 0, each `stride` bytes
   // (eight pixels a byte). line_length comes to the same number of bytes for every width; the
@@ -200,13 +167,13 @@ void save1pcx() {
         pcx_encode_line(strip.line, strip.encoded);
       }
     }
-    out.write(strip.encoded);
+    out.write(strip.encoded.data(), strip.encoded.size());
   }
-  out.close();
-  if (out.ok()) {
-    backend().show_message(std::string("Saved ") + file_name + " (" + std::to_string(xmax + 1) +
-                           " x " + std::to_string(ymax + 1) + ")");
+  if (!out.commit()) {
+    report("cannot write", file_name, out.error());
+    return;
   }
+  report_saved(file_name, header.xmax + 1, header.ymax + 1, SavedLine::back_end_only);
 }
 
 }  // namespace vf

@@ -30,8 +30,8 @@ class Backend {
   virtual void beep() {}
   // Where the program now is (platform/place.h); the window shows it in its title and help.
   virtual void set_place(const Place& /*place*/) {}
-  // A line for the user (a file saved, a file that could not be written); the window shows it
-  // for a few seconds over the picture.
+  // News for the user about a file written or not written (platform/messages.h); shown over
+  // the picture, never in the screen. Headless ignores it.
   virtual void show_message(const std::string& /*text*/) {}
 };
 

@@ -4,12 +4,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/safe_file.h"
 
 namespace vf {
 namespace {
@@ -30,10 +30,19 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
+// libpng's output goes to the file through these; a failed write is remembered by the file
+// (with the system's reason) and ends the encoding at once.
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+  if (!static_cast<SafeFile*>(png_get_io_ptr(png))->write(data, length))
+    png_error(png, "write failed");
+}
+
+void on_flush(png_structp) {}
+
 // The libpng calls, in a function that holds no object with a destructor, so that the longjmp
 // of libpng's error path leaves nothing behind. Rows are 4-bit packed, leftmost pixel in the
 // high nibble. Returns false with the message in `sink`.
-bool encode(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 height,
+bool encode(SafeFile* file, png_bytep* rows, png_uint_32 width, png_uint_32 height,
             const png_color* palette, ErrorSink& sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
   if (!png) {
@@ -51,7 +60,7 @@ bool encode(std::FILE* file, png_bytep* rows, png_uint_32 width, png_uint_32 hei
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, file, on_write, on_flush);
   png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 16);
@@ -77,8 +86,11 @@ Rgb palette_rgb(int colour) {
   return ega_rgb(pal.colors[colour & 15]);
 }
 
-bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
-                          int width, int height, std::string& error) {
+namespace {
+
+// Encodes the screen into `file` (opened) and completes it.
+bool write_png(SafeFile& file, const std::vector<std::uint8_t>& pixels, int width, int height,
+               std::string& error) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     error = "the screen is empty or its size does not match";
@@ -101,21 +113,36 @@ bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_
       row[x / 2] |= static_cast<png_byte>((src[x] & 15) << (x % 2 == 0 ? 4 : 0));
   }
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = std::strerror(errno);
+  ErrorSink sink{};
+  const bool encoded = encode(&file, rows.data(), static_cast<png_uint_32>(width),
+                              static_cast<png_uint_32>(height), palette, sink);
+  if (encoded && file.commit()) return true;
+  error = file.ok() ? sink.message : std::strerror(file.error());
+  return false;
+}
+
+}  // namespace
+
+bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
+                          int width, int height, std::string& error) {
+  SafeFile file;
+  if (!file.open(path)) {
+    error = std::strerror(file.error());
     return false;
   }
-  ErrorSink sink{};
-  bool ok = encode(file, rows.data(), static_cast<png_uint_32>(width),
-                   static_cast<png_uint_32>(height), palette, sink);
-  if (!ok) error = sink.message;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
+  return write_png(file, pixels, width, height, error);
+}
+
+bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
+                              int height, std::string& error) {
+  SafeFile file;
+  if (!file.open(path, SafeFile::Existing::keep)) {
+    error = std::strerror(file.error());
+    return false;
   }
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  const bool written = write_png(file, pixels, width, height, error);
+  path = file.path();
+  return written;
 }
 
 }  // namespace vf

@@ -19,9 +19,16 @@ Rgb palette_rgb(int colour);
 // 0x40, both 0xFF.
 Rgb ega_rgb(int code);
 
-// Writes `pixels` (width x height colour numbers) to `path`; false and a reason on failure (a
-// file that could not be written completely is removed).
+// Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the
+// new one is complete; false and the system's reason on failure, with what was at the path
+// left as it was.
 bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
                           int width, int height, std::string& error);
+
+// The same under a name that replaces nothing: `path` if no file has it, else the first free
+// one of path-2, path-3, ... (the number before the extension). `path` becomes the name
+// written.
+bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
+                              int height, std::string& error);
 
 }  // namespace vf

@@ -1,4 +1,5 @@
 // Entry point: the command line, the back-end, the program, then the screenshot.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/messages.h"
 #include "platform/png.h"
 #include "platform/sdl/window.h"
 #include "shell/options.h"
@@ -61,8 +63,7 @@ int run(const Options& o) {
     std::string error;
     if (!write_screenshot_png(o.screenshot, closed ? screen_before_close() : screen_pixels(),
                               screen_width(), screen_height(), error)) {
-      std::fprintf(stderr, "vgafractals: could not write the screenshot '%s': %s\n",
-                   o.screenshot.c_str(), error.c_str());
+      report_failure("could not write the screenshot '" + o.screenshot + "'", error);
       status = 1;
     }
   }
@@ -74,6 +75,9 @@ int run(const Options& o) {
 }  // namespace vf
 
 int main(int argc, char** argv) {
+  // A standard output that nobody reads any more (a closed pipe) must not end the program when
+  // the bell writes to it: the write fails quietly instead, and so does any other.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const vf::ParsedOptions parsed = vf::parse_options(args);
   if (!parsed.error.empty()) {

@@ -5,26 +5,16 @@
 #include <functional>
 
 #include "platform/keyscript.h"
+#include "platform/printable.h"
 
 namespace vf {
 namespace {
 
-// The text of an argument as it is quoted in a message: printable ASCII as it stands, any
-// other byte as \xHH, so that a message never carries raw control or non-ASCII bytes.
+// An argument as it is quoted in a message: escaped, and cut after about 60 characters, so
+// that a huge argument does not give a huge message.
+constexpr std::size_t kQuotedLength = 60;
 std::string quoted(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string r = "'";
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 32 && c < 127) {
-      r += ch;
-    } else {
-      r += "\\x";
-      r += kHex[c >> 4];
-      r += kHex[c & 15];
-    }
-  }
-  return r + "'";
+  return "'" + printable(s, kQuotedLength) + "'";
 }
 
 // Each handler applies a value to the options, or returns why it was refused.
@@ -75,6 +65,12 @@ std::string set_scale(Options& o, std::string_view value) {
 
 std::string set_screenshot(Options& o, std::string_view value) {
   if (value.empty()) return "missing file name for --screenshot";
+  // The file is a PNG whatever its name says, so its name must say so.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  std::string ending(value.substr(value.size() < 4 ? 0 : value.size() - 4));
+  for (char& c : ending) c = lower(c);
+  if (ending != ".png")
+    return "bad file name " + quoted(value) + " for --screenshot: it must end in .png";
   o.screenshot = std::string(value);
   return {};
 }
@@ -86,8 +82,8 @@ Handler flag(bool Options::*member) {
   };
 }
 
-const std::array<OptionKind, 10>& option_kinds() {
-  static const std::array<OptionKind, 10> kOptionKinds{{
+const std::array<OptionKind, 11>& option_kinds() {
+  static const std::array<OptionKind, 11> kOptionKinds{{
       {"--headless", false, flag(&Options::headless)},
       {"--keys", true, set_keys},
       {"--clock", true, set_clock},
@@ -97,6 +93,7 @@ const std::array<OptionKind, 10>& option_kinds() {
       {"--fullscreen", false, flag(&Options::fullscreen)},
       {"--mute", false, flag(&Options::mute)},
       {"--help", false, flag(&Options::help)},
+      {"-h", false, flag(&Options::help)},
       {"--version", false, flag(&Options::version)},
   }};
   return kOptionKinds;
@@ -144,7 +141,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
 std::string usage() {
   return "usage: vgafractals [--headless] [--keys SCRIPT] [--clock SECONDS] [--size WxH]\n"
          "                   [--screenshot FILE.png] [--scale N] [--fullscreen] [--mute]\n"
-         "                   [--help] [--version]\n";
+         "                   [-h | --help] [--version]\n";
 }
 
 std::string help_text() {
@@ -165,7 +162,7 @@ std::string help_text() {
          "  --scale N             the window's starting zoom, 1 to 64 (default: what fits)\n"
          "  --fullscreen          start full screen\n"
          "  --mute                no audible bell\n"
-         "  --help                this text\n"
+         "  -h, --help            this text\n"
          "  --version             the version\n";
 }
 

@@ -24,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "shell/program.h"
 #include "tests/harness.h"
+#include "tests/temp_folder.h"
 
 namespace vf {
 namespace {
@@ -307,26 +308,7 @@ TEST(Intext, KeysOfTheNameEntry) {
 // ---------------------------------------------------------------------------------------------
 // Captures
 
-// A folder of its own for the files of a test, removed afterwards. Its path has no dot, since
-// the capture cuts the typed name at its first dot.
-class Folder {
- public:
-  Folder() {
-    char pattern[] = "/tmp/vfcaptureXXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    path_ = made ? made : "/tmp";
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (path_ != "/tmp") fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test::Folder;
 
 Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

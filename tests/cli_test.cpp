@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +28,7 @@ namespace vf {
 namespace {
 
 struct Result {
-  int status = -1;  // exit status; -1 when the program did not exit normally
+  int status = -1;  // exit status, 128 + the signal that ended it; -1 when it did not end
   bool timed_out = false;
   std::string out, err;
 };
@@ -48,7 +50,9 @@ class Cli : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
   // Runs the program with `args` (and extra environment entries); kills it after a minute.
-  Result run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  // With `closed_stdout` its standard output is a pipe that nobody reads any more.
+  Result run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+             bool closed_stdout = false) {
     std::vector<char*> argv{const_cast<char*>(VF_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -61,11 +65,30 @@ class Cli : public ::testing::Test {
     const std::string out = path("stdout"), err = path("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipe_ends[2] = {-1, -1};
+    if (closed_stdout) {
+      EXPECT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+      close(pipe_ends[0]);  // the reader is gone before the program writes
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The program starts with the signals' usual actions, whatever this process ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VF_BINARY, &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, VF_BINARY, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (closed_stdout) close(pipe_ends[1]);
     Result r;
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << VF_BINARY;
@@ -83,6 +106,7 @@ class Cli : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!r.timed_out && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+    if (!r.timed_out && WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
@@ -181,6 +205,11 @@ TEST_F(Cli, HelpAndVersionExitZero) {
   EXPECT_EQ(version.out, "vgafractals " VF_VERSION "\n");
   EXPECT_EQ(version.err, "");
 
+  // -h is --help.
+  const Result h = run({"-h"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out, help.out);
+
   // --help stops the parse where it stands; a bad argument before it is still reported.
   EXPECT_EQ(run({"--help", "--bogus"}).status, 0);
   EXPECT_EQ(run({"--bogus", "--help"}).status, 2);
@@ -194,13 +223,19 @@ struct BadCase {
 TEST_F(Cli, BadCommandLinesExitTwoNamingTheArgument) {
   const BadCase cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-h"}, "unknown option '-h'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-h=1"}, "-h takes no value"},
       {{"--headless", "picture"}, "unexpected argument 'picture'"},
       {{"-"}, "unexpected argument '-'"},
       {{"--keys"}, "missing value for --keys"},
       {{"--headless", "--size"}, "missing value for --size"},
       {{"--clock"}, "missing value for --clock"},
       {{"--screenshot="}, "missing file name for --screenshot"},
+      {{"--screenshot", "pic.jpg"},
+       "bad file name 'pic.jpg' for --screenshot: it must end in .png"},
+      {{"--screenshot=pic"}, "bad file name 'pic' for --screenshot"},
+      {{"--screenshot", "pic.png.gz"}, "bad file name 'pic.png.gz' for --screenshot"},
+      {{"--screenshot", "png"}, "bad file name 'png' for --screenshot"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--size", "640"}, "bad size '640'"},
       {{"--size", "640x"}, "bad size '640x'"},
@@ -234,6 +269,36 @@ TEST_F(Cli, BadCommandLinesExitTwoNamingTheArgument) {
     EXPECT_NE(r.err.find(kUsage), std::string::npos) << shown << "\n" << r.err;
     EXPECT_LT(r.err.find(c.message), r.err.find(kUsage)) << shown << ": message, then usage";
     EXPECT_EQ(r.out, "") << shown;
+  }
+}
+
+TEST_F(Cli, LongArgumentsAreCutInMessages) {
+  // 60 characters of the argument are shown, then "...", whatever its length.
+  const std::string kept(60, '7');
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"--clock", kept + std::string(130000, '8')}, "bad clock '" + kept + "...'"},
+      {{"--" + std::string(58, 'y') + "zzzz"},
+       "unknown option '--" + std::string(58, 'y') + "...'"},
+      {{"--size", kept}, "bad size '" + kept + "' for"},  // 60 characters are shown whole
+      // Escapes count as the characters they take: 15 bytes shown as \xFF, then "...".
+      {{"--clock", std::string(20, '\xFF')},
+       "bad clock '" +
+           [] {
+             std::string r;
+             for (int i = 0; i < 15; ++i) r += "\\xFF";
+             return r;
+           }() +
+           "...'"},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    const std::string first_line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_NE(first_line.find(c.shown), std::string::npos) << first_line;
+    EXPECT_LE(first_line.size(), 140u) << first_line;
   }
 }
 
@@ -336,14 +401,46 @@ TEST_F(Cli, SameArgumentsGiveTheSameBytes) {
   }
 }
 
+TEST_F(Cli, ScreenshotNameEndsInPngInAnyCase) {
+  for (const char* name : {"a.PNG", "b.Png", ".png"}) {
+    const Result r = run({"--headless", "--keys", "4", "--screenshot", path(name)});
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+    expect_indexed_16(decode(path(name)), name);
+  }
+}
+
+TEST_F(Cli, ClosedStandardOutputChangesNothing) {
+  // The bell rings after the capture, into a pipe whose reader has gone.
+  const Result r =
+      run({"--headless", "--keys", "1<Tab>" + path("pic") + "<Enter><Esc>4"}, {}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::ifstream(path("pic.pcx")).good());
+  // A screenshot into that pipe (through a link to the program's own standard output) fails
+  // with the system's reason, and the link stays.
+  std::filesystem::create_symlink("/proc/self/fd/1", path("out.png"));
+  const Result shot = run({"--headless", "--keys", "4", "--screenshot", path("out.png")}, {}, true);
+  EXPECT_EQ(shot.status, 1);
+  EXPECT_NE(shot.err.find(std::strerror(EPIPE)), std::string::npos) << shot.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(path("out.png")));
+}
+
 TEST_F(Cli, UnwritableScreenshotExitsOne) {
-  for (const std::string& file : {path("missing/m.png"), dir_}) {
+  std::filesystem::create_directory(path("folder.png"));
+  for (const std::string& file : {path("missing/m.png"), path("folder.png")}) {
     const Result r = run({"--headless", "--keys", "4", "--screenshot", file});
     EXPECT_EQ(r.status, 1) << file;
     EXPECT_NE(r.err.find("could not write the screenshot '" + file + "'"), std::string::npos)
         << r.err;
   }
+  EXPECT_TRUE(std::filesystem::is_directory(path("folder.png")));
   EXPECT_FALSE(std::ifstream(path("missing/m.png")).good());
+  // Control and non-ASCII bytes of the name are shown escaped.
+  const Result r =
+      run({"--headless", "--keys", "4", "--screenshot", path("missing/\x1B[31m\xC3\xA9.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(path("missing/\\x1B[31m\\xC3\\xA9.png")), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
 }
 
 }  // namespace

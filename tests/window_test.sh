@@ -241,6 +241,22 @@ else
   sleep 3.5
   shows f12-message-gone "x<Up><PgDn>" 1
 fi
+# F12 never replaces a file: with files under the names of this second and the next few, the
+# screenshot takes the first free numbered name of its second.
+kept=()
+for s in 0 1 2 3 4 5 6 7 8 9; do
+  name="$work/cwd/vgafractals-$(date -d "+$s seconds" +%Y%m%d-%H%M%S).png"
+  [ -e "$name" ] || { echo kept >"$name" && kept+=("$name"); }
+done
+press F12
+for name in "${kept[@]}"; do
+  [ "$(cat "$name")" = kept ] || fail "F12 replaced the file $(basename "$name")"
+done
+numbered=$(cd "$work/cwd" && ls vgafractals-*-2.png 2>/dev/null)
+[[ "$numbered" =~ ^vgafractals-[0-9]{8}-[0-9]{6}-2\.png$ ]] ||
+  fail "F12 wrote no screenshot under the next free name: '$(ls "$work/cwd")'"
+rm -f "${kept[@]}"
+sleep 3.5  # the message about that screenshot ends
 # Alt+N is 0, then 49: a restart, then '1', the mixed show.
 press alt+n
 script="x<Up><PgDn><0><49>"

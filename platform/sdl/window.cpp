@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/png.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/extras.h"
@@ -285,16 +286,12 @@ void Window::run(WindowCommand command) {
       presenter_->mark_stale();
       break;
     case WindowCommand::screenshot: {
-      const std::string name = screenshot_name(std::time(nullptr));
+      std::string name = screenshot_name(std::time(nullptr));
       std::string error;
-      if (write_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error)) {
-        std::fprintf(stderr, "vgafractals: screenshot saved as %s\n", name.c_str());
-        show_message("Saved " + name);
-      } else {
-        std::fprintf(stderr, "vgafractals: cannot save the screenshot %s: %s\n", name.c_str(),
-                     error.c_str());
-        show_message("Cannot write " + name + ": " + error);
-      }
+      if (write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error))
+        report_saved(name, screen_width(), screen_height());
+      else
+        report_failure("cannot save the screenshot " + name, error);
       break;
     }
   }

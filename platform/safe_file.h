@@ -1,0 +1,66 @@
+// Output files that a failed write cannot harm. A regular file (or a name that does not exist
+// yet) is written to a temporary file beside it, which replaces the target only once every byte
+// has been written, flushed and closed; a failure removes the temporary file and leaves the
+// target as it was. A symbolic link is followed, so that the link stays and the file it points
+// to is replaced. A device, a pipe or anything else that is not a regular file is written
+// directly and never removed.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vf {
+
+class SafeFile {
+ public:
+  // What becomes of a file that already has the name.
+  enum class Existing {
+    replace,  // a name the user gave: the file is replaced, as a save does
+    keep,     // a name the program chose: the first of NAME, NAME-2, NAME-3, ... that is free
+  };
+
+  SafeFile() = default;
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+  // A file not committed is abandoned: the temporary file is removed, the target untouched.
+  ~SafeFile();
+
+  // Starts the file `path`; false when it cannot be started (error() tells why).
+  bool open(const std::string& path, Existing existing = Existing::replace);
+  // Appends bytes; after the first failure nothing more is written.
+  bool write(const void* data, std::size_t size);
+  // Writes out what is buffered, closes, and puts the file in place: false when any step,
+  // or an earlier write, failed.
+  bool commit();
+
+  bool ok() const { return error_ == 0; }
+  // The errno value of the first failure; 0 when there was none.
+  int error() const { return error_; }
+  // The name the file has: for Existing::keep, after commit, the free name that was taken.
+  const std::string& path() const { return path_; }
+
+ private:
+  bool open_direct(const std::string& path);
+  bool open_beside(const std::string& target, const struct stat* existing);
+  bool flush();
+  bool place_keeping();
+  void fail(int error);
+
+  std::string path_;    // the name as given (or as chosen)
+  std::string target_;  // where the file goes once complete: path_ with links followed
+  std::string temp_;    // the temporary file beside the target; empty when written directly
+  Existing existing_ = Existing::replace;
+  int fd_ = -1;
+  int error_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// NAME with "-n" before its extension (the last '.' of its last component, unless that
+// component starts with it): numbered_name("a/shot.png", 2) is "a/shot-2.png".
+std::string numbered_name(const std::string& path, int n);
+
+}  // namespace vf

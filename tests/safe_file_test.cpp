@@ -1,0 +1,242 @@
+// Writing output files without harming what was at the path: a failed PNG or PCX write leaves
+// a file, a link and a device as they were, and gives the operating system's reason; devices
+// and pipes are written directly; names the program chooses never replace a file.
+#include "platform/safe_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/save1pcx.h"
+#include "platform/graphics.h"
+#include "platform/png.h"
+#include "tests/harness.h"
+#include "tests/temp_folder.h"
+
+namespace vf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Folder;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> names_in(const Folder& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A screen that compresses badly, so that its PNG and PCX files are tens of kilobytes.
+void draw_noise() {
+  std::uint32_t state = 12345;
+  for (int y = 0; y <= getmaxy(); ++y)
+    for (int x = 0; x <= getmaxx(); ++x) {
+      state = state * 1103515245u + 12345u;
+      putpixel(x, y, static_cast<int>(state >> 28));
+    }
+}
+
+// While it lives, files of this process cannot grow past `bytes` (a write beyond fails with
+// EFBIG instead of raising SIGXFSZ): a disk that fills up in the middle of a file.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0) << std::strerror(errno);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+// The two outputs a user names: the --screenshot PNG and a PCX capture. Each writes the noise
+// screen to `path` (a capture's name is typed without its extension) and returns false with
+// the message on standard error when it fails.
+struct Output {
+  const char* name;
+  const char* extension;
+  std::function<bool(const std::string& stem, std::string& message)> write;
+};
+
+bool write_png(const std::string& stem, std::string& message) {
+  test::start({});
+  draw_noise();
+  std::string error;
+  const bool ok =
+      write_screenshot_png(stem + ".png", screen_pixels(), screen_width(), screen_height(), error);
+  message = error;
+  return ok;
+}
+
+bool write_pcx(const std::string& stem, std::string& message) {
+  testing::internal::CaptureStderr();
+  const auto o = test::run({.keys = stem + "<Enter>"}, [] {
+    draw_noise();
+    save1pcx();
+    return 0;
+  });
+  message = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(o.returned);
+  return message.empty();
+}
+
+const Output kOutputs[] = {{"PNG", ".png", write_png}, {"PCX", ".pcx", write_pcx}};
+
+TEST(SafeWrite, AFailedWriteLeavesWhatWasThere) {
+  for (const Output& out : kOutputs) {
+    SCOPED_TRACE(out.name);
+    const std::string ext = out.extension;
+    Folder dir;
+    write_text(dir / ("kept" + ext), "the file that was there");
+    write_text(dir / ("real" + ext), "the file behind the link");
+    fs::create_symlink("real" + ext, dir / ("link" + ext));
+    fs::create_symlink("/dev/full", dir / ("full" + ext));
+    const std::set<std::string> before = names_in(dir);
+    struct Case {
+      const char* stem;
+      int error;
+    } const cases[] = {
+        {"kept", EFBIG},  // the disk fills up in the middle of the file
+        {"link", EFBIG},
+        {"full", ENOSPC},  // a device that is always full: written directly, never removed
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.stem);
+      std::string message;
+      bool ok = true;
+      {
+        const FileSizeLimit limit(4096);
+        ok = out.write(dir / c.stem, message);
+      }
+      EXPECT_FALSE(ok);
+      EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+      EXPECT_EQ(names_in(dir), before) << "a file was removed or left behind";
+    }
+    EXPECT_EQ(read_file(dir / ("kept" + ext)), "the file that was there");
+    EXPECT_EQ(read_file(dir / ("real" + ext)), "the file behind the link");
+    EXPECT_TRUE(fs::is_symlink(dir / ("link" + ext)));
+    EXPECT_TRUE(fs::is_symlink(dir / ("full" + ext)));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+}
+
+TEST(SafeWrite, LinksStayLinksAndPipesAreWrittenDirectly) {
+  for (const Output& out : kOutputs) {
+    SCOPED_TRACE(out.name);
+    const std::string ext = out.extension;
+    Folder dir;
+    // A link to a file in another folder: the file it points to gets the picture.
+    fs::create_directory(dir / "elsewhere");
+    write_text(dir / ("elsewhere/real" + ext), "old");
+    fs::create_symlink("elsewhere/real" + ext, dir / ("link" + ext));
+    std::string message;
+    ASSERT_TRUE(out.write(dir / "link", message)) << message;
+    EXPECT_TRUE(fs::is_symlink(dir / ("link" + ext)));
+    const std::string picture = read_file(dir / ("elsewhere/real" + ext));
+    EXPECT_GT(picture.size(), 1000u);
+    // A link that points to no file yet: the file is made where it points.
+    fs::create_symlink("elsewhere/new" + ext, dir / ("dangling" + ext));
+    ASSERT_TRUE(out.write(dir / "dangling", message)) << message;
+    EXPECT_TRUE(fs::is_symlink(dir / ("dangling" + ext)));
+    EXPECT_EQ(read_file(dir / ("elsewhere/new" + ext)), picture);
+    // A named pipe: the bytes go through it to its reader, and the pipe stays.
+    ASSERT_EQ(mkfifo((dir / ("pipe" + ext)).c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read_file(dir / ("pipe" + ext)); });
+    ASSERT_TRUE(out.write(dir / "pipe", message)) << message;
+    reader.join();
+    EXPECT_EQ(received, picture);
+    EXPECT_EQ(fs::status(dir / ("pipe" + ext)).type(), fs::file_type::fifo);
+    EXPECT_EQ(names_in(dir),
+              (std::set<std::string>{"elsewhere", "link" + ext, "dangling" + ext, "pipe" + ext}));
+  }
+}
+
+TEST(SafeWrite, NumberedNames) {
+  const struct {
+    const char* path;
+    int n;
+    const char* expected;
+  } cases[] = {
+      {"vgafractals-20261223-203000.png", 2, "vgafractals-20261223-203000-2.png"},
+      {"a/shot.png", 13, "a/shot-13.png"},
+      {"a.b/shot", 2, "a.b/shot-2"},  // a dot in a folder's name is no extension
+      {"shot.tar.gz", 3, "shot.tar-3.gz"},
+      {".png", 2, ".png-2"},  // a name that starts with its only dot has no extension
+  };
+  for (const auto& c : cases) EXPECT_EQ(numbered_name(c.path, c.n), c.expected) << c.path;
+}
+
+TEST(SafeWrite, ANameTheProgramChoosesNeverReplacesAFile) {
+  Folder dir;
+  test::start({});
+  draw_noise();
+  // Taken already: a file, a link to nowhere, a folder. The fourth try is free.
+  write_text(dir / "shot.png", "kept");
+  fs::create_symlink("nowhere", dir / "shot-2.png");
+  fs::create_directory(dir / "shot-3.png");
+  const std::set<std::string> taken = names_in(dir);
+  std::vector<std::string> written;
+  for (int i = 0; i < 2; ++i) {
+    std::string name = dir / "shot.png";
+    std::string error;
+    ASSERT_TRUE(
+        write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error))
+        << error;
+    written.push_back(name);
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{dir / "shot-4.png", dir / "shot-5.png"}));
+  EXPECT_EQ(read_file(dir / "shot.png"), "kept");
+  EXPECT_TRUE(fs::is_symlink(dir / "shot-2.png"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(fs::is_directory(dir / "shot-3.png"));
+  std::set<std::string> expected = taken;
+  expected.insert({"shot-4.png", "shot-5.png"});
+  EXPECT_EQ(names_in(dir), expected) << "no temporary file is left";
+  // Both hold the screen, as the --screenshot file of the same screen does.
+  std::string error;
+  ASSERT_TRUE(write_screenshot_png(dir / "same.png", screen_pixels(), screen_width(),
+                                   screen_height(), error));
+  EXPECT_EQ(read_file(written[0]), read_file(dir / "same.png"));
+  EXPECT_EQ(read_file(written[1]), read_file(dir / "same.png"));
+  // A failed write under a chosen name leaves nothing behind.
+  std::string name = dir / "missing/shot.png";
+  EXPECT_FALSE(
+      write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error));
+  EXPECT_EQ(error, std::strerror(ENOENT));
+}
+
+}  // namespace
+}  // namespace vf
