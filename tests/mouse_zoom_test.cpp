@@ -81,18 +81,28 @@ TEST(MouseZoom, PressAndReleaseMakeADragOrAClick) {
   MouseZoom mouse;
   // Below the picture (the help line) the mouse does nothing.
   EXPECT_FALSE(mouse.press(open, 300, 470));
-  EXPECT_EQ(mouse.release(open, 300, 470), Codes{});
-  // Two pixels of wobble is still a click.
+  EXPECT_EQ(mouse.release(open, 300, 470).kind, Gesture::Kind::none);
+  // Two pixels of wobble is still a click, where the button went down.
   ASSERT_TRUE(mouse.press(open, 300, 200));
   mouse.motion(302, 201);
   EXPECT_FALSE(mouse.preview(open));
-  EXPECT_EQ(mouse.release(open, 302, 201), (Codes{13}));
-  // Corners in any order; the preview is the box the keys give.
+  const Gesture click = mouse.release(open, 302, 201);
+  EXPECT_EQ(click.kind, Gesture::Kind::click);
+  EXPECT_EQ(gesture_keys(open, click), (Codes{13}));
+  // Corners in any order, the rectangle kept within the picture; the preview is the box the
+  // keys give.
   ASSERT_TRUE(mouse.press(open, 595, 423));
   mouse.motion(84, 30);
   EXPECT_EQ(mouse.preview(open), (BoxEdges{84, 30, 595, 423}));
-  EXPECT_EQ(mouse.release(open, 84, 30), (Codes{0, 80}));
+  const Gesture drag = mouse.release(open, 84, 30);
+  EXPECT_EQ(drag.framed, (BoxEdges{84, 30, 595, 423}));
+  EXPECT_EQ(gesture_keys(open, drag), (Codes{0, 80}));
   EXPECT_FALSE(mouse.pressed());
+  ASSERT_TRUE(mouse.press(open, 10, 10));
+  EXPECT_EQ(mouse.release(open, -50, 900).framed, (BoxEdges{0, 10, 10, 459}));
+  // The keys come from the place as it is when they are typed: the same drag after Enter types
+  // nothing.
+  EXPECT_EQ(gesture_keys(picture(PlaceKind::after_enter), drag), Codes{});
 }
 
 // The keys a drag types, run through the explorers themselves, leave the zoom box where the

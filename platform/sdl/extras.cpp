@@ -116,7 +116,7 @@ std::optional<WindowExtras::Clock::time_point> WindowExtras::deadline() const {
 
 bool WindowExtras::mouse(const SDL_Event& event, int window_w, int window_h, int output_w,
                          int output_h, const Area& area, int screen_w, int screen_h,
-                         std::vector<std::uint8_t>& keys) {
+                         Gesture& gesture) {
   int x = 0, y = 0;
   const auto at = [&](int wx, int wy) {
     to_screen(wx, wy, window_w, window_h, output_w, output_h, area, screen_w, screen_h, x, y);
@@ -134,12 +134,13 @@ bool WindowExtras::mouse(const SDL_Event& event, int window_w, int window_h, int
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT || !mouse_.pressed()) return false;
       at(event.button.x, event.button.y);
-      keys = mouse_.release(place_, x, y);
+      gesture = mouse_.release(place_, x, y);
       return true;
     case SDL_MOUSEWHEEL: {
       const int notches =
           event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-      keys = wheel_keys(place_, notches);
+      gesture.kind = Gesture::Kind::wheel;
+      gesture.notches = notches;
       return false;
     }
     default:

@@ -30,10 +30,10 @@ class WindowExtras {
   void show_message(const std::string& text, Clock::time_point now);
 
   // A mouse event, with the window's size and the area of its drawable (output_w x output_h)
-  // that shows the screen of screen_w x screen_h: the keys it types. True when the overlay
-  // changed (the window must be drawn again).
+  // that shows the screen of screen_w x screen_h: the gesture it ends, if any. True when the
+  // overlay changed (the window must be drawn again).
   bool mouse(const SDL_Event& event, int window_w, int window_h, int output_w, int output_h,
-             const Area& area, int screen_w, int screen_h, std::vector<std::uint8_t>& keys);
+             const Area& area, int screen_w, int screen_h, Gesture& gesture);
 
   // Drops what has expired; true when that changed the overlay.
   bool expire(Clock::time_point now);

@@ -129,13 +129,35 @@ bool MouseZoom::dragging() const {
   return pressed_ && (std::abs(x_ - x0_) >= kDragThreshold || std::abs(y_ - y0_) >= kDragThreshold);
 }
 
-std::vector<std::uint8_t> MouseZoom::release(const Place& place, int x, int y) {
+Gesture MouseZoom::release(const Place& place, int x, int y) {
   motion(x, y);
-  if (!pressed_) return {};
+  Gesture g;
+  if (!pressed_) return g;
   const bool drag = dragging();
   pressed_ = false;
-  if (drag) return drag_keys(place, framed(place, x0_, y0_, x_, y_));
-  return click_keys(place, x0_, y0_);
+  if (drag) {
+    g.kind = Gesture::Kind::drag;
+    g.framed = framed(place, x0_, y0_, x_, y_);
+  } else {
+    g.kind = Gesture::Kind::click;
+    g.x = x0_;
+    g.y = y0_;
+  }
+  return g;
+}
+
+std::vector<std::uint8_t> gesture_keys(const Place& place, const Gesture& g) {
+  switch (g.kind) {
+    case Gesture::Kind::drag:
+      return drag_keys(place, g.framed);
+    case Gesture::Kind::click:
+      return click_keys(place, g.x, g.y);
+    case Gesture::Kind::wheel:
+      return wheel_keys(place, g.notches);
+    case Gesture::Kind::none:
+      break;
+  }
+  return {};
 }
 
 std::optional<BoxEdges> MouseZoom::preview(const Place& place) const {

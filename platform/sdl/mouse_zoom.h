@@ -42,14 +42,27 @@ std::vector<std::uint8_t> click_keys(const Place& place, int x, int y);
 // per notch, PgUp per notch back; the box opens with the first. None after Enter.
 std::vector<std::uint8_t> wheel_keys(const Place& place, int notches);
 
+// What the mouse did, in the screen's pixels. It becomes keys only when the program has read every
+// key before it (gesture_keys, with the place as it then is): the keys depend on where those
+// earlier keys leave the zoom box.
+struct Gesture {
+  enum class Kind { none, drag, click, wheel };
+  Kind kind = Kind::none;
+  BoxEdges framed;   // drag: the rectangle, within the picture
+  int x = 0, y = 0;  // click
+  int notches = 0;   // wheel
+  bool operator==(const Gesture&) const = default;
+};
+std::vector<std::uint8_t> gesture_keys(const Place& place, const Gesture& gesture);
+
 // The state of a press and drag of the left button, in the screen's pixels.
 class MouseZoom {
  public:
   // The left button goes down at (x, y); false where the mouse does nothing (no picture).
   bool press(const Place& place, int x, int y);
   void motion(int x, int y);
-  // The button comes up at (x, y): the keys of the drag or the click it made.
-  std::vector<std::uint8_t> release(const Place& place, int x, int y);
+  // The button comes up at (x, y): the drag or the click it made.
+  Gesture release(const Place& place, int x, int y);
   // While dragging: the box the release would give.
   std::optional<BoxEdges> preview(const Place& place) const;
   bool pressed() const { return pressed_; }

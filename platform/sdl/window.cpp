@@ -72,6 +72,7 @@ class Window final : public Backend {
   void place_window(const SDL_Rect& usable);
   void mouse(const SDL_Event& event, std::deque<std::uint8_t>& typed);
   void end_of_events(std::deque<std::uint8_t>& typed);
+  void type_gesture(std::deque<std::uint8_t>& typed);
 
   WindowOptions options_;
   Beeper beeper_;
@@ -80,6 +81,7 @@ class Window final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   WindowExtras extras_;
+  std::deque<Gesture> gestures_;  // the mouse's, still to become keys
   bool fullscreen_ = false;
   Clock::duration frame_ = std::chrono::milliseconds(1000 / kDefaultRefreshHz);
   int calls_to_skip_ = 0;
@@ -183,6 +185,7 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, typed);
   end_of_events(typed);
+  type_gesture(typed);
   if (typed.size() != waiting) {
     // A key came: whatever the program does about it is shown at the next kbhit, not a
     // frame later.
@@ -194,6 +197,7 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
 }
 
 void Window::wait(std::deque<std::uint8_t>& typed) {
+  type_gesture(typed);
   if (presenter_->stale()) present();
   while (typed.empty()) {
     SDL_Event event;
@@ -259,17 +263,26 @@ void Window::end_of_events(std::deque<std::uint8_t>& typed) {
     typed.insert(typed.end(), codes.begin(), codes.end());
 }
 
-// The mouse types keys; they are typed only when the program has read every key before them,
-// since what they do depends on where the last key left the zoom box.
 void Window::mouse(const SDL_Event& event, std::deque<std::uint8_t>& typed) {
   int window_w = 0, window_h = 0;
   SDL_GetWindowSize(window_, &window_w, &window_h);
-  std::vector<std::uint8_t> keys;
+  Gesture gesture;
   if (extras_.mouse(event, window_w, window_h, presenter_->output_w(), presenter_->output_h(),
-                    presenter_->area(), screen_width(), screen_height(), keys)) {
+                    presenter_->area(), screen_width(), screen_height(), gesture)) {
     presenter_->mark_stale();
   }
-  if (!keys.empty() && typed.empty()) typed.insert(typed.end(), keys.begin(), keys.end());
+  if (gesture.kind != Gesture::Kind::none) gestures_.push_back(gesture);
+  type_gesture(typed);
+}
+
+// The mouse types keys; a gesture becomes keys only when the program has read every key before
+// it, since what they do depends on where the last key left the zoom box.
+void Window::type_gesture(std::deque<std::uint8_t>& typed) {
+  while (typed.empty() && !gestures_.empty()) {
+    const std::vector<std::uint8_t> keys = gesture_keys(current_place(), gestures_.front());
+    gestures_.pop_front();
+    typed.insert(typed.end(), keys.begin(), keys.end());
+  }
 }
 
 void Window::run(WindowCommand command) {
