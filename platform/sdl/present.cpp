@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/png.h"
 #include "platform/sdl/layout.h"
+#include "platform/sdl/shrink.h"
 
 namespace vf {
 namespace {
@@ -33,20 +34,23 @@ bool Presenter::stale() const {
   return stale_ || screen_generation() != shown_generation_;
 }
 
-// Copies the screen's colour numbers into the texture as colours; false when there is no
-// texture to show.
-bool Presenter::upload() {
+// Copies the screen's colour numbers into the texture as colours, for a window area of
+// area_w x area_h; false when there is no texture to show. A screen larger than that area is
+// shrunk here with a box filter into a texture of the area's size (shown pixel for pixel);
+// otherwise the texture is the screen's size and the renderer scales it up by a whole factor.
+bool Presenter::upload(int area_w, int area_h) {
   const int w = screen_width(), h = screen_height();
-  if (!texture_ || w != texture_w_ || h != texture_h_) {
+  const bool shrunk = area_w < w || area_h < h;
+  const int tw = shrunk ? area_w : w, th = shrunk ? area_h : h;
+  if (!texture_ || tw != texture_w_ || th != texture_h_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    texture_w_ = w;
-    texture_h_ = h;
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+    texture_w_ = tw;
+    texture_h_ = th;
     uploaded_ = false;
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // crisp pixels
-    smooth_ = false;
   }
   const std::uint64_t generation = screen_generation();
   if (uploaded_ && generation == uploaded_generation_) return true;
@@ -57,11 +61,15 @@ bool Presenter::upload() {
       SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) {
     return false;
   }
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * w;
-    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                static_cast<std::size_t>(y) * pitch);
-    for (int x = 0; x < w; ++x) to[x] = argb_[from[x] & 15];
+  if (shrunk) {
+    shrink_box(pixels.data(), w, h, argb_, static_cast<std::uint32_t*>(target), tw, th, pitch / 4);
+  } else {
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * w;
+      auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
+                                                  static_cast<std::size_t>(y) * pitch);
+      for (int x = 0; x < w; ++x) to[x] = argb_[from[x] & 15];
+    }
   }
   SDL_UnlockTexture(texture_);
   uploaded_ = true;
@@ -70,25 +78,21 @@ bool Presenter::upload() {
 }
 
 void Presenter::present(const Over& over) {
-  const bool shown = upload();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int out_w = 0, out_h = 0;
-  if (shown && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0) {
-    const Area area = place_screen(out_w, out_h, texture_w_, texture_h_);
-    // Whole factors sample the nearest pixel (crisp); a window smaller than the screen averages
-    // the pixels it shrinks together, so that one-pixel lines and the thin text stay visible.
-    const bool smooth = area.w < texture_w_ || area.h < texture_h_;
-    if (smooth != smooth_) {
-      SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-      smooth_ = smooth;
+  bool shown = false;
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0) {
+    const Area area = place_screen(out_w, out_h, screen_width(), screen_height());
+    shown = upload(area.w, area.h);
+    if (shown) {
+      const SDL_Rect to{area.x, area.y, area.w, area.h};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+      area_ = area;
+      output_w_ = out_w;
+      output_h_ = out_h;
+      if (over) over(out_w, out_h, area);
     }
-    const SDL_Rect to{area.x, area.y, area.w, area.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-    area_ = area;
-    output_w_ = out_w;
-    output_h_ = out_h;
-    if (over) over(out_w, out_h, area);
   }
   SDL_RenderPresent(renderer_);
   ++frames;

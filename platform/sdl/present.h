@@ -1,5 +1,6 @@
 // Drawing the screen into the window: the colour numbers turned into colours in a texture,
-// which the renderer copies scaled by a whole factor, centred on black.
+// which the renderer copies scaled by a whole factor, centred on black (or which holds the screen
+// shrunk with a box filter, for a window smaller than the screen).
 #pragma once
 
 #include <SDL2/SDL_render.h>
@@ -32,7 +33,7 @@ class Presenter {
   int output_h() const { return output_h_; }
 
  private:
-  bool upload();
+  bool upload(int area_w, int area_h);
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
@@ -41,7 +42,6 @@ class Presenter {
   std::uint64_t uploaded_generation_ = 0;
   std::uint64_t shown_generation_ = 0;
   bool stale_ = true;
-  bool smooth_ = false;  // the texture is sampled linearly (the screen is shown shrunk)
   Area area_;
   int output_w_ = 0, output_h_ = 0;
   std::uint32_t argb_[16];
