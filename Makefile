@@ -1,35 +1,74 @@
-# make run   - install what is missing, build the release binary and start it (ARGS="..." passes options)
-# make test  - install, build, and run every test: release build, sanitizer build, window test
-# make bench - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
+# make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
+# make test      - install, build, and run every test: release build, sanitizer build, window test
+# make bench     - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
+# make install   - the program, its manual page, icons, desktop entry, metainfo and licences
+#                  under PREFIX (default /usr/local; DESTDIR is honoured); make uninstall
+# make package   - a Debian package of the same files, in build/package
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 RELEASE := build/release
 ASAN := build/asan
+INSTALL_BUILD := build/install
+PACKAGE_BUILD := build/package
+CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
+# Only the program: no tests, benchmarks or installed files, and none of their packages.
+PROGRAM_ONLY := -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 
-.PHONY: all build deps run test test-release test-asan bench format clean
+.PHONY: all deps build run test test-release test-asan bench install uninstall package format clean
 all: build
 
+# Every package any target needs.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
-build: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+build:
+	@scripts/install-deps.sh run
+	$(CONFIGURE) -B $(RELEASE) $(PROGRAM_ONLY) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
 	./$(RELEASE)/vgafractals $(ARGS)
 
-test-release: build
+test-release:
+	@scripts/install-deps.sh test
+	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=ON -DVF_DATA=ON >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+# The benchmarks are not built here: they are never run under the sanitizers.
+test-asan:
+	@scripts/install-deps.sh test
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 test: test-release test-asan
 
-bench: build
+bench:
+	@scripts/install-deps.sh bench
+	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_BENCH=ON >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target vf_bench
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
+
+# Built in a folder of its own, configured for PREFIX; the copy runs with sudo only when the
+# destination is not writable. uninstall removes what that install wrote.
+install:
+	@scripts/install-deps.sh install
+	$(CONFIGURE) -B $(INSTALL_BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
+	  -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=ON >/dev/null
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
+	scripts/as-root-if-needed.sh "$(DESTDIR)$(PREFIX)" cmake --install $(INSTALL_BUILD)
+
+uninstall:
+	scripts/as-root-if-needed.sh "$(DESTDIR)$(PREFIX)" cmake --build $(INSTALL_BUILD) --target uninstall
+
+package:
+	@scripts/install-deps.sh package
+	$(CONFIGURE) -B $(PACKAGE_BUILD) -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=ON >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

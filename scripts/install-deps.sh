@@ -1,16 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, when missing.
+# Installs the Debian packages that a purpose needs, when missing:
+#   run      building the program
+#   install  run, and the files installed beside it (the icons need ImageMagick)
+#   package  install, and the Debian package (its dependencies are found with dpkg-shlibdeps)
+#   bench    run, and the benchmarks
+#   test     package, and the tests, the benchmarks and the tools the tests check with
+# Usage: install-deps.sh PURPOSE...
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data googletest
-          libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick netpbm python3-pil
-          icewm)
+run=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
+install=("${run[@]}" imagemagick gzip)
+package=("${install[@]}" dpkg-dev file)
+bench=("${run[@]}" libbenchmark-dev)
+test=("${package[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
+      icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db)
+
+[ $# -gt 0 ] || { echo "usage: $0 run|install|package|bench|test..." >&2; exit 2; }
+packages=()
+for purpose in "$@"; do
+  case $purpose in
+    run) packages+=("${run[@]}") ;;
+    install) packages+=("${install[@]}") ;;
+    package) packages+=("${package[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "$0: unknown purpose '$purpose' (run, install, package, bench or test)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+# Other installs may hold the package lock for a while: wait for it rather than fail.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+echo "Installing: $(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')"
+# A fresh machine's package lists may be empty or old: update them once, before the install.
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends $(printf '%s\n' "${missing[@]}" | sort -u)
