@@ -41,6 +41,17 @@ TEST(WindowNews, TheLatestPlaceAndEveryMessageInOrder) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST(WindowNews, CountsTheProgramsWaits) {
+  WindowNews news;
+  EXPECT_EQ(news.waiting_in(), 0u);
+  news.set_waiting(true);
+  EXPECT_EQ(news.waiting_in(), 1u);
+  news.set_waiting(false);
+  EXPECT_EQ(news.waiting_in(), 0u);
+  news.set_waiting(true);
+  EXPECT_EQ(news.waiting_in(), 2u);
+}
+
 // From another thread, as the program reports: every message arrives, the last place wins.
 TEST(WindowNews, HandsOverBetweenThreads) {
   WindowNews news;
@@ -53,7 +64,7 @@ TEST(WindowNews, HandsOverBetweenThreads) {
   });
   std::vector<std::string> all;
   std::optional<Place> last;
-  while (!news.program_waiting() || news.news()) {
+  while (news.waiting_in() == 0 || news.news()) {
     std::optional<Place> place;
     std::vector<std::string> messages;
     news.take(place, messages);

@@ -25,6 +25,7 @@ class WindowExtras {
   // The program is now at `place`; true when the window's title changes (then title()).
   bool set_place(const Place& place);
   const std::string& title() const { return title_; }
+  const Place& place() const { return place_; }
   void toggle_help() { help_ = !help_; }
   // A line shown for a few seconds.
   void show_message(const std::string& text, Clock::time_point now);

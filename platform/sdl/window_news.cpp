@@ -14,6 +14,10 @@ void WindowNews::message(const std::string& text) {
   news_.store(true, std::memory_order_release);
 }
 
+void WindowNews::set_waiting(bool waiting) {
+  waiting_.store(waiting ? ++waits_ : 0, std::memory_order_release);
+}
+
 void WindowNews::take(std::optional<Place>& place, std::vector<std::string>& messages) {
   std::lock_guard<std::mutex> hold(lock_);
   place = std::move(place_);
