@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "explorers/cosh_orbits.h"
+#include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
@@ -74,6 +75,7 @@ char cosh1(char) {
   for (;;) {  // the restart point
     report_picture("cosh1", maxcol, maxrow);
     cleardevice();
+    const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
@@ -75,6 +76,7 @@ char mandel(char) {
   for (;;) {  // the restart point
     report_picture("mandel", maxcol, maxrow);
     cleardevice();
+    const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

@@ -158,8 +158,8 @@ char chain_frame(Draw&& draw, ChainView<Real> start, Pass&& pass) {
         bounds = {230, 180, 230, 180};
       },
       [&] { return pass(p, view, bounds); },
-      [&] {
-        fit_to_window(maxcol, maxrow, bounds.sx, bounds.lx, bounds.sy, bounds.ly, view.zx, view.zy,
+      [&](std::int16_t cols, std::int16_t rows) {
+        fit_to_window(cols, rows, bounds.sx, bounds.lx, bounds.sy, bounds.ly, view.zx, view.zy,
                       view.dx, view.dy);
       });
 }

@@ -113,7 +113,9 @@ char circ(char) {
     }
     return PassEnd::stopped;
   };
-  const auto fit = [&] { fit_to_window(maxcol, maxrow, sx, lx, sy, ly, zx, zy, dx, dy); };
+  const auto fit = [&](std::int16_t cols, std::int16_t rows) {
+    fit_to_window(cols, rows, sx, lx, sy, ly, zx, zy, dx, dy);
+  };
   return run_frame(
       maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);
 }

@@ -1,5 +1,6 @@
 #include "generators/frame.h"
 
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -21,6 +22,23 @@ char key_wait(OtherKeys others) {
     if (bd == 27 || bd == 32 || bd == 9 || bd == 'p') return bd;
     if (others == OtherKeys::returned) return bd;
   }
+}
+
+PosterDraw generator_poster(const std::function<void(std::int16_t, std::int16_t)>& fit,
+                            const std::function<PassEnd()>& pass) {
+  return [&fit, &pass](int k, std::vector<std::uint8_t>& pixels, std::string& error) {
+    const auto redraw = [&](std::vector<std::uint8_t>& out) {
+      // No window and no keys here: the pass runs to its end, its key polls report nothing.
+      abandon_backend();
+      keyboard_load({});
+      enlarge_page(k);
+      fit(static_cast<std::int16_t>(screen_width() - 1),
+          static_cast<std::int16_t>(screen_height() - 1));
+      pass();
+      out = screen_pixels();
+    };
+    return draw_in_child(pixels.size(), redraw, pixels, error);
+  };
 }
 
 }  // namespace vf

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "platform/graphics.h"
 #include "platform/numeric.h"
+#include "platform/poster.h"
 
 namespace vf {
 
@@ -72,12 +74,24 @@ char key_wait(OtherKeys others = OtherKeys::ignored);
 // (stopped), or by an escape test that drops the parameters (restart).
 enum class PassEnd { stopped, restart };
 
+// A poster of the generator's picture: its 'p' redraw on a screen k times as wide and as high,
+// without the status line. It is drawn in a copy of the process, so that the redraw's random
+// draws and bounds stay out of the picture on the screen. fit(cols, rows) fits the view to the
+// bounds for a screen of cols x rows steps; pass() draws one pass.
+PosterDraw generator_poster(const std::function<void(std::int16_t, std::int16_t)>& fit,
+                            const std::function<PassEnd()>& pass);
+
 // The frame's loop after entry: draw a parameter set, then passes, each on a fresh status line,
-// each followed by the key wait; 'p' fits and draws again; a restarting pass draws fresh
-// parameters (without seeding again). Returns the key that ended the generator.
+// each followed by the key wait; 'p' fits (fit(maxcol, maxrow)) and draws again; a restarting
+// pass draws fresh parameters (without seeding again). Returns the key that ended the generator.
+// While it runs, its picture is the one a poster shows.
 template <class Params, class Pass, class Fit>
 char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, OtherKeys others,
                Params&& params, Pass&& pass, Fit&& fit) {
+  const std::function<void(std::int16_t, std::int16_t)> poster_fit =
+      [&fit](std::int16_t cols, std::int16_t rows) { fit(cols, rows); };
+  const std::function<PassEnd()> poster_pass = [&pass] { return pass(); };
+  const PosterSource poster(generator_poster(poster_fit, poster_pass));
   for (;;) {
     params();
     for (;;) {
@@ -85,7 +99,7 @@ char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, Oth
       if (pass() == PassEnd::restart) break;
       const char bd = key_wait(others);
       if (bd != 'p') return bd;
-      fit();
+      fit(maxcol, maxrow);
     }
   }
 }

@@ -107,7 +107,9 @@ char hoppy(char) {
     }
     return PassEnd::stopped;  // no escape test: only the budget or a key ends a pass
   };
-  const auto fit = [&] { fit_to_window(maxcol, maxrow, sx, lx, sy, ly, zx, zy, dx, dy); };
+  const auto fit = [&](std::int16_t cols, std::int16_t rows) {
+    fit_to_window(cols, rows, sx, lx, sy, ly, zx, zy, dx, dy);
+  };
   return run_frame(
       maxcol, maxrow, hop::status(maxcol), OtherKeys::ignored, [] {}, pass, fit);
 }

@@ -16,6 +16,11 @@ void set_backend(std::unique_ptr<Backend> b) {
   installed() = b ? std::move(b) : std::make_unique<HeadlessBackend>();
 }
 
+void abandon_backend() {
+  static_cast<void>(installed().release());
+  installed() = std::make_unique<HeadlessBackend>();
+}
+
 Backend& backend() {
   return *installed();
 }

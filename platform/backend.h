@@ -38,6 +38,9 @@ class Backend {
 // Installs the back-end (headless with no keys of its own when none is installed).
 void set_backend(std::unique_ptr<Backend> backend);
 Backend& backend();
+// Installs the headless back-end without closing the one in use: for a copy of the process
+// (a poster being drawn) that must leave the window to the original.
+void abandon_backend();
 
 // The bell: the character 7 on standard output (flushed when it is a terminal), and the
 // back-end's tone.

@@ -1,4 +1,5 @@
-// The calendar time that randomize() reads: the real clock, or a fixed time (--clock).
+// The calendar time that randomize() reads: a key script's <clock N>, else a fixed time
+// (--clock), else the real clock. Every reading is recorded when the run is (--record).
 #pragma once
 
 #include <cstdint>

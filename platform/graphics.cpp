@@ -37,7 +37,9 @@ struct Page {
 // the drawing calls reach it without a guard.
 Page the_page;
 
-inline Page& page() { return the_page; }
+inline Page& page() {
+  return the_page;
+}
 
 void reset_state(Page& p) {
   p.state = State{};
@@ -336,6 +338,19 @@ const std::vector<std::uint8_t>& screen_before_close() {
 }
 std::uint64_t screen_generation() {
   return page().generation;
+}
+
+void enlarge_page(int k) {
+  Page& p = page();
+  p.width *= k;
+  p.height *= k;
+  p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 0);
+  State& s = p.state;
+  s.vp_left *= k;
+  s.vp_top *= k;
+  s.vp_right = (s.vp_right + 1) * k - 1;
+  s.vp_bottom = (s.vp_bottom + 1) * k - 1;
+  ++p.generation;
 }
 
 }  // namespace vf

@@ -60,6 +60,11 @@ void getpalette(palettetype* palette);
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);
 
+// The page becomes k times as wide and as high, cleared, with the viewport's corners moved to
+// the same places on it; every other setting stays. For drawing a poster in a process of its
+// own: the screen's size is not changed back.
+void enlarge_page(int k);
+
 // Read access for back-ends and tests.
 int screen_width();
 int screen_height();

@@ -4,16 +4,31 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/recording.h"
 
 namespace vf {
 namespace {
 
+// A script's <clock N>: the value of one clock reading, made once `keys_before` script keys
+// have been read.
+struct ScriptClock {
+  std::size_t keys_before;
+  std::int64_t value;
+};
+
 struct Keyboard {
-  std::deque<KeyPress> script;
+  std::deque<KeyPress> script;     // the script's keys not yet pressed
   int seen_by_kbhit = 0;           // kbhit() calls since the script's head became the head
-  std::deque<std::uint8_t> typed;  // codes of presses under way (a script key being read)
+  std::deque<std::uint8_t> typed;  // codes of presses under way (waiting to be read)
   std::deque<std::uint8_t> real;   // codes from the back-end's real keyboard
   long long kbhits = 0;
+  // The script's clock readings, and how far the script's keys have been read.
+  std::deque<ScriptClock> clocks;
+  std::optional<std::int64_t> clock_value;  // the last <clock N> used
+  std::size_t script_keys_read = 0;
+  std::size_t script_codes_unread = 0;  // codes of the last pressed script key still in `typed`
+  int quiet = 0;  // kbhit() calls that reported nothing since the last press (for recordings)
+  long long pressed_at = 0;  // kbhit() calls made before the last press (for <close>)
 };
 
 // Built before main runs, so that every kbhit reaches it without a guard.
@@ -21,54 +36,116 @@ Keyboard the_keyboard;
 
 inline Keyboard& kb() { return the_keyboard; }
 
+// Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
+// read).
+void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
+  for (std::uint8_t c : codes) k.typed.push_back(c);
+  if (recording()) record_press(codes, quiet);
+  k.quiet = 0;
+  k.pressed_at = k.kbhits;
+}
+
+// kbhit() calls made since the last press, before the one under way.
+long long calls_since_press(const Keyboard& k) {
+  return k.kbhits - 1 - k.pressed_at;
+}
+
+// The program ends at once (a <close> reached, or the window closed): recorded with the
+// kbhit() calls since the last press, or as at a blocking read (calls < 0).
+[[noreturn]] void end_at_once(long long calls) {
+  if (recording()) record_close(calls);
+  throw ProgramEnd{0};
+}
+
 // The script's head is pressed now: its codes become waiting keys.
-void press_script_head(Keyboard& k) {
-  for (std::uint8_t c : k.script.front().codes) k.typed.push_back(c);
+void press_script_head(Keyboard& k, int quiet) {
+  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
+  k.script_codes_unread = k.script.front().codes.size();
+  press(k, k.script.front().codes, quiet);
   k.script.pop_front();
   k.seen_by_kbhit = 0;
+}
+
+// Real keys wait behind the script; once it is done they are pressed as they come.
+void press_real(Keyboard& k, int quiet) {
+  if (!k.script.empty() || k.real.empty()) return;
+  press(k, std::vector<std::uint8_t>(k.real.begin(), k.real.end()), quiet);
+  k.real.clear();
 }
 
 }  // namespace
 
 void keyboard_load(std::vector<KeyPress> script) {
   Keyboard& k = kb();
-  k.script.assign(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end()));
-  k.seen_by_kbhit = 0;
-  k.typed.clear();
-  k.real.clear();
-  k.kbhits = 0;
+  k = Keyboard{};
+  for (KeyPress& p : script) {
+    if (p.clock)
+      k.clocks.push_back({k.script.size(), *p.clock});
+    else
+      k.script.push_back(std::move(p));
+  }
 }
 
 int kbhit() {
   Keyboard& k = kb();
   ++k.kbhits;
-  backend().poll(k.real);
+  if (!k.script.empty()) {
+    const KeyPress& head = k.script.front();
+    if (head.close && head.after >= 0 && calls_since_press(k) >= head.after)
+      end_at_once(calls_since_press(k));
+  }
+  try {
+    backend().poll(k.real);
+  } catch (const ProgramEnd&) {  // the window was closed while the program drew
+    if (recording()) record_close(calls_since_press(k));
+    throw;
+  }
+  if (!k.real.empty()) press_real(k, k.typed.empty() ? k.quiet : 0);
   if (!k.typed.empty()) return 1;
   if (!k.script.empty()) {
-    // Real keys wait behind the script; a script key reaches kbhit only when pressed "during
-    // drawing", from the (after + 1)-th call on.
+    // A script key reaches kbhit only when pressed "during drawing", from the (after + 1)-th
+    // call on.
     const int after = k.script.front().after;
     if (after >= 0 && ++k.seen_by_kbhit > after) {
-      press_script_head(k);
+      press_script_head(k, k.quiet);
       return 1;
     }
-    return 0;
   }
-  return k.real.empty() ? 0 : 1;
+  ++k.quiet;
+  return 0;
 }
 
 int getch() {
   Keyboard& k = kb();
-  if (k.typed.empty() && !k.script.empty()) press_script_head(k);
-  std::deque<std::uint8_t>& from = k.typed.empty() ? k.real : k.typed;
-  while (from.empty()) backend().wait(from);
-  const int code = from.front();
-  from.pop_front();
+  if (k.typed.empty() && !k.script.empty()) press_script_head(k, -1);
+  press_real(k, k.typed.empty() ? -1 : 0);
+  while (k.typed.empty()) {
+    backend().wait(k.real);
+    press_real(k, -1);
+  }
+  const int code = k.typed.front();
+  k.typed.pop_front();
+  if (k.script_codes_unread > 0 && --k.script_codes_unread == 0) ++k.script_keys_read;
+  if (recording()) record_read();
   return code;
 }
 
 int getche() {
   return getch();
+}
+
+std::optional<std::int64_t> script_clock_reading() {
+  Keyboard& k = kb();
+  // Readings the script placed before keys already read were not made: they only set the value.
+  while (!k.clocks.empty() && k.clocks.front().keys_before < k.script_keys_read) {
+    k.clock_value = k.clocks.front().value;
+    k.clocks.pop_front();
+  }
+  if (!k.clocks.empty() && k.clocks.front().keys_before == k.script_keys_read) {
+    k.clock_value = k.clocks.front().value;
+    k.clocks.pop_front();
+  }
+  return k.clock_value;
 }
 
 long long kbhit_count() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vf {
@@ -10,9 +11,15 @@ namespace vf {
 // One key press of a script: its codes (one, or 0 and a scan code) and, for a key pressed
 // while the program draws, the number of kbhit() calls that still report nothing (-1: the key
 // is pressed only when the program waits for one in a blocking read).
+// A script's <clock N> item is a KeyPress with no codes and `clock` set: the value of one
+// reading of the calendar clock. A <close> item (`close` set, no codes) ends the program at once,
+// as closing the window does: with <after N>, in the (N+1)-th kbhit() call after the previous
+// key was pressed (every call counts); without, at the next blocking read.
 struct KeyPress {
   std::vector<std::uint8_t> codes;
   int after = -1;
+  std::optional<std::int64_t> clock = std::nullopt;
+  bool close = false;
   bool operator==(const KeyPress&) const = default;
 };
 
@@ -22,6 +29,11 @@ void keyboard_load(std::vector<KeyPress> script);
 int getch();   // waits for a key; 0..255, no echo
 int getche();  // the same; the echo goes to the text console, hidden while graphics is shown
 int kbhit();   // non-zero when a key waits; the key stays
+
+// The value a script's <clock N> gives the calendar clock's reading being made now: the next
+// <clock N> once the script keys before it have been read, else the last one used; nothing when
+// the script has given none.
+std::optional<std::int64_t> script_clock_reading();
 
 // Number of kbhit() calls since the last keyboard_load (for tests and benchmarks).
 long long kbhit_count();

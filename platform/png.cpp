@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/graphics.h"
 #include "platform/safe_file.h"
@@ -143,6 +144,14 @@ bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>
   const bool written = write_png(file, pixels, width, height, error);
   path = file.path();
   return written;
+}
+
+std::string dated_png_name(const std::string& stem, std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", &local);
+  return stem + stamp;
 }
 
 }  // namespace vf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ Rgb palette_rgb(int colour);
 // bits 5, 4, 3 the same at one-third; a two-thirds bit alone gives 0xC0, a one-third bit alone
 // 0x40, both 0xFF.
 Rgb ega_rgb(int code);
+
+// STEM-YYYYMMDD-HHMMSS.png for the local time t: the names of the window's screenshots and
+// posters.
+std::string dated_png_name(const std::string& stem, std::time_t t);
 
 // Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the
 // new one is complete; false and the system's reason on failure, with what was at the path

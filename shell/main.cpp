@@ -13,6 +13,8 @@
 #include "platform/keyboard.h"
 #include "platform/messages.h"
 #include "platform/png.h"
+#include "platform/poster.h"
+#include "platform/recording.h"
 #include "platform/sdl/window.h"
 #include "shell/options.h"
 #include "shell/program.h"
@@ -41,11 +43,51 @@ bool install_backend(const Options& o) {
   return true;
 }
 
+// An argument as a POSIX shell reads it back: as it stands when it is plain, else in single
+// quotes; bytes that are not printable ASCII as \xHH, so that a comment line stays one line of
+// text.
+std::string shell_word(std::string_view arg) {
+  const bool plain = !arg.empty() && arg.find_first_not_of(
+                                         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                         "0123456789-_=./:,+@%") == std::string_view::npos;
+  if (plain) return std::string(arg);
+  std::string r = "'";
+  for (const char ch : arg) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (ch == '\'') {
+      r += "'\\''";
+    } else if (c >= 32 && c < 127) {
+      r += ch;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      r += hex;
+    }
+  }
+  return r + "'";
+}
+
+// The comment lines that head a recording: the version, how it was made, how to replay it.
+std::string recording_header(const Options& o, const std::vector<std::string_view>& args) {
+  std::string command = "vgafractals";
+  for (const std::string_view a : args) command += " " + shell_word(a);
+  const std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
+  return "# vgafractals " VF_VERSION
+         " recording\n"
+         "# command line: " +
+         command +
+         "\n"
+         "# replay: vgafractals --headless --size " +
+         size + " --keys @" + shell_word(o.record) + " --screenshot replay.png\n";
+}
+
 // Runs the program; returns the exit status.
-int run(const Options& o) {
+int run(const Options& o, const std::vector<std::string_view>& args) {
   configure_screen(o.width, o.height);
   set_fixed_clock(o.clock);
   keyboard_load(o.keys);
+  if (!o.record.empty()) start_recording(recording_header(o, args));
+  set_poster_options(o.poster_k(), o.poster);
   if (!install_backend(o)) return 1;
 
   int status = 0;
@@ -66,6 +108,14 @@ int run(const Options& o) {
       report_failure("could not write the screenshot '" + o.screenshot + "'", error);
       status = 1;
     }
+  }
+  if (std::string error; !write_end_poster(error)) {
+    report_failure("could not make the poster '" + o.poster + "'", error);
+    status = 1;
+  }
+  if (std::string error; !o.record.empty() && !write_recording(o.record, error)) {
+    report_failure("could not write the recording '" + o.record + "'", error);
+    status = 1;
   }
   set_backend(nullptr);  // closes the window
   return status;
@@ -93,7 +143,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return vf::run(parsed.options);
+    return vf::run(parsed.options, args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vgafractals: %s\n", e.what());
     return 1;

@@ -26,7 +26,20 @@ struct OptionKind {
   Handler apply;
 };
 
+// --keys @FILE: the script from a file ("@-": standard input); errors name its line and column.
+std::string set_keys_from_file(Options& o, const std::string& name) {
+  const std::string where = name == "-" ? "standard input" : quoted(name);
+  std::string text, why;
+  if (!read_script_file(name, text, why)) return "cannot read the key script " + where + ": " + why;
+  KeyScriptError e;
+  if (parse_key_script(text, o.keys, e, ScriptForm::file)) return {};
+  const auto [line, column] = line_and_column(text, e.position);
+  return "bad key script in " + where + ", line " + std::to_string(line) + ", column " +
+         std::to_string(column) + ": " + quoted(e.text) + " is not understood";
+}
+
 std::string set_keys(Options& o, std::string_view value) {
+  if (value.starts_with("@")) return set_keys_from_file(o, std::string(value.substr(1)));
   KeyScriptError e;
   if (parse_key_script(value, o.keys, e)) return {};
   return "bad key script for --keys: " + quoted(e.text) + " at character " +
@@ -63,16 +76,45 @@ std::string set_scale(Options& o, std::string_view value) {
   return {};
 }
 
-std::string set_screenshot(Options& o, std::string_view value) {
-  if (value.empty()) return "missing file name for --screenshot";
-  // The file is a PNG whatever its name says, so its name must say so.
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  std::string ending(value.substr(value.size() < 4 ? 0 : value.size() - 4));
-  for (char& c : ending) c = lower(c);
-  if (ending != ".png")
-    return "bad file name " + quoted(value) + " for --screenshot: it must end in .png";
-  o.screenshot = std::string(value);
+// An option naming a file to write; with `png`, a PNG file, whose name must say so, since the
+// file is a PNG whatever its name says.
+Handler file_name(std::string Options::*member, std::string_view option, bool png = false) {
+  return [member, option, png](Options& o, std::string_view value) {
+    if (value.empty()) return "missing file name for " + std::string(option);
+    if (png) {
+      const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      };
+      std::string ending(value.substr(value.size() < 4 ? 0 : value.size() - 4));
+      for (char& c : ending) c = lower(c);
+      if (ending != ".png")
+        return "bad file name " + quoted(value) + " for " + std::string(option) +
+               ": it must end in .png";
+    }
+    o.*member = std::string(value);
+    return std::string();
+  };
+}
+
+std::string set_poster_scale(Options& o, std::string_view value) {
+  const auto n = parse_decimal(value, kMaxPosterSide);
+  if (!n || *n == 0)
+    return "bad scale " + quoted(value) + " for --poster-scale: a whole number, 1 or more";
+  o.poster_scale = static_cast<int>(*n);
   return {};
+}
+
+// The poster's size, once the screen's is known: at most kMaxPosterSide on each axis. Checked
+// when a poster is asked for on the command line; a window's F9 with the default scale on a
+// large screen is refused when pressed.
+std::string check_poster(const Options& o) {
+  if (o.poster.empty() && o.poster_scale == 0) return {};
+  const long long w = 1LL * o.width * o.poster_k(), h = 1LL * o.height * o.poster_k();
+  if (w <= kMaxPosterSide && h <= kMaxPosterSide) return {};
+  return "--poster-scale " + std::to_string(o.poster_k()) + " would make a poster of " +
+         std::to_string(w) + " x " + std::to_string(h) + " pixels from a " +
+         std::to_string(o.width) + " x " + std::to_string(o.height) + " screen: at most " +
+         std::to_string(kMaxPosterSide) + " pixels on each axis";
 }
 
 Handler flag(bool Options::*member) {
@@ -82,14 +124,17 @@ Handler flag(bool Options::*member) {
   };
 }
 
-const std::array<OptionKind, 11>& option_kinds() {
-  static const std::array<OptionKind, 11> kOptionKinds{{
+const std::array<OptionKind, 14>& option_kinds() {
+  static const std::array<OptionKind, 14> kOptionKinds{{
       {"--headless", false, flag(&Options::headless)},
       {"--keys", true, set_keys},
       {"--clock", true, set_clock},
       {"--size", true, set_size},
-      {"--screenshot", true, set_screenshot},
+      {"--screenshot", true, file_name(&Options::screenshot, "--screenshot", true)},
       {"--scale", true, set_scale},
+      {"--record", true, file_name(&Options::record, "--record")},
+      {"--poster", true, file_name(&Options::poster, "--poster", true)},
+      {"--poster-scale", true, set_poster_scale},
       {"--fullscreen", false, flag(&Options::fullscreen)},
       {"--mute", false, flag(&Options::mute)},
       {"--help", false, flag(&Options::help)},
@@ -135,12 +180,14 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     r.error = kind->apply(r.options, value);
     if (!r.error.empty() || r.options.help || r.options.version) return r;
   }
+  r.error = check_poster(r.options);
   return r;
 }
 
 std::string usage() {
   return "usage: vgafractals [--headless] [--keys SCRIPT] [--clock SECONDS] [--size WxH]\n"
          "                   [--screenshot FILE.png] [--scale N] [--fullscreen] [--mute]\n"
+         "                   [--record FILE] [--poster FILE.png] [--poster-scale K]\n"
          "                   [-h | --help] [--version]\n";
 }
 
@@ -155,11 +202,18 @@ std::string help_text() {
          "                        (names: <Esc> <Tab> <Enter> <Space> <BS> <Up> <Down> <Left>\n"
          "                        <Right> <PgUp> <PgDn> <Home> <End> <Ins> <Del> <F1>..<F10>,\n"
          "                        <lt> for '<', <N> for code N, <after N> before a key pressed\n"
-         "                        while the picture draws)\n"
+         "                        while the picture draws, <clock N> for one clock reading,\n"
+         "                        <close> to end as if the window closed)\n"
+         "  --keys @FILE          the script from a file (@- standard input): line ends are not\n"
+         "                        keys, lines starting with # are comments\n"
          "  --clock SECONDS       a fixed clock for the random seed: the same run every time\n"
          "  --size WxH            screen size, 320 to 8192 on each axis (default 640x480)\n"
          "  --screenshot FILE.png the screen as an indexed PNG when the program ends\n"
          "  --scale N             the window's starting zoom, 1 to 64 (default: what fits)\n"
+         "  --record FILE         write the run's keys, the moments they came and the clock as a\n"
+         "                        script: --headless --keys @FILE replays it exactly\n"
+         "  --poster FILE.png     at the end, the picture again at K times the screen's size\n"
+         "  --poster-scale K      K for posters (default 4; at most 16384 pixels on an axis)\n"
          "  --fullscreen          start full screen\n"
          "  --mute                no audible bell\n"
          "  -h, --help            this text\n"

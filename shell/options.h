@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/poster.h"
 
 namespace vf {
+
+inline constexpr int kDefaultPosterScale = 4;
 
 struct Options {
   bool headless = false;
@@ -19,7 +22,11 @@ struct Options {
   int width = 640;                    // --size
   int height = 480;
   std::string screenshot;  // --screenshot; empty: none
-  int scale = 0;           // --scale; 0: the largest that fits the desktop
+  std::string record;      // --record; empty: none
+  std::string poster;      // --poster; empty: none
+  int poster_scale = 0;    // --poster-scale: posters are K times the screen's size; 0: the default
+  int poster_k() const { return poster_scale ? poster_scale : kDefaultPosterScale; }
+  int scale = 0;  // --scale; 0: the largest that fits the desktop
   bool fullscreen = false;
   bool mute = false;
   bool help = false;     // --help: print the usage and stop

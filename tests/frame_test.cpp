@@ -326,7 +326,7 @@ TEST_P(FrameLoop, RunsPassesFitsAndRestartsInOrder) {
         ++passes;
         return end == 'r' ? PassEnd::restart : PassEnd::stopped;
       },
-      [&] { log += 'F'; });
+      [&](std::int16_t, std::int16_t) { log += 'F'; });
   EXPECT_EQ(log, c.log);
   EXPECT_EQ(static_cast<unsigned char>(bd), c.result);
   EXPECT_TRUE(every_pass_on_fresh_status_line);

@@ -114,7 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"F6", SDLK_F6, kNone, nullptr, {0, 64}},
                     Press{"F7", SDLK_F7, kNone, nullptr, {0, 65}},
                     Press{"F8", SDLK_F8, kNone, nullptr, {0, 66}},
-                    Press{"F9", SDLK_F9, kNone, nullptr, {0, 67}},
                     Press{"F10", SDLK_F10, kNone, nullptr, {0, 68}},
                     // Alt+letter: the letter's text event must not type the letter as well.
                     Press{"Alt+n", SDLK_n, KMOD_LALT, "n", {0, 49}},
@@ -134,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               WindowCommand::toggle_fullscreen},
         Press{"F12", SDLK_F12, kNone, nullptr, {}, WindowCommand::screenshot},
-        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help},
-        Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot}));
+        Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot},
+        Press{"F9", SDLK_F9, kNone, nullptr, {}, WindowCommand::poster},
+        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help}));
 
 // Alt+letter gives the scan code of the letter's key on the classic PC keyboard (the list of
 // the keyboard's letter keys, written out key by key).
@@ -191,7 +191,7 @@ TEST(Keymap, RepeatsReachTheProgramButNotTheWindowKeys) {
   EXPECT_EQ(keys.key_down(SDLK_DOWN, kNone, true).codes, (Codes{0, 80}));
   EXPECT_EQ(keys.key_down(SDLK_BACKSPACE, kNone, true).codes, (Codes{8}));
   EXPECT_EQ(keys.key_down(SDLK_n, KMOD_LALT, true).codes, (Codes{0, 49}));
-  for (SDL_Keycode held : {SDLK_F1, SDLK_F11, SDLK_F12}) {
+  for (SDL_Keycode held : {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12}) {
     const KeyDown down = keys.key_down(held, kNone, true);
     EXPECT_EQ(down.command, WindowCommand::none);
     EXPECT_TRUE(down.codes.empty());

@@ -110,6 +110,10 @@ const ErrorCase kErrors[] = {
     {"after with no key behind it", "ab<after 3>", 2, "<after 3>"},
     {"non-ASCII byte", "ab\xC3\xA9", 2, "\xC3"},
     {"non-ASCII byte inside a name", "<\xC3sc>", 0, "<\xC3sc>"},
+    {"clock without a number", "<clock>1", 0, "<clock>"},
+    {"clock with a sign", "<clock -5>1", 0, "<clock -5>"},
+    {"clock beyond 64 bits", "<clock 9223372036854775808>", 0, "<clock 9223372036854775808>"},
+    {"clock between after and its key", "<after 3><clock 5>x", 9, "<clock 5>"},
 };
 
 TEST(KeyScript, ErrorsGivePositionAndText) {
@@ -119,6 +123,59 @@ TEST(KeyScript, ErrorsGivePositionAndText) {
     EXPECT_FALSE(parse_key_script(c.script, presses, error)) << c.what;
     EXPECT_EQ(error.position, c.position) << c.what;
     EXPECT_EQ(error.text, c.text) << c.what;
+  }
+}
+
+// A clock item is a press with no codes in its place among the keys.
+TEST(KeyScript, ClockItemsStandAmongTheKeys) {
+  std::vector<KeyPress> expected = {
+      {{}, -1, 0}, {{'1'}}, {{}, -1, 9223372036854775807}, {{' '}, 4}};
+  EXPECT_EQ(parse_ok("<clock 0>1<CLOCK 9223372036854775807><after 4> "), expected);
+}
+
+TEST(KeyScript, CloseEndsTheScript) {
+  KeyPress close;
+  close.close = true;
+  KeyPress close_after = close;
+  close_after.after = 12;
+  const std::vector<KeyPress> expected = {{{'1'}}, close_after, close};
+  EXPECT_EQ(parse_ok("1<after 12><close><Close>"), expected);
+}
+
+// From a file, line ends are not keys and a line that starts with '#' is a comment; in a script
+// on the command line both are keys like any other character.
+TEST(KeyScript, FilesHaveLinesAndComments) {
+  const std::string text = "# a recording\n1<after 5>\r\n<Space>#\n#x<Esc>\n\n<10>";
+  std::vector<KeyPress> presses;
+  KeyScriptError error;
+  ASSERT_TRUE(parse_key_script(text, presses, error, ScriptForm::file)) << error.text;
+  const std::vector<KeyPress> expected = {{{'1'}}, {{' '}, 5}, {{'#'}}, {{10}}};
+  EXPECT_EQ(presses, expected);
+  EXPECT_EQ(parse_ok("#1\n").size(), 3u);
+}
+
+struct FileErrorCase {
+  const char* what;
+  std::string text;
+  std::size_t line, column;
+  std::string item;
+};
+
+TEST(KeyScript, FileErrorsGiveLineAndColumn) {
+  const FileErrorCase cases[] = {
+      {"unknown name on line 3", "# c\nab\n  <Foo>x\n", 3, 3, "<Foo>"},
+      {"an item broken over two lines", "1<after\n5>x", 1, 2, "<after"},
+      {"after at the end of the file", "x\n<after 7>\n", 2, 1, "<after 7>"},
+      {"a lone < before CR LF", "ab\r\nc<\r\n", 2, 2, "<"},
+  };
+  for (const FileErrorCase& c : cases) {
+    std::vector<KeyPress> presses;
+    KeyScriptError error;
+    EXPECT_FALSE(parse_key_script(c.text, presses, error, ScriptForm::file)) << c.what;
+    EXPECT_EQ(error.text, c.item) << c.what;
+    EXPECT_EQ(line_and_column(c.text, error.position),
+              (std::pair<std::size_t, std::size_t>{c.line, c.column}))
+        << c.what;
   }
 }
 

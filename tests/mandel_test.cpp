@@ -21,34 +21,10 @@ namespace {
 
 using test::Plane;
 
-// The colour shown for each count 1..32 when the plot test passes, from the documented
-// table (colour numbers taken modulo 16).
-constexpr int kShown[33] = {-1, 1, 2, 14, 4, 10, 6, 9, 9, 9,  10, 11, 12, 13, 14, 15, 0,
-                            1,  2, 3, 4,  5, 6,  7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
-
-// The documented point, written as it stands: z = z * z + c with the complex type's
-// product, |z| the square root of re² + im²; the colour from the table above, or -1 when the
-// plot test leaves the pixel alone.
-struct Described {
-  int count;
-  std::complex<double> z;
-};
-Described described_point(std::complex<double> c) {
-  std::complex<double> z(0, 0);
-  int count = 0;
-  do {
-    z = z * z + c;
-    ++count;
-  } while (!(count >= 32 || std::sqrt(z.real() * z.real() + z.imag() * z.imag()) >= 4));
-  return {count, z};
-}
-int described_colour(std::complex<double> c) {
-  const Described d = described_point(c);
-  const long double x2 = static_cast<long double>(d.z.real()) * d.z.real();
-  const long double y2 = static_cast<long double>(d.z.imag()) * d.z.imag();
-  if (x2 + y2 > 16 && (x2 < 16 || y2 < 16)) return kShown[d.count];
-  return -1;
-}
+using test::Described;
+using test::described_colour;
+using test::described_point;
+using test::kShown;
 
 // The screen the explorer leaves for a region, drawn as documented: the frame and
 // the help line, then three passes (pass i: columns from i + 1 while below maxcol - 1, step 3;

@@ -104,7 +104,7 @@ start() {
   shift
   mkdir -p "$work/cwd"
   (cd "$work/cwd" && DISPLAY=${program_display:-$DISPLAY} SDL_AUDIODRIVER=$audio \
-    exec "$program" --clock $clock "$@") >"$work/stdout" 2>"$work/stderr" &
+    exec "$program" ${clock:+--clock $clock} "$@") >"$work/stdout" 2>"$work/stderr" &
   pid=$!
   window=$(timeout 30 xdotool search --sync --name '^vgafractals' | head -n1)
   if [ -z "$window" ]; then
@@ -320,6 +320,38 @@ start dummy --scale 2
 shows scale-2 "" 2
 press Escape
 ends_with_0 "ESC at the menu"
+
+# --- Run 5: a session recorded with the real clock replays headless ---------------------------
+# Space and 'p' typed while pictures draw, a capture, a zoom typed while the Mandelbrot set
+# draws, F9 for a poster, then the window closed: the recording, replayed headless, ends on the
+# same screen with the same capture and the same poster.
+recorded_clock=$clock
+clock=""
+start dummy --scale 1 --record "$work/session.txt" --screenshot "$work/session.png"
+xdotool key --delay 15 1 space space p
+idle
+press Tab r e c Return Escape
+xdotool key --delay 5 2 Next Next Next Return space
+idle
+press F9
+poster=$(cd "$work/cwd" && ls vgafractals-poster-*.png 2>/dev/null | head -n1)
+[[ "$poster" =~ ^vgafractals-poster-[0-9]{8}-[0-9]{6}\.png$ ]] ||
+  fail "F9 wrote no poster named vgafractals-poster-YYYYMMDD-HHMMSS.png: '$(ls "$work/cwd")'"
+"$python" "$here/window/close_window.py" "$window"
+ends_with_0 "closing the recorded session"
+clock=$recorded_clock
+grep -q '<after ' "$work/session.txt" ||
+  echo "note: no key of the recorded session came while a picture was drawing"
+mkdir -p "$work/replay"
+(cd "$work/replay" && "$program" --headless --size 640x480 --keys "@$work/session.txt" \
+  --screenshot "$work/replay.png" --poster poster.png) >/dev/null 2>"$work/replay.err" ||
+  fail "the replay of the recorded session: $(cat "$work/replay.err")"
+cmp -s "$work/session.png" "$work/replay.png" ||
+  fail "the replay of the recorded session ends on another screen"
+cmp -s "$work/cwd/rec.pcx" "$work/replay/rec.pcx" ||
+  fail "the replay of the recorded session captures another rec.pcx"
+[ -n "$poster" ] && { cmp -s "$work/cwd/$poster" "$work/replay/poster.png" ||
+  fail "the F9 poster differs from the replay's poster"; }
 
 # --- Run 4: closing the window with an X server that is late with a second connection ---------
 # SDL wakes its own event wait with an event sent to the window through a second connection. The

@@ -60,6 +60,7 @@ std::vector<HelpLine> help_card(const Place& place) {
   Lines lines = screen_keys(place);
   const Lines window = {{"", "Window"},
                         {"F1", "this card on / off"},
+                        {"F9", "save a poster of the picture"},
                         {"F11, Alt+Enter", "full screen on / off"},
                         {"F12", "save a PNG screenshot"}};
   lines.insert(lines.end(), window.begin(), window.end());

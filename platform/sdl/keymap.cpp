@@ -141,11 +141,12 @@ KeyDown KeyTranslator::translate(SDL_Keycode key, std::uint16_t modifiers, bool 
   const bool altgr = ctrl && alt;
   drop_text_ = true;
 
-  if (key == SDLK_F1 || key == SDLK_F11 || key == SDLK_F12 ||
+  if (key == SDLK_F1 || key == SDLK_F9 || key == SDLK_F11 || key == SDLK_F12 ||
       (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!repeat) {
       out.command = key == SDLK_F12  ? WindowCommand::screenshot
+                    : key == SDLK_F9 ? WindowCommand::poster
                     : key == SDLK_F1 ? WindowCommand::toggle_help
                                      : WindowCommand::toggle_fullscreen;
     }

@@ -12,7 +12,7 @@
 namespace vf {
 
 // Keys that act on the window itself and never reach the program.
-enum class WindowCommand { none, toggle_fullscreen, screenshot, toggle_help };
+enum class WindowCommand { none, toggle_fullscreen, screenshot, poster, toggle_help };
 
 struct KeyDown {
   std::vector<std::uint8_t> codes;  // what the program reads, in order

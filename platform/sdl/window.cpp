@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/png.h"
+#include "platform/poster.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/extras.h"
 #include "platform/sdl/icon.h"
@@ -42,15 +43,6 @@ constexpr auto kLongestFrame = std::chrono::milliseconds(33);
 // classic keyboard; further presses are dropped, so that a held key does not pile up work that
 // goes on long after it is released.
 constexpr std::size_t kTypeAhead = 32;
-
-// vgafractals-YYYYMMDD-HHMMSS.png for the local time t.
-std::string screenshot_name(std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "vgafractals-%Y%m%d-%H%M%S.png", &local);
-  return name;
-}
 
 class Window final : public Backend {
  public:
@@ -299,12 +291,17 @@ void Window::run(WindowCommand command) {
       presenter_->mark_stale();
       break;
     case WindowCommand::screenshot: {
-      std::string name = screenshot_name(std::time(nullptr));
+      std::string name = dated_png_name("vgafractals", std::time(nullptr));
       std::string error;
       if (write_new_screenshot_png(name, screen_pixels(), screen_width(), screen_height(), error))
         report_saved(name, screen_width(), screen_height());
       else
         report_failure("cannot save the screenshot " + name, error);
+      break;
+    }
+    case WindowCommand::poster: {
+      // The picture again at the poster scale; the title says where it went.
+      SDL_SetWindowTitle(window_, ("vgafractals - " + save_poster_now()).c_str());
       break;
     }
   }

@@ -1,0 +1,24 @@
+// Posters of the two explorers: the region of the picture on the screen computed again at k
+// times the resolution, with the same colours, the same plot test and the same mirror drawing,
+// on every core. Poster pixel (P, Q) stands for the point of screen pixel (P / k, Q / k) in
+// exact fractions, so at k = 1 the poster is the screen's picture without its frame, help line
+// or zoom box, and at k = 4 every 4th pixel is the point of a screen pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/poster.h"
+
+namespace vf {
+
+// The region (xmin, xmax, ymin, ymax) as drawn on a screen of maxcol x maxrow steps, with mirror
+// drawing when mult is 2.
+struct ExplorerView {
+  double xmin, xmax, ymin, ymax;
+  std::int16_t maxcol, maxrow, mult;
+};
+
+PosterDraw mandel_poster(const ExplorerView& view);
+PosterDraw cosh_poster(const ExplorerView& view);
+
+}  // namespace vf
