@@ -300,8 +300,9 @@ void Window::run(WindowCommand command) {
       break;
     }
     case WindowCommand::poster: {
-      // The picture again at the poster scale; the title says where it went.
-      SDL_SetWindowTitle(window_, ("vgafractals - " + save_poster_now()).c_str());
+      // The picture again at the poster scale; the message over the picture says where it went
+      // (the title keeps saying where the program is).
+      save_poster_now();
       break;
     }
   }
