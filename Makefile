@@ -1,6 +1,8 @@
 # make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
 # make test      - install, build, and run every test: release build, sanitizer build, window test
-# make bench     - the benchmarks (BENCH_ARGS="--benchmark_filter=Cosh" picks some)
+# make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
+#                  BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
+#                  runs Google Benchmark's own report
 # make install   - the program, its manual page, icons, desktop entry, metainfo and licences
 #                  under PREFIX (default /usr/local; DESTDIR is honoured); make uninstall
 # make package   - a Debian package of the same files, in build/package
@@ -14,7 +16,8 @@ CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Only the program: no tests, benchmarks or installed files, and none of their packages.
 PROGRAM_ONLY := -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 
-.PHONY: all deps build run test test-release test-asan bench install uninstall package format clean
+.PHONY: all deps build run test test-release test-asan bench bench-raw bench-build install uninstall \
+        package format clean
 all: build
 
 # Every package any target needs.
@@ -45,10 +48,16 @@ test-asan:
 
 test: test-release test-asan
 
-bench:
+# The program, the benchmarks and what else the release folder builds (the window).
+bench-build:
 	@scripts/install-deps.sh bench
 	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_BENCH=ON >/dev/null
-	cmake --build $(RELEASE) -j $(JOBS) --target vf_bench
+	cmake --build $(RELEASE) -j $(JOBS)
+
+bench: bench-build
+	python3 bench/table.py $(RELEASE) $(if $(AGAINST),--against $(AGAINST)) $(BENCH_ARGS)
+
+bench-raw: bench-build
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
 
 # Built in a folder of its own, configured for PREFIX; the copy runs with sudo only when the

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/headless.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
+#include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
 #include "platform/backend.h"
@@ -27,13 +29,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The budget of the development machine with all cores, 640 x 480.
-constexpr double kMandelFirstBudgetMs = 2, kCoshFirstBudgetMs = 16, kCoshZoomedBudgetMs = 50;
+constexpr double kMandelFirstBudgetMs = 0.8, kCoshFirstBudgetMs = 16, kCoshZoomedBudgetMs = 50;
 
 void report(benchmark::State& state, int width, int height, double budget_ms) {
   state.counters["pixels"] = benchmark::Counter(
       static_cast<double>(width) * height,
       benchmark::Counter::kIsIterationInvariantRate);  // screen pixels per second
-  if (width == 640 && state.range(2) == 0) state.counters["budget_ms"] = budget_ms;
+  if (budget_ms > 0 && width == 640 && state.range(2) == 0) state.counters["budget_ms"] = budget_ms;
   state.SetLabel(state.range(2) == 0 ? "all threads" : "");
 }
 
@@ -121,6 +123,26 @@ class ZoomingBackend : public Backend {
   bool cut_ = false;
 };
 
+// The explorer's drawing after `zooms` (see ZoomingBackend), on a screen of state.range(0) x
+// state.range(1) and state.range(2) threads.
+template <char (*Explorer)(char)>
+void zoomed_view(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>& zooms,
+                 double budget_ms) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  explorer_threads(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    bench::start_session(width, height);
+    auto backend = std::make_unique<ZoomingBackend>(zooms);
+    ZoomingBackend* timing = backend.get();
+    set_backend(std::move(backend));
+    bench::run_screen([] { Explorer(0); });
+    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
+    set_backend(nullptr);
+  }
+  explorer_threads(0);
+  report(state, width, height, budget_ms);
+}
+
 // Two zooms on the still point: the first flattens the box to a few rows, the second narrows
 // it to a few columns. Checks on a grid of the final view that every pixel runs 32 iterations.
 std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
@@ -146,19 +168,7 @@ std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
 
 void BM_CoshZoomedIn(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-  const std::vector<std::vector<std::uint8_t>> zooms = zoom_to_still(width, height);
-  explorer_threads(static_cast<int>(state.range(2)));
-  for (auto _ : state) {
-    bench::start_session(width, height);
-    auto backend = std::make_unique<ZoomingBackend>(zooms);
-    ZoomingBackend* timing = backend.get();
-    set_backend(std::move(backend));
-    bench::run_screen([] { cosh1(0); });
-    state.SetIterationTime(std::chrono::duration<double>(timing->end - timing->start).count());
-    set_backend(nullptr);
-  }
-  explorer_threads(0);
-  report(state, width, height, kCoshZoomedBudgetMs);
+  zoomed_view<cosh1>(state, zoom_to_still(width, height), kCoshZoomedBudgetMs);
 }
 
 // The cost of one iteration of the hyperbolic cosine map on one core, over a grid of the still
@@ -189,6 +199,62 @@ void BM_CoshIteration(benchmark::State& state) {
 }
 BENCHMARK(BM_CoshIteration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The Mandelbrot view after the first view's box is shrunk by 30 PgDn and accepted: the drawing
+// of every row, without mirroring, of a region around the main cardioid.
+void BM_MandelZoomed(benchmark::State& state) {
+  std::vector<std::uint8_t> keys;
+  for (int i = 0; i < 30; ++i) keys.insert(keys.end(), {0, 81});
+  keys.insert(keys.end(), {13, 32});  // accept, draw
+  zoomed_view<mandel>(state, {keys}, 0);
+}
+
+// The Mandelbrot pixels of a 1920 x 1080 first view's upper half on one core, with no drawing:
+// each point on its own, or a column at a time (in lanes where the processor has them), with
+// and without the colour.
+void BM_MandelPoints(benchmark::State& state) {
+  const std::int16_t maxcol = 1919, maxrow = 1059;
+  const double delcol = plane_step(-2.7, 1.7, maxcol), delrow = plane_step(-2.0, 2.0, maxrow);
+  std::vector<double> im;
+  for (std::int16_t row = 2; row <= maxrow / 2; ++row)
+    im.push_back(plane_coordinate(-2.0, delrow, row));
+  std::vector<Iterate> ends(im.size());
+  const bool column = state.range(0) == 1, colour = state.range(1) == 1;
+  long long iterations = 0;
+  int sink = 0;
+  for (auto _ : state) {
+    iterations = 0;
+    for (std::int16_t col = 2; col < maxcol - 1; ++col) {
+      const double re = plane_coordinate(-2.7, delcol, col);
+      if (column) {
+        mandel_column(re, im.data(), im.size(), 32, ends.data());
+      } else {
+        for (std::size_t r = 0; r < im.size(); ++r) ends[r] = mandel_point({re, im[r]}, 32);
+      }
+      for (const Iterate& p : ends) {
+        iterations += p.count;
+        if (colour) sink += mandel_colour(p);
+      }
+    }
+    benchmark::DoNotOptimize(sink);
+  }
+  const double pixels = static_cast<double>(maxcol - 3) * static_cast<double>(im.size());
+  state.counters["per_pixel"] = benchmark::Counter(
+      pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_iteration"] = benchmark::Counter(
+      static_cast<double>(iterations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(
+      std::string(column ? (mandel_lanes_available() ? "column, lanes" : "column") : "one point") +
+      (colour ? " + colour" : ""));
+}
+BENCHMARK(BM_MandelPoints)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"column", "colour"})
+    ->Unit(benchmark::kMillisecond);
+
 void sizes_and_threads(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : {std::pair{640, 480}, {1920, 1080}, {3840, 2160}})
     for (int threads : {1, 2, 4, 0}) b->Args({w, h, threads});
@@ -196,6 +262,7 @@ void sizes_and_threads(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_MandelFirstView)->Apply(sizes_and_threads);
+BENCHMARK(BM_MandelZoomed)->Apply(sizes_and_threads);
 BENCHMARK(BM_CoshFirstView)->Apply(sizes_and_threads);
 BENCHMARK(BM_CoshZoomedIn)->Apply(sizes_and_threads);
 

@@ -6,6 +6,7 @@
 
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
+#include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
 #include "platform/graphics.h"
@@ -13,6 +14,12 @@
 #include "shell/graph_on.h"
 
 namespace vf {
+namespace {
+
+// A margin of a relative 2^-40 around 16, far wider than the rounding of a sum of two squares.
+constexpr double kClearlyAbove16 = 16 + 0x1p-36, kClearlyBelow16 = 16 - 0x1p-36;
+
+}  // namespace
 
 Iterate mandel_point(std::complex<double> c, std::int16_t maxiter) {
   // z * z + c with the square written out: the general product (ac - bd, ad + bc) of z with
@@ -46,10 +53,24 @@ int mandel_colour(const Iterate& p) {
   if (m == 7 || m == 8) m = 9;
   if (m == 3) m = 14;
   if (m == 5) m = 10;
-  const long double x2 = static_cast<long double>(p.x) * p.x;
-  const long double y2 = static_cast<long double>(p.y) * p.y;
-  if (x2 + y2 > 16 && (x2 < 16 || y2 < 16)) return m;
-  return -1;
+  // The plot test is x² + y² > 16 and (x² < 16 or y² < 16), in extended reals. A part's square
+  // is below 16 exactly when the part is below 4 in magnitude, squared in double as in extended:
+  // the largest double below 4 squares to 16 - 2^-48 + 2^-102, which rounds (in any rounding
+  // mode) to a number below 16 in both; NaN and infinite parts fail the test in both.
+  const double x2 = p.x * p.x, y2 = p.y * p.y;
+  const bool one_small = (x2 < 16) | (y2 < 16);
+  // The sum of squares in double is within a relative 2^-51 of the exact sum, and so is the
+  // extended one: a double sum clearly away from 16 decides as the extended sum does. (A double
+  // square that overflows makes an infinite sum, and the extended one, still finite, is above
+  // 16 too.) Near 16, and for a NaN sum, the extended sum decides.
+  const double sum = x2 + y2;
+  bool above = sum > kClearlyAbove16;
+  if (!above && !(sum < kClearlyBelow16)) {
+    const long double ex2 = static_cast<long double>(p.x) * p.x;
+    const long double ey2 = static_cast<long double>(p.y) * p.y;
+    above = ex2 + ey2 > 16;
+  }
+  return above && one_small ? m : -1;
 }
 
 namespace {
@@ -62,6 +83,27 @@ std::vector<std::int16_t> mandel_columns(std::int16_t maxcol) {
     for (auto col = static_cast<std::int16_t>(i + 1); col < maxcol - 1; col += 3)
       columns.push_back(col);
   return columns;
+}
+
+// The imaginary parts of rows 0 to last_row.
+std::vector<double> mandel_row_parts(double ymin, double delrow, std::int16_t last_row) {
+  std::vector<double> parts;
+  for (std::int16_t row = 0; row <= last_row; ++row)
+    parts.push_back(plane_coordinate(ymin, delrow, row));
+  return parts;
+}
+
+// The colours of the points cx + i cy[r], r < n.
+void mandel_colours(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
+                    std::int8_t* out) {
+  constexpr std::size_t kPiece = 64;
+  Iterate ends[kPiece];
+  for (std::size_t r = 0; r < n; r += kPiece) {
+    const std::size_t count = n - r < kPiece ? n - r : kPiece;
+    mandel_column(cx, cy + r, count, maxiter, ends);
+    for (std::size_t i = 0; i < count; ++i)
+      out[r + i] = static_cast<std::int8_t>(mandel_colour(ends[i]));
+  }
 }
 
 }  // namespace
@@ -82,10 +124,19 @@ char mandel(char) {
     {
       const std::vector<std::int16_t> columns = mandel_columns(maxcol);
       const auto last_row = static_cast<std::int16_t>(maxrow / mult);
-      PixelPool pixels(columns, 2, last_row, [=](std::int16_t col, std::int16_t row) {
-        const Iterate p = mandel_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiter);
-        return static_cast<std::int8_t>(mandel_colour(p));
-      });
+      // A pixel's real part is its column's, its imaginary part its row's: each is taken once.
+      const std::vector<double> row_parts = mandel_row_parts(ymin, delrow, last_row);
+      const double* im = row_parts.data();
+      PixelPool pixels(
+          columns, 2, last_row,
+          [=](std::int16_t col, std::int16_t row) {
+            const Iterate p =
+                mandel_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiter);
+            return static_cast<std::int8_t>(mandel_colour(p));
+          },
+          [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
+            mandel_colours(plane_coordinate(xmin, delcol, col), im + first_row, rows, maxiter, out);
+          });
       setcolor(6);
       rectangle(0, 0, maxcol, maxrow - 1);
       help_line(maxrow);

@@ -70,11 +70,13 @@ double plane_step(double low, double high, std::int16_t cells) {
   return static_cast<double>((static_cast<long double>(high) - low) / cells);
 }
 
+double plane_coordinate(double low, double step, std::int16_t cell) {
+  return static_cast<double>(low + cell * static_cast<long double>(step));
+}
+
 std::complex<double> pixel_point(double xmin, double delcol, std::int16_t col, double ymin,
                                  double delrow, std::int16_t row) {
-  const auto re = static_cast<double>(xmin + col * static_cast<long double>(delcol));
-  const auto im = static_cast<double>(ymin + row * static_cast<long double>(delrow));
-  return {re, im};
+  return {plane_coordinate(xmin, delcol, col), plane_coordinate(ymin, delrow, row)};
 }
 
 void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rpos,

@@ -30,8 +30,13 @@ void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std:
 // double.
 double plane_step(double low, double high, std::int16_t cells);
 
-// The point of pixel (col, row): (xmin + col * delcol) + i (ymin + row * delrow), each part
-// evaluated in extended precision and rounded to double.
+// One part of a pixel's point along an axis: low + cell * step, evaluated in extended precision
+// and rounded to double. It depends on that axis alone, so a column's real part or a row's
+// imaginary part can be taken once for all the pixels that share it.
+double plane_coordinate(double low, double step, std::int16_t cell);
+
+// The point of pixel (col, row): plane_coordinate(xmin, delcol, col) +
+// i plane_coordinate(ymin, delrow, row).
 std::complex<double> pixel_point(double xmin, double delcol, std::int16_t col, double ymin,
                                  double delrow, std::int16_t row);
 

@@ -3,14 +3,14 @@
 #   run      building the program
 #   install  run, and the files installed beside it (the icons need ImageMagick)
 #   package  install, and the Debian package (its dependencies are found with dpkg-shlibdeps)
-#   bench    run, and the benchmarks
+#   bench    run, and the benchmarks with their table (python3) and window rows (Xvfb)
 #   test     package, and the tests, the benchmarks and the tools the tests check with
 # Usage: install-deps.sh PURPOSE...
 set -euo pipefail
 run=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 install=("${run[@]}" imagemagick gzip)
 package=("${install[@]}" dpkg-dev file)
-bench=("${run[@]}" libbenchmark-dev)
+bench=("${run[@]}" libbenchmark-dev python3 xvfb)
 test=("${package[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
       icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db)
 
