@@ -6,6 +6,9 @@
 # make install   - the program, its manual page, icons, desktop entry, metainfo and licences
 #                  under PREFIX (default /usr/local; DESTDIR is honoured); make uninstall
 # make package   - a Debian package of the same files, in build/package
+# make web       - the web page in build/web (serve it with any static file server)
+# make test-web  - the page in headless Chromium, compared with the native program (also in
+#                  make test; skipped where emscripten or Chromium cannot be installed)
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE := build/release
@@ -15,9 +18,13 @@ PACKAGE_BUILD := build/package
 CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Only the program: no tests, benchmarks or installed files, and none of their packages.
 PROGRAM_ONLY := -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
+WEB := build/web
+WEB_BUILD := build/web-build
+# Debian's emscripten runs node with Debian's modules, and without the fetch that its node lacks.
+EMENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 
-.PHONY: all deps build run test test-release test-asan bench bench-raw bench-build install uninstall \
-        package format clean
+.PHONY: all deps build run test test-release test-asan test-web bench bench-raw bench-build \
+        install uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -46,7 +53,7 @@ test-asan:
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-test: test-release test-asan
+test: test-release test-asan test-web
 
 # The program, the benchmarks and what else the release folder builds (the window).
 bench-build:
@@ -59,6 +66,18 @@ bench: bench-build
 
 bench-raw: bench-build
 	./$(RELEASE)/bench/vf_bench --benchmark_counters_tabular=true $(BENCH_ARGS)
+
+web:
+	@scripts/install-deps.sh web
+	scripts/web-sources.sh $(WEB_BUILD)/sources
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVF_WEB_OUTPUT=$(CURDIR)/$(WEB) >/dev/null
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Skipped (exit 77 of the script) where emscripten or Chromium cannot be had.
+test-web: build
+	@scripts/install-deps.sh test-web || echo "test-web: the web page's packages could not be installed"
+	@tests/web/page_test.sh $(RELEASE)/vgafractals $(WEB) || [ $$? -eq 77 ]
 
 # Built in a folder of its own, configured for PREFIX; the copy runs with sudo only when the
 # destination is not writable. uninstall removes what that install wrote.

@@ -33,6 +33,7 @@ Posters& posters() {
   return p;
 }
 
+#if !defined(__EMSCRIPTEN__)  // the pipe from the drawing process, which the browser has not
 // Reads exactly `bytes` from fd into out; false on a short read.
 bool read_all(int fd, std::uint8_t* out, std::size_t bytes) {
   while (bytes > 0) {
@@ -55,6 +56,7 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t bytes) {
   }
   return true;
 }
+#endif
 
 }  // namespace
 

@@ -183,13 +183,21 @@ bool SafeFile::commit() {
 }
 
 // Gives the complete temporary file the first free name of path_, path_-2, ...: a rename that
-// refuses to replace, or a hard link where the file system cannot do that, so that a file
-// made meanwhile by someone else is never replaced.
+// refuses to replace; or a hard link where the file system cannot do that; or, where it has no
+// hard links either (the browser's file system), the name reserved by creating it exclusively
+// and then replaced by the complete file. A file made meanwhile by someone else is never
+// replaced.
 bool SafeFile::place_keeping() {
-  bool by_link = false;
+  enum class Way { rename_noreplace, link, reserve };
+#ifdef RENAME_NOREPLACE
+  Way way = Way::rename_noreplace;
+#else
+  Way way = Way::link;
+#endif
   for (int n = 1; n <= kMaxNumber; ++n) {
     const std::string name = n == 1 ? path_ : numbered_name(path_, n);
-    if (!by_link) {
+#ifdef RENAME_NOREPLACE
+    if (way == Way::rename_noreplace) {
       if (renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
         path_ = name;
         temp_.clear();
@@ -197,13 +205,33 @@ bool SafeFile::place_keeping() {
       }
       if (errno == EEXIST) continue;
       if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) break;
-      by_link = true;
+      way = Way::link;
     }
-    if (link(temp_.c_str(), name.c_str()) == 0) {
+#endif
+    if (way == Way::link) {
+      if (link(temp_.c_str(), name.c_str()) == 0) {
+        path_ = name;
+        return true;  // commit removes the temporary name
+      }
+      if (errno == EEXIST) continue;
+      if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != ENOTSUP) break;
+      way = Way::reserve;
+    }
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    close(fd);
+    if (rename(temp_.c_str(), name.c_str()) == 0) {
       path_ = name;
-      return true;  // commit removes the temporary name
+      temp_.clear();
+      return true;
     }
-    if (errno != EEXIST) break;
+    const int error = errno;
+    unlink(name.c_str());  // the empty reservation, ours
+    errno = error;
+    break;
   }
   fail(errno);
   return false;

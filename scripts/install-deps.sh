@@ -5,6 +5,8 @@
 #   package  install, and the Debian package (its dependencies are found with dpkg-shlibdeps)
 #   bench    run, and the benchmarks with their table (python3) and window rows (Xvfb)
 #   test     package, and the tests, the benchmarks and the tools the tests check with
+#   web      the web page (emscripten; dpkg-source unpacks the zlib and libpng it compiles)
+#   test-web run, web, and the browser the page is tested in
 # Usage: install-deps.sh PURPOSE...
 set -euo pipefail
 run=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
@@ -13,8 +15,10 @@ package=("${install[@]}" dpkg-dev file)
 bench=("${run[@]}" libbenchmark-dev python3 xvfb)
 test=("${package[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
       icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db)
+web=(cmake make hershey-fonts-data emscripten dpkg-dev)
+test_web=("${run[@]}" "${web[@]}" chromium chromium-driver python3-pil)
 
-[ $# -gt 0 ] || { echo "usage: $0 run|install|package|bench|test..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 run|install|package|bench|test|web|test-web..." >&2; exit 2; }
 packages=()
 for purpose in "$@"; do
   case $purpose in
@@ -23,7 +27,9 @@ for purpose in "$@"; do
     package) packages+=("${package[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     test) packages+=("${test[@]}") ;;
-    *) echo "$0: unknown purpose '$purpose' (run, install, package, bench or test)" >&2; exit 2 ;;
+    web) packages+=("${web[@]}") ;;
+    test-web) packages+=("${test_web[@]}") ;;
+    *) echo "$0: unknown purpose '$purpose' (run, install, package, bench, test, web or test-web)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,13 +1,11 @@
 #include "platform/sdl/keymap.h"
 
-#include <string_view>
-
 namespace vf {
 namespace {
 
-// Scan codes of the extended keys that the program knows.
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81,
-                       kHome = 71, kEnd = 79, kIns = 82, kDel = 83, kF1 = 59;
+constexpr std::uint8_t kUp = kScanUp, kDown = kScanDown, kLeft = kScanLeft, kRight = kScanRight,
+                       kPgUp = kScanPgUp, kPgDn = kScanPgDn, kHome = kScanHome, kEnd = kScanEnd,
+                       kIns = kScanIns, kDel = kScanDel, kF1 = kScanF1;
 
 // The cursor and page keys on their own block. 0: not such a key.
 std::uint8_t navigation_scan_code(SDL_Keycode key) {
@@ -104,20 +102,6 @@ bool is_letter(SDL_Keycode key) {
 }
 
 }  // namespace
-
-std::uint8_t letter_scan_code(char letter) {
-  // The three letter rows of the PC keyboard and the scan code of each row's first key.
-  struct Row {
-    std::string_view keys;
-    std::uint8_t first;
-  };
-  static constexpr Row kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
-  for (const Row& row : kRows) {
-    const auto at = row.keys.find(letter);
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.first + at);
-  }
-  return 0;
-}
 
 std::vector<std::uint8_t> KeyTranslator::end_of_events() {
   std::vector<std::uint8_t> codes;

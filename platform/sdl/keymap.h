@@ -9,15 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/key_codes.h"
+
 namespace vf {
-
-// Keys that act on the window itself and never reach the program.
-enum class WindowCommand { none, toggle_fullscreen, screenshot, poster, toggle_help };
-
-struct KeyDown {
-  std::vector<std::uint8_t> codes;  // what the program reads, in order
-  WindowCommand command = WindowCommand::none;
-};
 
 // A key press arrives as a key event, usually followed by a text event with the character the
 // layout makes of it. Printable characters come from the text event; everything else comes from
@@ -40,8 +34,5 @@ class KeyTranslator {
   bool drop_text_ = false;             // the last key press was translated by key_down
   std::vector<std::uint8_t> pending_;  // a keypad key's cursor key, unless text follows
 };
-
-// The scan code of a letter key on the classic PC keyboard ('a'..'z'); 0 for anything else.
-std::uint8_t letter_scan_code(char letter);
 
 }  // namespace vf
