@@ -1,5 +1,9 @@
 # make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
-# make test      - install, build, and run every test: release build, sanitizer build, window test
+# make test      - install, build, and run every test: release build, sanitizer build, window test,
+#                  the window's two threads under ThreadSanitizer, the web page; then every test
+#                  but the window test built with clang, over libstdc++ and libc++
+# make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
+#                  screens compared with the native program's (not part of `make test`)
 # make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
 #                  BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
 #                  runs Google Benchmark's own report
@@ -13,6 +17,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE := build/release
 ASAN := build/asan
+TSAN := build/tsan
 INSTALL_BUILD := build/install
 PACKAGE_BUILD := build/package
 CONFIGURE := cmake -S . -DCMAKE_BUILD_TYPE=Release
@@ -22,9 +27,15 @@ WEB := build/web
 WEB_BUILD := build/web-build
 # Debian's emscripten runs node with Debian's modules, and without the fetch that its node lacks.
 EMENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+CLANG := build/clang
+LIBCXX := build/libcxx
+GTEST_LIBCXX := build/googletest-libcxx
+# The builds with other compilers: the tests without the benchmarks, run without the window test.
+OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
+NO_WINDOW_TEST := -E '^window_test$$'
 
-.PHONY: all deps build run test test-release test-asan test-web bench bench-raw bench-build \
-        install uninstall package web format clean
+.PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
+        test-web bench bench-raw bench-build install uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -53,7 +64,37 @@ test-asan:
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-test: test-release test-asan test-web
+# The window's threads (the program's and the main one) under ThreadSanitizer: the handovers
+# between them, and the window test's runs of the whole program.
+test-tsan:
+	@scripts/install-deps.sh test
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target vgafractals window_handover_test
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
+	  sh -c './$(TSAN)/tests/window_handover_test && bash tests/window_test.sh $(TSAN)/vgafractals'
+
+test-clang:
+	@scripts/install-deps.sh test
+	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
+	cmake --build $(CLANG) -j $(JOBS)
+	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
+
+# GoogleTest built with libc++ (the system's is built with libstdc++).
+$(GTEST_LIBCXX)/lib/libgtest.a:
+	@scripts/install-deps.sh test
+	scripts/googletest.sh cmake/toolchains/clang-libcxx.cmake $(GTEST_LIBCXX)
+
+test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
+	$(CONFIGURE) -B $(LIBCXX) --toolchain $(CURDIR)/cmake/toolchains/clang-libcxx.cmake \
+	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(GTEST_LIBCXX) $(OTHER) >/dev/null
+	cmake --build $(LIBCXX) -j $(JOBS)
+	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
+
+test-cross: build
+	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals
+
+test: test-release test-asan test-tsan test-clang test-libcxx test-web
 
 # The program, the benchmarks and what else the release folder builds (the window).
 bench-build:

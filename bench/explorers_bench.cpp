@@ -171,16 +171,60 @@ void BM_CoshZoomedIn(benchmark::State& state) {
   zoomed_view<cosh1>(state, zoom_to_still(width, height), kCoshZoomedBudgetMs);
 }
 
-// The cost of one iteration of the hyperbolic cosine map on one core, over a grid of the still
-// part (every point 32 iterations): each point on its own with the complex type, and eight at a
-// time in the written-out arithmetic.
-void BM_CoshIteration(benchmark::State& state) {
+// The points a hyperbolic cosine view computes, in the order it draws them: the columns of the
+// three passes, each from row 2 down (the first view computes a quarter of the screen and
+// mirrors it).
+std::vector<std::complex<double>> cosh_view_points(const Region& r, int width, int height,
+                                                   int mult) {
+  const auto maxcol = static_cast<std::int16_t>(width - 1);
+  const auto maxrow = static_cast<std::int16_t>(height - 1 - 20);
+  const double delcol = plane_step(r.xmin, r.xmax, maxcol);
+  const double delrow = plane_step(r.ymin, r.ymax, maxrow);
   std::vector<std::complex<double>> points;
-  for (int i = 0; i < 64; ++i)
-    for (int j = 0; j < 64; ++j)
-      points.emplace_back(kStillX - 0.05 + 0.1 * i / 64, kStillY - 0.03 + 0.06 * j / 64);
+  for (int i = 1; i <= 3; ++i)
+    for (int col = i + 2; col <= maxcol / mult; col += 3)
+      for (int row = 2; row <= maxrow / mult; ++row)
+        points.push_back(pixel_point(r.xmin, delcol, static_cast<std::int16_t>(col), r.ymin, delrow,
+                                     static_cast<std::int16_t>(row)));
+  return points;
+}
+
+// The views of 640 x 480 that users see: the first view, and the box shrunk by 30 PgDn presses
+// from it and accepted where it opens, centred.
+std::vector<std::complex<double>> cosh_user_view(int view) {
+  Region r{-3.0, 3.0, -3.0, 3.0};
+  if (view == 0) return cosh_view_points(r, 640, 480, 2);
+  const std::int16_t maxcol = 639, maxrow = 459, shrinks = 30;
+  accept_box(
+      static_cast<std::int16_t>(24 + 4 * shrinks), static_cast<std::int16_t>(3 + 3 * shrinks),
+      static_cast<std::int16_t>(maxcol - 24 - 4 * shrinks),
+      static_cast<std::int16_t>(maxrow - 3 - 3 * shrinks), plane_step(r.xmin, r.xmax, maxcol),
+      plane_step(r.ymin, r.ymax, maxrow), r.xmin, r.xmax, r.ymin, r.ymax);
+  return cosh_view_points(r, 640, 480, 1);
+}
+
+// The cost of one iteration of the hyperbolic cosine map on one core, over every point of a
+// view users see (first view, 30 PgDn), each point on its own (the one-point iteration) and
+// eight at a time in the lanes; and over the still part, where every point runs 32 iterations.
+// Before timing, the lanes are checked against the one-point iteration over the whole view.
+void BM_CoshIteration(benchmark::State& state) {
+  const int view = static_cast<int>(state.range(0));
+  std::vector<std::complex<double>> points;
+  if (view < 2) {
+    points = cosh_user_view(view);
+  } else {
+    for (int i = 0; i < 64; ++i)
+      for (int j = 0; j < 64; ++j)
+        points.emplace_back(kStillX - 0.05 + 0.1 * i / 64, kStillY - 0.03 + 0.06 * j / 64);
+  }
   std::vector<Iterate> out(points.size());
-  const bool together = state.range(0) == 1;
+  const bool together = state.range(1) == 1;
+  cosh_points(points.data(), points.size(), 32, out.data());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (!same_iterate(out[i], cosh_point(points[i], 32))) {
+      state.SkipWithError("the lanes differ from the one-point iteration");
+      return;
+    }
   for (auto _ : state) {
     if (together) {
       cosh_points(points.data(), points.size(), 32, out.data());
@@ -195,9 +239,14 @@ void BM_CoshIteration(benchmark::State& state) {
   state.counters["per_iteration"] = benchmark::Counter(
       static_cast<double>(iterations),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetLabel(together ? "eight at a time, written out" : "one point, complex type");
+  state.counters["iterations"] = static_cast<double>(iterations);
+  static const char* const views[] = {"first view", "30 PgDn", "still part"};
+  state.SetLabel(std::string(views[view]) + (together ? ", eight lanes" : ", one point"));
 }
-BENCHMARK(BM_CoshIteration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoshIteration)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"view", "lanes"})
+    ->Unit(benchmark::kMillisecond);
 
 // The Mandelbrot view after the first view's box is shrunk by 30 PgDn and accepted: the drawing
 // of every row, without mirroring, of a region around the main cardioid.

@@ -159,6 +159,11 @@ def explorer_rows(quick):
     for args, what in (("0/colour:1", "one point"), ("1/colour:1", "a column (lanes)")):
         rows.append(("explorers", f"mandel pixels 1920 x 1080 first view, 1 core, {what}",
                      benchmark(f"BM_MandelPoints/column:{args}", 3), None))
+    # The cosh pixels of the views users see (vf_bench also reports the time per iteration).
+    for view, where in ((0, "first view"), (1, "30-PgDn zoom")):
+        for lanes, what in ((0, "one point"), (1, "eight lanes")):
+            rows.append(("explorers", f"cosh pixels 640 x 480 {where}, 1 core, {what}",
+                         benchmark(f"BM_CoshIteration/view:{view}/lanes:{lanes}", 3), None))
     return rows
 
 

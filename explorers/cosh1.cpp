@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "explorers/cosh_map.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
@@ -26,7 +27,7 @@ Iterate cosh_point(std::complex<double> c, std::int16_t maxiteration) {
   std::int16_t count = 0;
   double m;
   do {
-    z = std::cosh(z + c) / std::tan(z - c) + c;
+    z = cosh_step(z, c);
     ++count;
     m = modulus(z);
   } while (!(count >= maxiteration || m >= 10.5));

@@ -1,14 +1,16 @@
 // Eight orbits of z -> cosh(z + c) / tan(z - c) + c side by side.
 //
-// One step of the one-point iteration is three library calls: the complex cosh (a sincos, a cosh
-// and a sinh), the complex tan (a sincos, a sinh and a cosh) and the complex division. Behind
-// them are five real calls (two sincos, two expm1, one exp) and some twenty arithmetic
-// operations, nine of them divisions. Here the real calls are made directly, one after another
-// for all eight orbits so that the processor overlaps them, and the arithmetic runs on two
-// orbits per SSE2 instruction. Each operation is the one the library performs, in its order and
-// precision, in the ranges where the library takes its ordinary path; a step with a part outside
-// them (tiny, huge, not finite) goes through std::cosh, std::tan and the complex division instead.
-// So every iterate has the bits the one-point iteration gives it.
+// One step of the one-point iteration (cosh_step) is a complex cosh (a sincos, a cosh and a
+// sinh), a complex tan (a sincos, a sinh and a cosh) and a complex division. Behind them are five
+// real calls (two sincos, two expm1, one exp: the library's cosh and sinh are computed from expm1
+// and exp) and some twenty arithmetic operations, nine of them divisions. Here the real calls are
+// made directly, one after another for all eight orbits so that the processor overlaps them, and
+// the arithmetic runs on two orbits per vector instruction. Each operation is the one
+// cosh_step performs, in its order and precision, with cosh and sinh expanded as the library
+// computes them, in the ranges where cosh_step takes its ordinary path; a step with a part
+// outside them (tiny, huge, not finite) is made by cosh_step itself. A check on first use
+// compares the lanes with the one-point iteration, so that a library whose cosh or sinh is
+// computed otherwise gets the one-point iteration.
 //
 // Two more savings, both exact:
 // - |z| >= 10.5 is decided without the square root when the sum of squares is plainly above
@@ -18,32 +20,25 @@
 //   escaped. Its count goes to the limit and its last iterate is known without computing it.
 #include "explorers/cosh_orbits.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "explorers/cosh_map.h"
+#include "platform/numeric.h"
+
 namespace vf {
 namespace {
 
-// The library's functions whose formulas the written-out step follows: glibc's complex cosh
-// and tan over its cosh and sinh, and GCC's (12 and later) complex division, on x86-64, where
-// doubles are computed in SSE2 registers (the build forbids contraction into fused operations).
-#if defined(__x86_64__) && defined(__SSE2__) && defined(__GLIBC__) && defined(__GNUC__) && \
-    !defined(__clang__) && __GNUC__ >= 12 && defined(_GLIBCXX_USE_C99_COMPLEX) &&          \
-    _GLIBCXX_USE_C99_COMPLEX
+// The lanes are written with the vector extension of GCC and clang.
+#if defined(__GNUC__)
 #define VF_COSH_WRITTEN_OUT 1
 #endif
 
 using C = std::complex<double>;
 
 #ifdef VF_COSH_WRITTEN_OUT
-
-// The one-point step, as the iteration writes it.
-C library_step(C z, C c) {
-  return std::cosh(z + c) / std::tan(z - c) + c;
-}
 
 bool escaped(double re, double im) {
   const double s = re * re + im * im;
@@ -53,7 +48,7 @@ bool escaped(double re, double im) {
 }
 
 std::uint64_t bits(double v) {
-  return std::bit_cast<std::uint64_t>(v);
+  return double_bits(v);
 }
 
 using Pair = double __attribute__((vector_size(16)));
@@ -76,17 +71,18 @@ constexpr int kLanes = 8;
   return x < 0 ? -x : x;
 }
 
-// The library tests the high 32 bits of |x| against bounds; |x| has a high word below h exactly
-// when |x| is below the double whose high word is h and whose low word is 0.
+// The library's cosh and sinh test the high 32 bits of |x| against bounds; |x| has a high word
+// below h exactly when |x| is below the double whose high word is h and whose low word is 0.
 constexpr double high_word_bound(std::uint32_t h) {
-  return std::bit_cast<double>(static_cast<std::uint64_t>(h) << 32);
+  return double_from_bits(static_cast<std::uint64_t>(h) << 32);
 }
 constexpr double kTiny = high_word_bound(0x3e300000);       // 2^-28: cosh and sinh differ below
 constexpr double kHalfLn2 = high_word_bound(0x3fd62e43);    // cosh from expm1 below, exp above
 constexpr double kOne = high_word_bound(0x3ff00000);        // sinh's two forms
 constexpr double kTwentyTwo = high_word_bound(0x40360000);  // exp alone from here on
 
-// The argument is in the range where the library computes cosh and sinh from expm1 and exp.
+// The argument is in the range where the library computes cosh and sinh from expm1 and exp (and
+// below the bound where complex_cosh and complex_tan scale).
 bool ordinary_hyperbolic(double x) {
   const double m = std::fabs(x);
   return m >= kTiny && m < kTwentyTwo;
@@ -118,8 +114,8 @@ bool ordinary_circular(double x) {
     ch = below_half_ln2 ? small_ch : 0.5 * e + 0.5 / e;
 }
 
-// The complex division (a + ib) / (c + id) as the compiler's run-time library computes it when
-// no scaling is needed: by the ratio of the smaller part of the divisor to the larger. `usual`
+// The complex division (a + ib) / (c + id) as complex_quotient computes it when no scaling is
+// needed: by the ratio of the smaller part of the divisor to the larger. `usual`
 // tells the lanes where that is so.
 [[gnu::always_inline]] inline void divide(Pair a, Pair b, Pair c, Pair d, Pair& x, Pair& y,
                                           PairMask& usual) {
@@ -215,8 +211,8 @@ void step(Lanes& o) {
                ordinary_hyperbolic(bi[l]);
   }
   // The real calls, each for every lane in turn.
-  for (int l = 0; l < kLanes; ++l) sincos(ai[l], &sa[l], &ca[l]);
-  for (int l = 0; l < kLanes; ++l) sincos(br[l], &sb[l], &cb[l]);
+  for (int l = 0; l < kLanes; ++l) sin_cos(ai[l], sa[l], ca[l]);
+  for (int l = 0; l < kLanes; ++l) sin_cos(br[l], sb[l], cb[l]);
   for (int l = 0; l < kLanes; ++l) ta[l] = std::expm1(std::fabs(ar[l]));
   for (int l = 0; l < kLanes; ++l) tb[l] = std::expm1(std::fabs(bi[l]));
   for (int l = 0; l < kLanes; ++l)
@@ -246,7 +242,7 @@ void step(Lanes& o) {
   for (int l = 0; l < kLanes; ++l) {
     if (o.point[l] == kIdle) continue;
     if (!usual[l]) {
-      const C z = library_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
+      const C z = cosh_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
       nzr[l] = z.real();
       nzi[l] = z.imag();
     }
@@ -269,7 +265,7 @@ void run_orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out) {
 }
 
 // Probe points over the first view and the still part near -0.05 - 0.87i, some on the axes.
-bool same_as_library() {
+bool same_as_one_point() {
   std::vector<C> probes;
   for (int i = 0; i <= 12; ++i)
     for (int j = 0; j <= 12; ++j) {
@@ -280,9 +276,7 @@ bool same_as_library() {
   run_orbits(probes.data(), probes.size(), 32, fast.data());
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const Iterate want = cosh_point(probes[i], 32);
-    if (want.count != fast[i].count || bits(want.x) != bits(fast[i].x) ||
-        bits(want.y) != bits(fast[i].y))
-      return false;
+    if (!same_iterate(want, fast[i])) return false;
   }
   return true;
 }
@@ -293,7 +287,7 @@ bool same_as_library() {
 
 bool cosh_points_written_out() {
 #ifdef VF_COSH_WRITTEN_OUT
-  static const bool same = same_as_library();
+  static const bool same = same_as_one_point();
   return same;
 #else
   return false;

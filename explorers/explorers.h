@@ -3,8 +3,11 @@
 // that compute pixels ahead of it share.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
+
+#include "platform/numeric.h"
 
 namespace vf {
 
@@ -17,6 +20,16 @@ struct Iterate {
   std::int16_t count;
   double x, y;
 };
+
+// The same real for the iteration: the same bits, or both NaN. Which NaN an operation gives
+// differs between processors and compilers and never shows: a NaN iterate never escapes, and
+// the colour of its point comes from the count alone.
+inline bool same_value(double a, double b) {
+  return double_bits(a) == double_bits(b) || (std::isnan(a) && std::isnan(b));
+}
+inline bool same_iterate(const Iterate& a, const Iterate& b) {
+  return a.count == b.count && same_value(a.x, b.x) && same_value(a.y, b.y);
+}
 
 // The modulus of the complex type: the square root of re² + im² (not hypot). Like the type's
 // other operations it works in double.

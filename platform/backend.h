@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,15 @@ class Backend {
   // Where the program now is (platform/place.h); the window shows it in its title and help.
   virtual void set_place(const Place& /*place*/) {}
   // News for the user about a file written or not written (platform/messages.h); shown over
-  // the picture, never in the screen. Headless ignores it.
+  // the picture, never in the screen. Headless ignores it. The window takes it on the program's
+  // thread or on its own (an F12 screenshot).
   virtual void show_message(const std::string& /*text*/) {}
+
+  // Runs the program (the screens) to its end, and throws what it threw. The program's keyboard
+  // and drawing calls, and with them poll, wait and beep, happen inside. By default it runs on the
+  // calling thread; the window runs it on a thread of its own while the calling thread, the main
+  // one, takes in the window's events and presents the screen.
+  virtual void run(const std::function<void()>& program) { program(); }
 };
 
 // Installs the back-end (headless with no keys of its own when none is installed).

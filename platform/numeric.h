@@ -7,6 +7,15 @@
 
 namespace vf {
 
+// The bits of a double and back (std::bit_cast, which not every C++ library the program is built
+// with has yet).
+constexpr std::uint64_t double_bits(double v) {
+  return __builtin_bit_cast(std::uint64_t, v);
+}
+constexpr double double_from_bits(std::uint64_t b) {
+  return __builtin_bit_cast(double, b);
+}
+
 // A double constant widened exactly, for expressions evaluated in extended precision.
 // (A literal such as 0.9L is a different number from the double 0.9.)
 constexpr long double ext(double v) {

@@ -4,7 +4,10 @@
 #   install  run, and the files installed beside it (the icons need ImageMagick)
 #   package  install, and the Debian package (its dependencies are found with dpkg-shlibdeps)
 #   bench    run, and the benchmarks with their table (python3) and window rows (Xvfb)
-#   test     package, and the tests, the benchmarks and the tools the tests check with
+#   test     package, and the tests, the benchmarks and the tools the tests check with, and
+#            clang with libc++ for the builds with the other compiler
+#   cross    the build for 64-bit ARM and its run under qemu-user (adds the arm64 architecture
+#            for its libpng)
 #   web      the web page (emscripten; dpkg-source unpacks the zlib and libpng it compiles)
 #   test-web run, web, and the browser the page is tested in
 # Usage: install-deps.sh PURPOSE...
@@ -14,12 +17,15 @@ install=("${run[@]}" imagemagick gzip)
 package=("${install[@]}" dpkg-dev file)
 bench=("${run[@]}" libbenchmark-dev python3 xvfb)
 test=("${package[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
-      icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db)
+      icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db clang libc++-dev
+      libc++abi-dev)
+cross=(cmake make googletest g++-aarch64-linux-gnu qemu-user libpng-dev:arm64)
 web=(cmake make hershey-fonts-data emscripten dpkg-dev)
 test_web=("${run[@]}" "${web[@]}" chromium chromium-driver python3-pil)
 
-[ $# -gt 0 ] || { echo "usage: $0 run|install|package|bench|test|web|test-web..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 run|install|package|bench|test|cross|web|test-web..." >&2; exit 2; }
 packages=()
+add_arch=""
 for purpose in "$@"; do
   case $purpose in
     run) packages+=("${run[@]}") ;;
@@ -27,9 +33,13 @@ for purpose in "$@"; do
     package) packages+=("${package[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     test) packages+=("${test[@]}") ;;
+    cross)
+      packages+=("${cross[@]}")
+      dpkg --print-foreign-architectures | grep -qx arm64 || add_arch=arm64
+      ;;
     web) packages+=("${web[@]}") ;;
     test-web) packages+=("${test_web[@]}") ;;
-    *) echo "$0: unknown purpose '$purpose' (run, install, package, bench, test, web or test-web)" >&2; exit 2 ;;
+    *) echo "$0: unknown purpose '$purpose' (run, install, package, bench, test, cross, web or test-web)" >&2; exit 2 ;;
   esac
 done
 
@@ -37,9 +47,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -z "$add_arch" ] && exit 0
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+[ -z "$add_arch" ] || "${sudo[@]}" dpkg --add-architecture "$add_arch"
 # Other installs may hold the package lock for a while: wait for it rather than fail.
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 echo "Installing: $(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')"

@@ -15,7 +15,7 @@
 #include "platform/png.h"
 #include "platform/poster.h"
 #include "platform/recording.h"
-#include "platform/sdl/window.h"
+#include "platform/window_module.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -30,7 +30,7 @@ bool install_backend(const Options& o) {
     return true;
   }
   std::string error;
-  std::unique_ptr<Backend> window = open_window(
+  std::unique_ptr<Backend> window = open_window_module(
       WindowOptions{.scale = o.scale, .fullscreen = o.fullscreen, .mute = o.mute}, error);
   if (!window) {
     std::fprintf(stderr,
@@ -93,7 +93,7 @@ int run(const Options& o, const std::vector<std::string_view>& args) {
   int status = 0;
   bool ended_at_once = false;  // the script ran out at a key wait, or the window was closed
   try {
-    run_program();
+    backend().run(run_program);
   } catch (const ProgramEnd& end) {
     status = end.status;
     ended_at_once = true;

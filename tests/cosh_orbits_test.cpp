@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -19,7 +18,8 @@ namespace {
 
 using C = std::complex<double>;
 
-// The orbit as the library's complex type computes it, step by step.
+// The orbit as the library's complex type computes it, step by step (where it is the reference;
+// elsewhere the written-out step).
 Iterate library_orbit(C c, int limit) {
   const auto [count, z] = test::described_cosh_orbit(c, limit);
   return {static_cast<std::int16_t>(count), z.real(), z.imag()};
@@ -31,22 +31,21 @@ std::string describe(C c) {
   return text;
 }
 
-// Every orbit has the count and the bits of the last iterate the library gives it.
+// Every orbit, in the lanes and in the one-point iteration, has the count and the bits of the
+// last iterate the library gives it (any NaN for a NaN).
 void expect_library_orbits(const std::vector<C>& points, std::int16_t limit) {
   std::vector<Iterate> got(points.size(), Iterate{-7, 1.5, 2.5});
   cosh_points(points.data(), points.size(), limit, got.data());
   int wrong = 0;
   for (std::size_t i = 0; i < points.size() && wrong < 5; ++i) {
     const Iterate want = library_orbit(points[i], limit);
-    const bool same =
-        got[i].count == want.count &&
-        std::bit_cast<std::uint64_t>(got[i].x) == std::bit_cast<std::uint64_t>(want.x) &&
-        std::bit_cast<std::uint64_t>(got[i].y) == std::bit_cast<std::uint64_t>(want.y);
-    if (!same) {
+    const Iterate one = cosh_point(points[i], limit);
+    if (!same_iterate(got[i], want) || !same_iterate(one, want)) {
       ++wrong;
-      ADD_FAILURE() << describe(points[i]) << " limit " << limit << ": count " << got[i].count
-                    << " (" << got[i].x << ", " << got[i].y << "), library " << want.count << " ("
-                    << want.x << ", " << want.y << ")";
+      ADD_FAILURE() << describe(points[i]) << " limit " << limit << ": lanes " << got[i].count
+                    << " (" << got[i].x << ", " << got[i].y << "), one point " << one.count << " ("
+                    << one.x << ", " << one.y << "), library " << want.count << " (" << want.x
+                    << ", " << want.y << ")";
     }
   }
 }
@@ -59,11 +58,13 @@ std::vector<C> grid(double xmin, double xmax, double ymin, double ymax, int acro
   return points;
 }
 
-TEST(CoshOrbits, WrittenOutOnThisMachine) {
-#if defined(__x86_64__) && defined(__GLIBC__)
+// The lanes are compiled wherever the compiler has vector types, and their check finds the
+// one-point iteration's values on every machine the program is checked on.
+TEST(CoshOrbits, LanesOnThisMachine) {
+#if defined(__GNUC__)
   EXPECT_TRUE(cosh_points_written_out());
 #else
-  GTEST_SKIP() << "the written-out arithmetic is for x86-64 with glibc";
+  GTEST_SKIP() << "no vector types: the one-point iteration for every point";
 #endif
 }
 

@@ -17,15 +17,33 @@
 #include <thread>
 #include <vector>
 
+#include "explorers/cosh_map.h"
 #include "explorers/pixel_pool.h"
 #include "platform/graphics.h"
 #include "tests/harness.h"
 
 namespace vf::test {
 
-// The documented orbit of the hyperbolic cosine explorer, with the library's complex type:
-// z = cosh(z + c) / tan(z - c) + c from 0, m = |z| the root of re² + im², until `limit`
-// iterations or m >= 10.5.
+// Whether the library's complex cosh, tan and division are the ones the explorer's written-out
+// formulas follow: x86-64 glibc's with libgcc's division (g++, or clang with libstdc++). There
+// the tests compare with the library itself; elsewhere (libc++'s own complex functions, other
+// processors whose library contracts multiply-adds) the written-out step, which these tests
+// prove equal to the library here, is the reference.
+#if defined(__x86_64__) && defined(__GLIBC__) && !defined(_LIBCPP_VERSION)
+inline constexpr bool kLibraryComplexIsReference = true;
+#else
+inline constexpr bool kLibraryComplexIsReference = false;
+#endif
+
+// One step of the documented map, z = cosh(z + c) / tan(z - c) + c, with the library's complex
+// type where it is the reference.
+inline std::complex<double> described_cosh_step(std::complex<double> z, std::complex<double> c) {
+  if constexpr (kLibraryComplexIsReference) return std::cosh(z + c) / std::tan(z - c) + c;
+  return cosh_step(z, c);
+}
+
+// The documented orbit of the hyperbolic cosine explorer: z = cosh(z + c) / tan(z - c) + c from
+// 0, m = |z| the root of re² + im², until `limit` iterations or m >= 10.5.
 struct CoshOrbit {
   int count;
   std::complex<double> z;
@@ -35,7 +53,7 @@ inline CoshOrbit described_cosh_orbit(std::complex<double> c, int limit) {
   int count = 0;
   double m;
   do {
-    z = std::cosh(z + c) / std::tan(z - c) + c;
+    z = described_cosh_step(z, c);
     ++count;
     m = std::sqrt(z.real() * z.real() + z.imag() * z.imag());
   } while (!(count >= limit || m >= 10.5));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -180,6 +181,10 @@ using Precisions = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(Fit, Precisions);
 
 TYPED_TEST(Fit, KnownBoxesGiveTheScalesAndOffsets) {
+  if (std::is_same_v<TypeParam, long double> && std::numeric_limits<long double>::digits != 64)
+    GTEST_SKIP() << "the expected values are those of the 80-bit extended format (64-bit "
+                    "significand); long double here has "
+                 << std::numeric_limits<long double>::digits << " bits";
   for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
     SCOPED_TRACE(i);
     const Box& b = kBoxes[i];

@@ -68,6 +68,9 @@ quiet_pass() {  # quiet_pass WHAT BAD_REGEX COMMAND...
 expect=(bin/vgafractals share/man/man6/vgafractals.6.gz share/doc/vgafractals/LICENSE
         share/doc/vgafractals/copyright share/doc/vgafractals/changelog.gz)
 for n in 16 32 48 64 128 256; do expect+=("share/icons/hicolor/${n}x${n}/apps/vgafractals.png"); done
+# The window's module, where the program looks for it, in a build with the window.
+[ -f "$build/vgafractals-window.so" ] &&
+  expect+=("$(cache_value CMAKE_INSTALL_LIBDIR)/vgafractals/vgafractals-window.so")
 for f in "${expect[@]}"; do
   grep -qx "$f" "$work/installed.txt" || fail "not installed: $f"
 done

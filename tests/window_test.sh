@@ -2,11 +2,13 @@
 # The window in a real X server (Xvfb): keys typed with xdotool, the window's pixels read back
 # from the server and compared, pixel for pixel after scaling down, with what a headless run of
 # the same keys and clock shows; typing a file name for a capture, the bell, the F12 screenshot,
-# resizing the window, and closing it (also with a server that is late with the program's second
-# connection). Then what the window adds over the screen, which must never reach the screen
-# itself: the title at each screen, the icon, the help card (F1), the messages after saves, the
-# mouse over an explorer (its gestures type keys), the filtered picture of a window smaller than
-# the screen, and --scale reduced to fit the display (with a window manager).
+# resizing the window, and closing it (also while it draws, and with a server that is late with the
+# program's second connection). Before the X server starts: the window's module, loaded only when a
+# window opens, and what happens when it, SDL or a display is missing. Then what the window adds
+# over the screen, which must never reach the screen itself: the title at each screen, the icon,
+# the help card (F1), the messages after saves, the mouse over an explorer (its gestures type
+# keys), the filtered picture of a window smaller than the screen, and --scale reduced to fit the
+# display (with a window manager).
 #
 # usage: window_test.sh PROGRAM
 set -u
@@ -17,9 +19,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/script_helpers.sh"
 # The headless runs that the window is compared with need the command line's options.
 require_headless_options "$program"
-find_pil_python
-python=$pil_python
-[ -n "$python" ] || skip "no python3 with Pillow to compare the pictures"
+module=$(dirname "$program")/vgafractals-window.so
+[ -f "$module" ] || skip "the program is built without its window"
 clock=1000
 # X and SDL libraries leave memory behind at exit that is not the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
@@ -66,10 +67,65 @@ start_xvfb() {
   return 1
 }
 
+# --- Without a window: SDL is not loaded, and a window that cannot open says why ---------------
+# The program itself does not link SDL; a headless run and --version do not load it.
+ldd "$program" | grep -q libSDL2 && fail "the program links SDL: $(ldd "$program" | grep libSDL2)"
+for run in "--version" "--headless --keys 4"; do
+  LD_DEBUG=libs "$program" $run >/dev/null 2>"$work/libs"
+  grep -q 'calling init: .*libSDL2' "$work/libs" && fail "'$run' loads SDL"
+done
+
+# Runs the program with what it needs to open the window missing; it must end at once (well within
+# 10 s) with status 1 and a message that names the cause and suggests --headless. ENV are
+# variables for env, then the program's path and options.
+refuses_window() {
+  local cause=$1 expected=$2
+  shift 2
+  local start=$SECONDS status=0
+  timeout 10 env "$@" --clock $clock >"$work/refused.out" 2>"$work/refused.err" </dev/null ||
+    status=$?
+  if [ $status -ne 1 ]; then
+    fail "$cause: status $status, not 1 (after $((SECONDS - start)) s)"
+  elif ! grep -q -- "$expected" "$work/refused.err" || ! grep -q -- "--headless" "$work/refused.err"
+  then
+    fail "$cause: the message does not say '$expected' and suggest --headless:"
+    cat "$work/refused.err"
+  fi
+}
+
+# No display: SDL would fall back to a driver that shows nothing, and the program would wait for
+# keys nobody can type.
+refuses_window "no display" "no display" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program"
+# ... unless that driver is asked for: then the window is drawn where nobody sees it, and keys
+# come from --keys.
+status=0
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy   "$program" --clock $clock --keys 4 >/dev/null 2>"$work/offscreen.err" || status=$?
+[ $status -eq 0 ] || { fail "SDL_VIDEODRIVER=offscreen: status $status"; cat "$work/offscreen.err"; }
+
+# The program without its module beside it (nor where an installation puts it): the window
+# cannot open, headless runs work.
+mkdir -p "$work/alone"
+cp "$program" "$work/alone/"
+alone=$work/alone/$(basename "$program")
+refuses_window "no window module" "window module" "$alone"
+status=0
+(cd "$work/alone" && "$alone" --headless --keys 4 --screenshot alone.png) || status=$?
+[ $status -eq 0 ] && [ -s "$work/alone/alone.png" ] ||
+  fail "a headless run without the window module: status $status"
+
+# SDL that cannot be loaded (a file in its name that is no library).
+mkdir -p "$work/broken-sdl"
+echo "not a library" >"$work/broken-sdl/libSDL2-2.0.so.0"
+refuses_window "SDL that cannot be loaded" "cannot load the window module" \
+  LD_LIBRARY_PATH="$work/broken-sdl" "$program"
+
 if ! start_xvfb; then
   cat "$work/xvfb.log"
   skip "Xvfb cannot start"
 fi
+find_pil_python
+python=$pil_python
+[ -n "$python" ] || skip "no python3 with Pillow to compare the pictures"
 
 # CPU time (clock ticks) the program has used so far.
 cpu_ticks() {
@@ -287,8 +343,9 @@ press Escape
 script="${script}2<Esc>"
 shows explorer-left "$script" 1
 
-# A window of another shape: the largest whole factor that fits, centred, black around it.
-for size in "1000 700 1" "1279 1000 1" "1400 1000 2" "1281 961 2"; do
+# A window of another shape: the largest whole factor that fits, centred, black around it; a
+# window smaller than the screen shows it shrunk (factor 0).
+for size in "1000 700 1" "1279 1000 1" "1400 1000 2" "1281 961 2" "500 300 0" "320 400 0"; do
   set -- $size
   xdotool windowmove "$window" 0 0 windowsize "$window" "$1" "$2"
   idle
@@ -370,7 +427,50 @@ start none-here --scale 1
 "$python" "$here/window/close_window.py" "$window"
 ends_with_0 "closing the window with a late X server"
 
-# --- Run 5: the title, the icon, the help card, the mouse ---------------------------------------
+# --- Run 5: the installed layout: the module in the library folder beside the program's --------
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$(dirname "$program")/CMakeCache.txt" 2>/dev/null)
+if [ -n "$libdir" ]; then
+  mkdir -p "$work/prefix/bin" "$work/prefix/$libdir/vgafractals"
+  cp "$program" "$work/prefix/bin/"
+  cp "$module" "$work/prefix/$libdir/vgafractals/"
+  status=0
+  timeout 30 env SDL_AUDIODRIVER=dummy "$work/prefix/bin/$(basename "$program")" --clock $clock \
+    --keys 4 >/dev/null 2>"$work/installed.err" || status=$?
+  [ $status -eq 0 ] || { fail "the installed layout: status $status"; cat "$work/installed.err"; }
+fi
+
+# --- Run 6: ALSA on a machine without a sound card, and the screenshot at the end ---------------
+# The bell after a capture opens the audio device; where there is none the tone is silent and the
+# sound library prints nothing. At the end --screenshot shows the last screen (the menu), as the
+# headless run of the same keys does.
+script="1<Tab>z<Enter><Esc>4"
+mkdir -p "$work/alsa"
+status=0
+(cd "$work/alsa" && SDL_AUDIODRIVER=alsa timeout 60 "$program" --clock $clock --keys "$script" \
+  --screenshot "$work/alsa/end.png") >"$work/alsa.out" 2>"$work/alsa.err" || status=$?
+[ $status -eq 0 ] || fail "the run with ALSA: status $status"
+grep -q 'ALSA' "$work/alsa.err" && { fail "ALSA printed on standard error:"; cat "$work/alsa.err"; }
+grep -q $'\a' "$work/alsa.out" || fail "no bell (character 7) on standard output with ALSA"
+headless alsa-headless "$script"
+cmp -s "$work/alsa/end.png" "$work/alsa-headless.png" ||
+  fail "the screenshot at the end of a window run differs from the headless run's"
+
+# --- Run 7: closing the window while it draws a large screen --------------------------------------
+# The program stops at its next look at the keys, on its own thread, and ends with status 0.
+program_display=""
+(cd "$work/cwd" && SDL_AUDIODRIVER=dummy exec "$program" --clock $clock --size 8192x8192 \
+  --keys 3) >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --name '^vgafractals' | head -n1)
+if [ -z "$window" ]; then
+  fail "no window appeared for the large screen"
+else
+  sleep 0.3
+  "$python" "$here/window/close_window.py" "$window"
+  ends_with_0 "closing the window while it draws"
+fi
+
+# --- Run 8: the title, the icon, the help card, the mouse ---------------------------------------
 program_display=""
 start none-here --scale 1
 titled "vgafractals — Menu"
@@ -428,7 +528,7 @@ shows mouse-wheel "$script" 1
 press Escape
 titled "vgafractals — Menu"
 
-# --- Run 6: a window smaller than the screen shows all of it, filtered ------------------------
+# --- Run 9: a window smaller than the screen shows all of it, filtered ------------------------
 xdotool windowsize "$window" 700 400
 idle
 snap shrunk
@@ -438,7 +538,7 @@ headless shrunk-headless ""
 press 4
 ends_with_0 "'4' at the menu"
 
-# --- Run 7: with a window manager on a 1920 x 1080 display, --scale 9 opens a window that fits,
+# --- Run 10: with a window manager on a 1920 x 1080 display, --scale 9 opens a window that fits,
 # its title bar on the display ------------------------------------------------------------------
 if command -v icewm >/dev/null; then
   kill "$xvfb" 2>/dev/null

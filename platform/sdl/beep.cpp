@@ -1,6 +1,7 @@
 #include "platform/sdl/beep.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -30,12 +31,33 @@ std::vector<std::int16_t> bell_tone(int rate, int hz, int ms) {
   return samples;
 }
 
+// ALSA reports every failure of its configuration on standard error itself: on a machine without
+// a sound card, opening the audio device printed eight lines of it. The bell is silent there and
+// nothing failed, so nothing is printed: the library's handler of such reports is replaced by one
+// that drops them. The library is the one SDL loads when it tries ALSA (SDL links it at run time,
+// by name); it is loaded here first, so that the handler is in place before SDL's first call.
+// Without ALSA there is nothing to quieten.
+void silence(const char*, int, const char*, int, const char*, ...) {}
+
+void quieten_alsa() {
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(silence);
+  }
+  // The reference taken here stays: the handler must stay in place as long as SDL uses the
+  // library.
+}
+
 }  // namespace
 
 void Beeper::beep() {
   if (mute_) return;
   if (!tried_) {
     tried_ = true;
+    quieten_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = kRate;

@@ -1,21 +1,19 @@
 #include "platform/sdl/present.h"
 
-#include <vector>
+#include <atomic>
 
-#include "platform/graphics.h"
 #include "platform/png.h"
-#include "platform/sdl/layout.h"
 #include "platform/sdl/shrink.h"
 
 namespace vf {
 namespace {
 
-std::uint64_t frames = 0;
+std::atomic<std::uint64_t> frames{0};
 
 }  // namespace
 
 std::uint64_t presented_frames() {
-  return frames;
+  return frames.load(std::memory_order_relaxed);
 }
 
 Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -30,16 +28,13 @@ Presenter::~Presenter() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-bool Presenter::stale() const {
-  return stale_ || screen_generation() != shown_generation_;
-}
-
-// Copies the screen's colour numbers into the texture as colours, for a window area of
-// area_w x area_h; false when there is no texture to show. A screen larger than that area is
-// shrunk here with a box filter into a texture of the area's size (shown pixel for pixel);
-// otherwise the texture is the screen's size and the renderer scales it up by a whole factor.
-bool Presenter::upload(int area_w, int area_h) {
-  const int w = screen_width(), h = screen_height();
+// Loads the screen's colour numbers into the texture as colours, for a window area of
+// `area_w` x `area_h`; false when there is no texture to show. A screen larger than that area is
+// shown shrunk: the texture is the area's size, each of its pixels the average of the screen
+// pixels it covers (so that one-pixel lines and the text's strokes stay visible). Otherwise it is
+// the screen's size and the renderer scales it up.
+bool Presenter::upload(const std::vector<std::uint8_t>& pixels, int w, int h, int area_w,
+                       int area_h, bool changed) {
   const bool shrunk = area_w < w || area_h < h;
   const int tw = shrunk ? area_w : w, th = shrunk ? area_h : h;
   if (!texture_ || tw != texture_w_ || th != texture_h_) {
@@ -52,9 +47,7 @@ bool Presenter::upload(int area_w, int area_h) {
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // crisp pixels
   }
-  const std::uint64_t generation = screen_generation();
-  if (uploaded_ && generation == uploaded_generation_) return true;
-  const std::vector<std::uint8_t>& pixels = screen_pixels();
+  if (uploaded_ && !changed) return true;
   void* target = nullptr;
   int pitch = 0;
   if (pixels.size() < static_cast<std::size_t>(w) * h ||
@@ -64,40 +57,33 @@ bool Presenter::upload(int area_w, int area_h) {
   if (shrunk) {
     shrink_box(pixels.data(), w, h, argb_, static_cast<std::uint32_t*>(target), tw, th, pitch / 4);
   } else {
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < th; ++y) {
       const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * w;
       auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
                                                   static_cast<std::size_t>(y) * pitch);
-      for (int x = 0; x < w; ++x) to[x] = argb_[from[x] & 15];
+      for (int x = 0; x < tw; ++x) to[x] = argb_[from[x] & 15];
     }
   }
   SDL_UnlockTexture(texture_);
   uploaded_ = true;
-  uploaded_generation_ = generation;
   return true;
 }
 
-void Presenter::present(const Over& over) {
+Area Presenter::draw(const std::vector<std::uint8_t>& pixels, int w, int h, bool changed) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   int out_w = 0, out_h = 0;
-  bool shown = false;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0) {
-    const Area area = place_screen(out_w, out_h, screen_width(), screen_height());
-    shown = upload(area.w, area.h);
-    if (shown) {
-      const SDL_Rect to{area.x, area.y, area.w, area.h};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-      area_ = area;
-      output_w_ = out_w;
-      output_h_ = out_h;
-      if (over) over(out_w, out_h, area);
-    }
-  }
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return {};
+  const Area area = place_screen(out_w, out_h, w, h);
+  if (!upload(pixels, w, h, area.w, area.h, changed)) return {};
+  const SDL_Rect to{area.x, area.y, area.w, area.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  return area;
+}
+
+void Presenter::show() {
   SDL_RenderPresent(renderer_);
-  ++frames;
-  shown_generation_ = uploaded_generation_;
-  stale_ = !shown;
+  frames.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace vf

@@ -1,12 +1,11 @@
 // Drawing the screen into the window: the colour numbers turned into colours in a texture,
-// which the renderer copies scaled by a whole factor, centred on black (or which holds the screen
-// shrunk with a box filter, for a window smaller than the screen).
+// which the renderer copies scaled by a whole factor, centred on black.
 #pragma once
 
 #include <SDL2/SDL_render.h>
 
 #include <cstdint>
-#include <functional>
+#include <vector>
 
 #include "platform/sdl/layout.h"
 
@@ -19,35 +18,27 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // True when the window no longer shows the screen as it is (or was marked stale).
-  bool stale() const;
-  // The window must be drawn again although the screen has not changed (exposed, resized).
-  void mark_stale() { stale_ = true; }
-  // Draws the screen as it is now into the window, then `over` on top of it (the output's size
-  // and the area that shows the screen), and shows it.
-  using Over = std::function<void(int output_w, int output_h, const Area& area)>;
-  void present(const Over& over = {});
-  // Where the last frame showed the screen, in an output of output_w() x output_h().
-  const Area& area() const { return area_; }
-  int output_w() const { return output_w_; }
-  int output_h() const { return output_h_; }
+  // Clears the window to black and copies the screen into it, scaled and centred: `pixels` holds
+  // width x height colour numbers, loaded into the texture again when `changed` (or when the
+  // texture is new, as after the window changed size). Returns the part of the window that shows
+  // the screen (empty when it cannot be shown). What goes over the screen is drawn after this, then
+  // show() puts it all on view.
+  Area draw(const std::vector<std::uint8_t>& pixels, int width, int height, bool changed);
+  // Shows what was drawn.
+  void show();
 
  private:
-  bool upload(int area_w, int area_h);
+  bool upload(const std::vector<std::uint8_t>& pixels, int width, int height, int area_w,
+              int area_h, bool changed);
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
-  bool uploaded_ = false;  // the texture holds the screen of uploaded_generation_
-  std::uint64_t uploaded_generation_ = 0;
-  std::uint64_t shown_generation_ = 0;
-  bool stale_ = true;
-  Area area_;
-  int output_w_ = 0, output_h_ = 0;
+  bool uploaded_ = false;  // the texture holds a screen
   std::uint32_t argb_[16];
 };
 
-// Frames shown by every Presenter so far (for benchmarks).
+// Frames shown by every Presenter so far (for benchmarks; read from any thread).
 std::uint64_t presented_frames();
 
 }  // namespace vf

@@ -6,16 +6,12 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/window_module.h"
 
 namespace vf {
 
-struct WindowOptions {
-  int scale = 0;  // starting zoom; 0: the largest whole factor that fits the desktop
-  bool fullscreen = false;
-  bool mute = false;
-};
-
-// Opens the window; nullptr and a message in `error` when no display can be opened.
+// Opens the window; nullptr and a message in `error` when no display can be opened (also when
+// SDL finds only a video driver that shows nothing, unless SDL_VIDEODRIVER asks for it).
 std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& error);
 
 }  // namespace vf
