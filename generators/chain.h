@@ -126,13 +126,18 @@ void plot(const ChainView<Real>& v, long double x, long double y, std::int16_t k
 template <class Real, class Bound>
 void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Real& newy,
                 const ChainView<Real>& v, Bound&& bound) {
-  if (drawn) plot(v, newx, newy, k == 1 ? p.colours.r : p.colours.rr);
+  PixelBatch<15> points;  // the base point and the chain points of maps 3 to j, j < 15
+  const auto put = [&](Real x, Real y, std::int16_t ko) {
+    if (drawn) plot(points, x, y, v.zx, v.zy, v.dx, v.dy, ko);
+  };
+  put(newx, newy, k == 1 ? p.colours.r : p.colours.rr);
   run_chain(
       p.m, p.j, newx, newy, [](Real, Real) { return false; },  // the chain always runs through
       [&](int n, Real cx, Real cy) {
-        if (drawn) plot(v, cx, cy, chain_colour(static_cast<std::int16_t>(n)));
+        put(cx, cy, chain_colour(static_cast<std::int16_t>(n)));
         bound(cx, cy);
       });
+  put_batch(points);
 }
 
 // A chain generator with its orbit in `Real`, from its entry: the screen size is read and the

@@ -86,7 +86,9 @@ char circ(char) {
   const CircParams p = circ_params(di);
   const MapTable<25>& m = p.m;
   long double zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
-  long double sx = 230.0, sy = 180.0, lx = 230.0, ly = 180.0;
+  ExtAxis bx, by;  // the bounds
+  set_axis(bx, 230.0);
+  set_axis(by, 180.0);
 
   const auto pass = [&] {
     long double x = 0, y = 0;
@@ -98,23 +100,23 @@ char circ(char) {
       y = newy;
       // The preset stays until iteration 10 sets the bounds to its (unplotted) base point;
       // widening by that same point changes nothing, so updates count from iteration 11.
-      if (q >= 10) bound(q, 10, newx, newy, sx, lx, sy, ly);
+      if (q >= 10) bound(q, 10, newx, newy, bx, by);
       if (kbhit()) break;  // after the bounds, before anything of this iteration is plotted
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
       run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, long double cx, long double cy) {
         if (q > 10) {
           plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
-          widen(sx, lx, cx);
-          widen(sy, ly, cy);
+          widen(bx, cx);
+          widen(by, cy);
         }
       });
       // The last chain point, or the base point when there is no chain map.
-      if (escaped(newx, newy, 800)) break;
+      if (escaped(newx, newy)) break;
     }
     return PassEnd::stopped;
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
-    fit_to_window(cols, rows, sx, lx, sy, ly, zx, zy, dx, dy);
+    fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);
   };
   return run_frame(
       maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);

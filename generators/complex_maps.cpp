@@ -39,7 +39,7 @@ complex affine(complex a, complex z, complex s) {
 }
 
 bool escaped(complex z) {
-  return escaped(z.real(), z.imag(), 800);
+  return escaped(z.real(), z.imag());
 }
 
 complex zappo_shift(std::int16_t su, complex b) {

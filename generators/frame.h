@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "platform/graphics.h"
@@ -36,6 +37,62 @@ void widen(Small& small, Large& large, long double v) {
   if (v > large) large = static_cast<Large>(v);
 }
 
+// One axis of bounds kept in extended precision. Loading an extended number costs several
+// times what a double does, and a drawing loop compares every point with both bounds; so each
+// bound has a double beside it that lies within the bounds (small <= inner_small and
+// inner_large <= large, or both NaN). A point that is not below inner_small cannot be below
+// small, nor one not above inner_large above large: only a point beyond a double is compared
+// with the extended bound, and the results are exactly those of comparing with the bounds alone.
+struct ExtAxis {
+  long double small = 0, large = 0;
+  double inner_small = 0, inner_large = 0;
+};
+
+// The least double not below v, and the greatest not above it (NaN for NaN). When v rounds to
+// the wrong side, the neighbouring double is one step of its bit pattern away: toward zero for
+// a d beyond v on its own side of zero, away from zero otherwise (zero itself included, so that
+// -0 steps to the least negative double). Written out rather than through the library's
+// nextafter: a call in a drawing loop would push the loop's extended values out to memory.
+inline double step_bits(double d, bool toward_zero) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);  // (not every library in use has std::bit_cast)
+  bits = toward_zero ? bits - 1 : bits + 1;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+inline double double_above(long double v) {
+  const double d = static_cast<double>(v);
+  return d < v ? step_bits(d, d < 0) : d;
+}
+inline double double_below(long double v) {
+  const double d = static_cast<double>(v);
+  return d > v ? step_bits(d, d > 0) : d;
+}
+
+inline void set_small(ExtAxis& a, long double v) {
+  a.small = v;
+  a.inner_small = double_above(v);
+}
+inline void set_large(ExtAxis& a, long double v) {
+  a.large = v;
+  a.inner_large = double_below(v);
+}
+// Both bounds to one value.
+inline void set_axis(ExtAxis& a, long double v) {
+  set_small(a, v);
+  set_large(a, v);
+}
+// if (v < small) small = v; if (v > large) large = v.
+inline void widen(ExtAxis& a, long double v) {
+  if (v < a.inner_small && v < a.small) set_small(a, v);
+  if (v > a.inner_large && v > a.large) set_large(a, v);
+}
+// if (v < small) small = v; if (v >= large) large = v.
+inline void widen_reaching(ExtAxis& a, long double v) {
+  if (v < a.inner_small && v < a.small) set_small(a, v);
+  if (v >= a.inner_large && v >= a.large) set_large(a, v);
+}
+
 // Fit-to-window from the bounds, in this order, each result stored at the precision of the
 // transform (T); the offsets use the scales just stored. The box (sx, sy)-(lx, ly) then spans
 // columns 0.025 * maxcol to 0.975 * maxcol and rows 0.0573 * maxrow to 0.9427 * maxrow.
@@ -55,12 +112,31 @@ void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, long double sx, lon
   dy = static_cast<T>(maxrow * ext(0.5) - (ly + sy) * zy / 2);
 }
 
-// The escape test of an orbit point: true when (x, y) lies farther than `radius` from the
-// origin. The sum of squares is formed in extended precision and rounded to double for the
-// square root; a point exactly at the radius has not escaped, a point with a NaN coordinate never
+// The escape test of an orbit point: true when (x, y) lies farther than 800 from the origin,
+// that is when sqrt(d) > 800 for d the sum of squares formed in extended precision and rounded
+// to double. A point exactly at the radius has not escaped, a point with a NaN coordinate never
 // escapes and one with an infinite coordinate (and no NaN) always does.
-inline bool escaped(long double x, long double y, long double radius) {
-  return std::sqrt(static_cast<double>(x * x + y * y)) > radius;
+//
+// The square root is taken only where it decides. Rounding to double and the correctly rounded
+// square root are both monotone, and 640000 = 800^2 and 640001 are doubles, so:
+// - a sum s <= 640000 rounds to d <= 640000, whose root is at most sqrt(640000) = 800: inside;
+// - a sum s >= 640001 (infinity too) rounds to d >= 640001, whose root is at least the double
+//   nearest sqrt(640001) = 800.000624999..., far above 800 (a double step there is 1.1e-13):
+//   outside;
+// - in between, and for a NaN sum (which fails both comparisons, as its root fails "> 800"), the
+//   root is taken as written.
+inline bool escaped(long double x, long double y) {
+  const long double s = x * x + y * y;
+  if (s <= 640000) return false;
+  if (s >= 640001) return true;
+  return std::sqrt(static_cast<double>(s)) > 800;
+}
+
+// Fit-to-window from bounds kept with ExtAxis.
+template <class T>
+void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, const ExtAxis& x, const ExtAxis& y,
+                   T& zx, T& zy, T& dx, T& dy) {
+  fit_to_window(maxcol, maxrow, x.small, x.large, y.small, y.large, zx, zy, dx, dy);
 }
 
 // What the key wait does with a key other than ESC, Space, Tab and 'p'.
@@ -110,6 +186,14 @@ inline void plot(long double x, long double y, long double zx, long double zy, l
                  long double dy, std::int16_t ko) {
   std::int16_t col, row;
   if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
+}
+
+// The same, into a batch of points (see PixelBatch).
+template <int N>
+void plot(PixelBatch<N>& batch, long double x, long double y, long double zx, long double zy,
+          long double dx, long double dy, std::int16_t ko) {
+  std::int16_t col, row;
+  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) batch_pixel(batch, col, row, ko);
 }
 
 }  // namespace vf

@@ -12,6 +12,39 @@
 
 namespace vf {
 namespace hop {
+namespace {
+
+constexpr std::size_t kWholeCount = kWholeHighest - kWholeLowest + 1;
+
+// Values of one function at the whole numbers, and which of them are taken yet. Zero-initialised
+// (nothing known), so that the pages of the table are only made as its entries are filled.
+struct WholeTable {
+  double value[kWholeCount];
+  bool known[kWholeCount];
+};
+WholeTable sines, cosines, tangents;
+
+template <class F>
+double remembered(WholeTable& t, int n, F&& f) {
+  const auto i = static_cast<std::size_t>(n - kWholeLowest);
+  if (!t.known[i]) {
+    t.value[i] = f(static_cast<double>(n));
+    t.known[i] = true;
+  }
+  return t.value[i];
+}
+
+}  // namespace
+
+double whole_sin(int n) {
+  return remembered(sines, n, [](double v) { return std::sin(v); });
+}
+double whole_cos(int n) {
+  return remembered(cosines, n, [](double v) { return std::cos(v); });
+}
+double whole_tan(int n) {
+  return remembered(tangents, n, [](double v) { return std::tan(v); });
+}
 
 float sgn(float v) {
   if (v < 0) v = -1;
@@ -27,28 +60,28 @@ std::int16_t abs16(std::int16_t v) {
 void step(std::int16_t j, float a, float b, float c, float& x, float& y) {
   const long double old_x = x;
   // A non-finite b*x - c (once x is NaN) truncates to -32768, like every non-finite value.
-  const float z = abs16(trunc16(b * old_x - c));
-  const double zd = z;
+  const std::int16_t n = abs16(trunc16(b * old_x - c));
+  const float z = n;
   const long double s = sgn(x);
   long double g = 0;
   switch (j) {
     case 0:
-      g = std::cos(zd);
+      g = whole_cos(n);
       break;
     case 1:
       // z is negative only for a truncated difference of -32768: its square root is NaN, so x
       // becomes NaN, and from then on every point is NaN and is not plotted (the picture stops
       // growing; the bounds keep what they had).
-      g = std::sqrt(zd);
+      g = std::sqrt(static_cast<double>(z));
       break;
     case 2:
-      g = static_cast<long double>(std::sin(zd)) + std::cos(zd);
+      g = static_cast<long double>(whole_sin(n)) + whole_cos(n);
       break;
     default:
-      if (abs16(trunc16(std::tan(zd))) < 10)
-        g = static_cast<long double>(std::sin(zd)) + std::tan(zd);
+      if (abs16(trunc16(whole_tan(n))) < 10)
+        g = static_cast<long double>(whole_sin(n)) + whole_tan(n);
       else
-        g = std::sin(static_cast<double>(2 - static_cast<long double>(z)));
+        g = whole_sin(2 - n);  // 2 - z, a whole number, exactly
       break;
   }
   x = static_cast<float>(y - s * g);

@@ -14,6 +14,15 @@ float sgn(float v);
 // The 16-bit absolute value: -32768 has no positive counterpart and stays -32768.
 std::int16_t abs16(std::int16_t v);
 
+// The library's sine, cosine and tangent (in double) of a whole number from -32768 to 32770,
+// the only arguments the variants take them of: z = |(int)(b x - c)| is 0 to 32767 or -32768,
+// and 2 - z is -32765 to 2 or 32770. Each value is taken from the library once, when first
+// asked for, and kept for the rest of the run: the same bits, without the cost per iteration.
+inline constexpr int kWholeLowest = -32768, kWholeHighest = 32770;
+double whole_sin(int n);
+double whole_cos(int n);
+double whole_tan(int n);
+
 // One iteration of variant j (0..3) with parameters a, b, c: x becomes the new x, y becomes
 // a minus the old x. Evaluated in extended precision, trigonometry and square root in double,
 // the results stored as floats.

@@ -47,7 +47,7 @@ char leafs(char) {
           x = newx, y = newy;
           // A base point farther than 800 from the origin drops the parameters before the key
           // poll: it is neither counted in the bounds nor plotted.
-          if (escaped(newx, newy, 800)) return PassEnd::restart;
+          if (escaped(newx, newy)) return PassEnd::restart;
           if (kbhit()) return PassEnd::stopped;
           widen_bounds(bounds, newx, newy);
           plot_chain(p, k, q > 10, newx, newy, view, [&](long double cx, long double cy) {
@@ -57,7 +57,7 @@ char leafs(char) {
             widen_bounds(bounds, cx, cy);
           });
           // So does a last chain point farther than 800 from the origin.
-          if (escaped(newx, newy, 800)) return PassEnd::restart;
+          if (escaped(newx, newy)) return PassEnd::restart;
         }
         return PassEnd::stopped;
       });

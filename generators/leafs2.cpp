@@ -52,7 +52,7 @@ char leafs2(char) {
           const std::int16_t k = base_step(p, x, y, newx, newy);
           // A new base point farther than 800 from the origin drops the parameters before the
           // orbit takes it.
-          if (escaped(newx, newy, 800)) return PassEnd::restart;
+          if (escaped(newx, newy)) return PassEnd::restart;
           x = newx, y = newy;
           if (kbhit()) return PassEnd::stopped;
           // The base point enters the bounds once, in iteration 1; afterwards only chain
@@ -61,7 +61,7 @@ char leafs2(char) {
           plot_chain(p, k, q > 10, newx, newy, view,
                      [&](double cx, double cy) { widen_bounds(bounds, cx, cy); });
           // So does a last chain point farther than 800 from the origin.
-          if (escaped(newx, newy, 800)) return PassEnd::restart;
+          if (escaped(newx, newy)) return PassEnd::restart;
         }
         return PassEnd::stopped;
       });

@@ -40,4 +40,15 @@ void bound(std::int32_t q, std::int32_t start, long double x, long double y, T& 
   widen(sy, ly, y);
 }
 
+// The same for bounds kept with ExtAxis.
+inline void bound(std::int32_t q, std::int32_t start, long double x, long double y, ExtAxis& bx,
+                  ExtAxis& by) {
+  if (q == start) {
+    set_axis(bx, x);
+    set_axis(by, y);
+  }
+  widen(bx, x);
+  widen(by, y);
+}
+
 }  // namespace vf

@@ -90,7 +90,7 @@ char mix3(char) {
         widen(sy, ly, cy);
       });
       // The last point the chain computed, also the one that stopped it.
-      if (escaped(newx, newy, 800)) break;
+      if (escaped(newx, newy)) break;
     }
     return PassEnd::stopped;
   };

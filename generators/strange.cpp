@@ -99,7 +99,6 @@ StrangeParams strange_parameters() {
 char strange(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
-  const float big = 800;  // the escape radius
   randomize();
   const std::uint16_t numits = 65530;
   // Floating-point exceptions are masked: that is the default of this platform and nothing in
@@ -107,7 +106,8 @@ char strange(char) {
   // and the drawing goes on.
 
   StrangeParams p;
-  long double zx = 0, zy = 0, dx = 0, dy = 0, sx = 0, sy = 0, lx = 0, ly = 0;
+  long double zx = 0, zy = 0, dx = 0, dy = 0;
+  ExtAxis bx, by;  // the bounds
   long double x = 0, y = 0;
   const auto params = [&] {
     dx = 230;
@@ -115,12 +115,10 @@ char strange(char) {
     zx = ext(1.6);
     zy = ext(1.2);
     p = strange_parameters();
-    sx = 230;
-    sy = 180;
-    lx = 230;
-    ly = 180;
+    set_axis(bx, 230);
+    set_axis(by, 180);
   };
-  // One pass. A point farther than `big` from the origin ends it with a restart: fresh
+  // One pass. A point farther than 800 from the origin ends it with a restart: fresh
   // parameters from the running random sequence, a new screen and pass, no key wait.
   const auto pass = [&] {
     x = y = 0;
@@ -139,12 +137,10 @@ char strange(char) {
       y = cos_c[k] * x / p.sam + sin_d[k] * y + p.f[k];
       long double newx = x, newy = y;
       if (kbhit()) return PassEnd::stopped;
-      if (newx < sx) sx = newx;
-      if (newx >= lx) lx = newx;
-      if (newy < sy) sy = newy;
-      if (newy >= ly) ly = newy;
+      widen_reaching(bx, newx);  // the largest bounds also take a point equal to them
+      widen_reaching(by, newy);
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.r : p.rr);
-      if (escaped(newx, newy, big)) return PassEnd::restart;
+      if (escaped(newx, newy)) return PassEnd::restart;
       for (k = 3; k <= p.j; ++k) {
         const long double nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
         const long double nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
@@ -152,18 +148,18 @@ char strange(char) {
         newy = nexty;
         if (q > 10) plot(newx, newy, zx, zy, dx, dy, strange_chain_colour(k));
         if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
-          sx = lx = x;
-          sy = ly = y;
+          set_axis(bx, x);
+          set_axis(by, y);
         }
-        widen(sx, lx, newx);
-        widen(sy, ly, newy);
-        if (escaped(newx, newy, big)) return PassEnd::restart;
+        widen(bx, newx);
+        widen(by, newy);
+        if (escaped(newx, newy)) return PassEnd::restart;
       }
     }
     return PassEnd::stopped;
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
-    fit_to_window(cols, rows, sx, lx, sy, ly, zx, zy, dx, dy);
+    fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);
   };
   return run_frame(maxcol, maxrow, kStandardStatus, OtherKeys::returned, params, pass, fit);
 }

@@ -53,7 +53,7 @@ char swirl2(char) {
           });
           // The last chain point farther than 800 from the origin ends the pass: the picture
           // so far stays and the key wait follows.
-          if (escaped(newx, newy, 800)) return PassEnd::stopped;
+          if (escaped(newx, newy)) return PassEnd::stopped;
         }
         return PassEnd::stopped;
       });

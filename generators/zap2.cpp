@@ -24,7 +24,7 @@ char zap2(char) {
   const long double di = 32767.0;
   const Zap2Params p = zap2_params(di);
   long double zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
-  long double sx = 0, sy = 0, lx = 0, ly = 0;  // set in the first iteration of every pass
+  ExtAxis bx, by;  // the bounds, set in the first iteration of every pass
 
   const auto pass = [&] {
     complex z(0, 0);
@@ -34,14 +34,14 @@ char zap2(char) {
       const long double x = z.real(), y = z.imag();
       const std::int16_t ko = p.colours.of_map[k];
       if (q > 10) plot(x, y, zx, zy, dx, dy, ko);
-      bound(q, 1, x, y, sx, lx, sy, ly);  // the warm-up points count
+      bound(q, 1, x, y, bx, by);  // the warm-up points count
       if (kbhit()) break;
       if (escaped(z)) break;  // the partial picture stays
     }
     return PassEnd::stopped;
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
-    fit_to_window(cols, rows, sx, lx, sy, ly, zx, zy, dx, dy);
+    fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);
   };
   return run_frame(
       maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/keyboard.h"
+
 namespace vf {
 namespace {
 std::unique_ptr<Backend>& installed() {
@@ -13,10 +15,12 @@ std::unique_ptr<Backend>& installed() {
 }  // namespace
 
 void set_backend(std::unique_ptr<Backend> b) {
+  keyboard_settle();  // the polls left out so far were the old back-end's
   installed() = b ? std::move(b) : std::make_unique<HeadlessBackend>();
 }
 
 void abandon_backend() {
+  keyboard_settle();
   static_cast<void>(installed().release());
   installed() = std::make_unique<HeadlessBackend>();
 }

@@ -41,6 +41,13 @@ class Backend {
   // calling thread; the window runs it on a thread of its own while the calling thread, the main
   // one, takes in the window's events and presents the screen.
   virtual void run(const std::function<void()>& program) { program(); }
+  // How many of the next poll() calls are known, right after a poll(), to do nothing at all
+  // (no events, no presenting, no keys): kbhit() answers those itself and leaves poll() out.
+  // kNoLimit when no poll ever does anything.
+  virtual long long quiet_polls() const { return 0; }
+  // Accounts for n such calls that kbhit() left out (n never exceeds the last quiet_polls()).
+  virtual void skip_polls(long long n) { (void)n; }
+  static constexpr long long kNoLimit = 1LL << 62;
 };
 
 // Installs the back-end (headless with no keys of its own when none is installed).
@@ -60,6 +67,7 @@ class HeadlessBackend : public Backend {
  public:
   void poll(std::deque<std::uint8_t>&) override {}
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+  long long quiet_polls() const override { return kNoLimit; }
 };
 
 }  // namespace vf

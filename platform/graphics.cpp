@@ -8,6 +8,10 @@
 #include "platform/font.h"
 
 namespace vf {
+
+// Constant-initialised: zero until the page below is built and points it at its pixels.
+detail::PixelTarget detail::pixel_target;
+
 namespace {
 
 enum class Mode { copy, exclusive_or };
@@ -24,32 +28,79 @@ struct State {
   int vp_left = 0, vp_top = 0, vp_right = 0, vp_bottom = 0;
 };
 
+// The page's pixels are made when something first draws on it or reads it: until then (after
+// start-up, a change of size or closegraph) the page is blank and `pixels` is only storage
+// kept for it. So a page that is cleared again and again, or closed at the end of a run, costs
+// no pass over its megabytes.
 struct Page {
   int width = 640, height = 480;
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 480, 0);
+  bool made = false;  // pixels holds the page; otherwise the page is blank
+  std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> before_close;
+  std::uint64_t blank_at = 0;  // the generation at which the made page was last all blank
   State state;
   int result = grOk;
-  std::uint64_t generation = 0;
 };
 
 // The one page, built before main runs (no screen draws during static initialisation), so
 // the drawing calls reach it without a guard.
 Page the_page;
 
+// The page's settings and size.
 inline Page& page() {
   return the_page;
+}
+
+// The page's generation count lives with putpixel's view of the page, with its mark of pixels
+// drawn since the count was last looked at.
+std::uint64_t& generation() {
+  detail::PixelTarget& t = detail::pixel_target;
+  if (t.drawn) {
+    ++t.generation;
+    t.drawn = false;
+  }
+  return t.generation;
+}
+
+// putpixel's view of the page follows its pixels and its viewport origin. A page not made
+// yet has no pixels and no size there, so that putpixel takes its slow path and makes it.
+void sync_target(Page& p) {
+  detail::PixelTarget& t = detail::pixel_target;
+  t.pixels = p.made ? p.pixels.data() : nullptr;
+  t.width = p.made ? p.width : 0;
+  t.height = p.made ? p.height : 0;
+  t.origin_x = p.state.vp_left;
+  t.origin_y = p.state.vp_top;
 }
 
 void reset_state(Page& p) {
   p.state = State{};
   p.state.vp_right = p.width - 1;
   p.state.vp_bottom = p.height - 1;
+  sync_target(p);
 }
 
+// The page with its pixels made: blank ones, in the storage kept when it has the size.
+Page& drawn_page() {
+  Page& p = the_page;
+  if (!p.made) {
+    const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    if (p.pixels.size() == size)
+      std::fill(p.pixels.begin(), p.pixels.end(), 0);
+    else
+      p.pixels.assign(size, 0);
+    p.made = true;
+    p.blank_at = generation();
+    sync_target(p);
+  }
+  return p;
+}
+
+// Every pixel to 0. A page not made, or made and not drawn on since it was last blank (each
+// drawing operation moves the generation on), is blank already.
 void clear_page(Page& p) {
-  std::fill(p.pixels.begin(), p.pixels.end(), 0);
-  ++p.generation;
+  if (p.made && p.blank_at != generation()) std::fill(p.pixels.begin(), p.pixels.end(), 0);
+  p.blank_at = ++generation();
 }
 
 bool on_screen(const Page& p, wide x, wide y) {
@@ -101,10 +152,10 @@ void configure_screen(int width, int height) {
   Page& p = page();
   p.width = width;
   p.height = height;
-  p.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  p.made = false;
   p.before_close.clear();
   reset_state(p);
-  ++p.generation;
+  ++generation();
 }
 
 // The screen has exactly one mode, VGAHI of the VGA driver, whatever its size. Detection
@@ -146,11 +197,14 @@ int graphresult() {
   return r;
 }
 
+// The page's pixels become the saved picture, without a copy; the page is blank again, its
+// storage the one the saved picture had.
 void closegraph() {
-  Page& p = page();
-  p.before_close = p.pixels;
+  Page& p = drawn_page();
+  p.before_close.swap(p.pixels);
+  p.made = false;
   reset_state(p);
-  clear_page(p);
+  ++generation();
 }
 
 int getmaxx() {
@@ -187,7 +241,7 @@ void setwritemode(int mode) {
 }
 
 void rectangle(int left, int top, int right, int bottom) {
-  Page& p = page();
+  Page& p = drawn_page();
   const State& s = p.state;
   const wide l = wide{std::min(left, right)} + s.vp_left;
   const wide r = wide{std::max(left, right)} + s.vp_left;
@@ -207,17 +261,16 @@ void rectangle(int left, int top, int right, int bottom) {
       span(p, y, r - h, r + h, s.color, s.write_mode);
     }
   }
-  ++p.generation;
+  ++generation();
 }
 
-void putpixel(int x, int y, int color) {
-  Page& p = page();
-  set_screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top, color);
-  ++p.generation;
+void detail::putpixel_on_new_page(int x, int y, int color) {
+  drawn_page();
+  putpixel(x, y, color);
 }
 
 int getpixel(int x, int y) {
-  Page& p = page();
+  Page& p = drawn_page();
   return screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top);
 }
 
@@ -236,14 +289,14 @@ int gety() {
 void settextstyle(int, int, int) {}
 
 void outtext(const char* text) {
-  Page& p = page();
+  Page& p = drawn_page();
   State& s = p.state;
   const std::string_view t = text_of(text);
   const wide ox = s.vp_left, oy = s.vp_top;
   const int color = s.color;
   font_draw(t, s.cpx, s.cpy, [&](int x, int y) { set_screen_pixel(p, x + ox, y + oy, color); });
   s.cpx = offset(s.cpx, font_text_width(t));
-  ++p.generation;
+  ++generation();
 }
 
 int textwidth(const char* text) {
@@ -262,15 +315,16 @@ void setviewport(int left, int top, int right, int bottom, int) {
   s.vp_right = right;
   s.vp_bottom = bottom;
   s.cpx = s.cpy = 0;
+  sync_target(page());
 }
 
 void clearviewport() {
-  Page& p = page();
+  Page& p = drawn_page();
   State& s = p.state;
   const wide first = std::max<wide>(s.vp_top, 0), last = std::min<wide>(s.vp_bottom, p.height - 1);
   for (wide y = first; y <= last; ++y) span(p, y, s.vp_left, s.vp_right, 0, Mode::copy);
   s.cpx = s.cpy = 0;
-  ++p.generation;
+  ++generation();
 }
 
 void getpalette(palettetype* palette) {
@@ -310,7 +364,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out[1] = static_cast<std::uint8_t>((w1 >> 8) & 0xFF);
   out[2] = static_cast<std::uint8_t>(h1 & 0xFF);
   out[3] = static_cast<std::uint8_t>((h1 >> 8) & 0xFF);
-  Page& p = page();
+  Page& p = drawn_page();
   std::uint8_t* row = out + 4;
   for (wide y = 0; y < e.height; ++y, row += 4 * line) {
     std::memset(row, 0, static_cast<std::size_t>(4 * line));
@@ -331,26 +385,27 @@ int screen_height() {
   return page().height;
 }
 const std::vector<std::uint8_t>& screen_pixels() {
-  return page().pixels;
+  return drawn_page().pixels;
 }
 const std::vector<std::uint8_t>& screen_before_close() {
   return page().before_close;
 }
 std::uint64_t screen_generation() {
-  return page().generation;
+  return generation();
 }
 
 void enlarge_page(int k) {
   Page& p = page();
   p.width *= k;
   p.height *= k;
-  p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 0);
+  p.made = false;  // blank, made when first drawn on
   State& s = p.state;
   s.vp_left *= k;
   s.vp_top *= k;
   s.vp_right = (s.vp_right + 1) * k - 1;
   s.vp_bottom = (s.vp_bottom + 1) * k - 1;
-  ++p.generation;
+  sync_target(p);
+  ++generation();
 }
 
 }  // namespace vf

@@ -40,8 +40,8 @@ int getcolor();
 void setlinestyle(int linestyle, unsigned upattern, int thickness);
 void setwritemode(int mode);  // 0 copy, 1 exclusive-or (outlines only)
 void rectangle(int left, int top, int right, int bottom);
-void putpixel(int x, int y, int color);
-int getpixel(int x, int y);  // 0 off the screen
+inline void putpixel(int x, int y, int color);  // below: it runs once per plotted point
+int getpixel(int x, int y);                     // 0 off the screen
 
 void moveto(int x, int y);
 int getx();
@@ -73,5 +73,75 @@ const std::vector<std::uint8_t>& screen_pixels();  // row-major, one colour numb
 const std::vector<std::uint8_t>& screen_before_close();
 // Bumped by every operation that changes the page, so a back-end knows when to present.
 std::uint64_t screen_generation();
+
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+
+// What putpixel needs of the page, kept in step with it by the drawing operations: the
+// pixels, the screen size, the viewport origin and the page's generation count. Positions are
+// 64-bit so that a coordinate plus the origin never overflows. putpixel only marks the page
+// drawn (a plain store, where a count would make each point wait on the last one's); the next
+// look at the generation counts the mark.
+struct PixelTarget {
+  std::uint8_t* pixels = nullptr;
+  std::int64_t width = 0, height = 0;
+  std::int64_t origin_x = 0, origin_y = 0;
+  std::uint64_t generation = 0;
+  bool drawn = false;
+};
+extern PixelTarget pixel_target;
+// putpixel on a page whose pixels are not made yet (see graphics.cpp): makes them, then plots.
+void putpixel_on_new_page(int x, int y, int color);
+
+}  // namespace detail
+
+// One pixel, in the low four bits of its colour; off-screen pixels are dropped. (Inline: the
+// drawing loops call it once per point.)
+inline void putpixel(int x, int y, int color) {
+  detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sx = x + t.origin_x, sy = y + t.origin_y;
+  // One unsigned comparison per axis: a negative position becomes a huge one.
+  if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t.width) &&
+      static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t.height))
+    t.pixels[sy * t.width + sx] = static_cast<std::uint8_t>(color & 15);
+  else if (!t.pixels)
+    detail::putpixel_on_new_page(x, y, color);
+  t.drawn = true;
+}
+
+// The points of one drawing step (a base point and its chain, say), gathered and put on the page
+// together by put_batch, in the order they were given: the page then shows exactly what one
+// putpixel each would have left. Gathering keeps the writes to the page, which as bytes may
+// alias anything, out of the arithmetic between the points, so that the compiler need not
+// reload the values it holds after every point. Holds up to N points; nothing may look at the
+// page, or draw on it otherwise, between the first point and put_batch.
+template <int N>
+struct PixelBatch {
+  std::uint32_t at[N];  // the pixel's index times 16 plus its colour (a page has < 2^26 pixels)
+  int count = 0;
+};
+
+// putpixel, into the batch. (A page not made yet is made, and the point put, at once: until
+// then every point is off the page, so nothing gathered comes before it.)
+template <int N>
+inline void batch_pixel(PixelBatch<N>& b, int x, int y, int color) {
+  const detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sx = x + t.origin_x, sy = y + t.origin_y;
+  if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t.width) &&
+      static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t.height))
+    b.at[b.count++] = static_cast<std::uint32_t>((sy * t.width + sx) << 4 | (color & 15));
+  else if (!t.pixels)
+    detail::putpixel_on_new_page(x, y, color);
+}
+
+template <int N>
+inline void put_batch(PixelBatch<N>& b) {
+  detail::PixelTarget& t = detail::pixel_target;
+  for (int i = 0; i < b.count; ++i)
+    t.pixels[b.at[i] >> 4] = static_cast<std::uint8_t>(b.at[i] & 15);
+  t.drawn = true;  // as putpixel does, also for points off the page
+  b.count = 0;
+}
 
 }  // namespace vf

@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -7,6 +8,9 @@
 #include "platform/recording.h"
 
 namespace vf {
+
+long long detail::quiet_kbhits = 0;
+
 namespace {
 
 // A script's <clock N>: the value of one clock reading, made once `keys_before` script keys
@@ -18,23 +22,26 @@ struct ScriptClock {
 
 struct Keyboard {
   std::deque<KeyPress> script;     // the script's keys not yet pressed
-  int seen_by_kbhit = 0;           // kbhit() calls since the script's head became the head
+  long long seen_by_kbhit = 0;     // kbhit() calls since the script's head became the head
   std::deque<std::uint8_t> typed;  // codes of presses under way (waiting to be read)
   std::deque<std::uint8_t> real;   // codes from the back-end's real keyboard
-  long long kbhits = 0;
+  long long kbhits = 0;            // kbhit() calls, not counting those of the fast path ...
+  long long granted = 0;           // ... since the last full call: granted - quiet_kbhits
   // The script's clock readings, and how far the script's keys have been read.
   std::deque<ScriptClock> clocks;
   std::optional<std::int64_t> clock_value;  // the last <clock N> used
   std::size_t script_keys_read = 0;
   std::size_t script_codes_unread = 0;  // codes of the last pressed script key still in `typed`
-  int quiet = 0;  // kbhit() calls that reported nothing since the last press (for recordings)
+  long long quiet = 0;  // kbhit() calls that reported nothing since the last press (recordings)
   long long pressed_at = 0;  // kbhit() calls made before the last press (for <close>)
 };
 
 // Built before main runs, so that every kbhit reaches it without a guard.
 Keyboard the_keyboard;
 
-inline Keyboard& kb() { return the_keyboard; }
+inline Keyboard& kb() {
+  return the_keyboard;
+}
 
 // Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
 // read).
@@ -73,9 +80,38 @@ void press_real(Keyboard& k, int quiet) {
   k.real.clear();
 }
 
+// How many further kbhit() calls, after one that reported nothing, report nothing again with
+// no effect but the counts, as far as the keyboard itself knows: none while a key waits; up to
+// the call that presses the script's head when it is pressed during drawing (or, for a <close>
+// with <after N>, the call that ends the program); no limit while the script's head waits for a
+// blocking read, or with the script done and no real key.
+long long quiet_calls(const Keyboard& k) {
+  if (!k.typed.empty()) return 0;
+  if (k.script.empty()) return k.real.empty() ? Backend::kNoLimit : 0;
+  const KeyPress& head = k.script.front();
+  if (head.after < 0) return Backend::kNoLimit;
+  long long calls = std::max(0LL, head.after - k.seen_by_kbhit);
+  // The close check of a later call n (1, 2, ...) ends the program once the calls since the
+  // last press, kbhits + n - 1 - pressed_at, reach `after`.
+  if (head.close) calls = std::min(calls, std::max(0LL, head.after + k.pressed_at - k.kbhits));
+  return calls;
+}
+
 }  // namespace
 
+void keyboard_settle() {
+  Keyboard& k = kb();
+  const long long made = k.granted - detail::quiet_kbhits;
+  k.granted = detail::quiet_kbhits = 0;
+  if (made == 0) return;
+  k.kbhits += made;
+  k.seen_by_kbhit += made;
+  k.quiet += made;
+  backend().skip_polls(made);
+}
+
 void keyboard_load(std::vector<KeyPress> script) {
+  keyboard_settle();
   Keyboard& k = kb();
   k = Keyboard{};
   for (KeyPress& p : script) {
@@ -86,7 +122,8 @@ void keyboard_load(std::vector<KeyPress> script) {
   }
 }
 
-int kbhit() {
+int detail::kbhit_full() {
+  keyboard_settle();
   Keyboard& k = kb();
   ++k.kbhits;
   if (!k.script.empty()) {
@@ -112,10 +149,12 @@ int kbhit() {
     }
   }
   ++k.quiet;
+  k.granted = quiet_kbhits = std::min(quiet_calls(k), backend().quiet_polls());
   return 0;
 }
 
 int getch() {
+  keyboard_settle();
   Keyboard& k = kb();
   if (k.typed.empty() && !k.script.empty()) press_script_head(k, -1);
   press_real(k, k.typed.empty() ? -1 : 0);
@@ -149,7 +188,8 @@ std::optional<std::int64_t> script_clock_reading() {
 }
 
 long long kbhit_count() {
-  return kb().kbhits;
+  Keyboard& k = kb();
+  return k.kbhits + (k.granted - detail::quiet_kbhits);
 }
 
 bool keyboard_script_done() {

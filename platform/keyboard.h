@@ -26,9 +26,9 @@ struct KeyPress {
 // Replaces the script and forgets every waiting key; resets the kbhit() count.
 void keyboard_load(std::vector<KeyPress> script);
 
-int getch();   // waits for a key; 0..255, no echo
-int getche();  // the same; the echo goes to the text console, hidden while graphics is shown
-int kbhit();   // non-zero when a key waits; the key stays
+int getch();         // waits for a key; 0..255, no echo
+int getche();        // the same; the echo goes to the text console, hidden while graphics is shown
+inline int kbhit();  // non-zero when a key waits; the key stays (below: cheap, inline)
 
 // The value a script's <clock N> gives the calendar clock's reading being made now: the next
 // <clock N> once the script keys before it have been read, else the last one used; nothing when
@@ -39,5 +39,31 @@ std::optional<std::int64_t> script_clock_reading();
 long long kbhit_count();
 // True when every key of the script has been read.
 bool keyboard_script_done();
+
+// Brings the keyboard's counts up to date with the kbhit() calls answered by its fast path,
+// and tells the back-end of the polls they stood for. Done by every call above; set_backend
+// does it before the back-end changes.
+void keyboard_settle();
+
+// ---------------------------------------------------------------------------------------------
+
+namespace detail {
+
+// kbhit() calls that are known to report nothing and change nothing but the counts: until the
+// next script key pressed during drawing (after its count of calls), and no further than the
+// back-end's polls known to be quiet. Each full kbhit() sets it; the fast path counts it down;
+// the next full kbhit(), blocking read or count settles the calls made.
+extern long long quiet_kbhits;
+int kbhit_full();
+
+}  // namespace detail
+
+inline int kbhit() {
+  if (detail::quiet_kbhits > 0) {
+    --detail::quiet_kbhits;
+    return 0;
+  }
+  return detail::kbhit_full();
+}
 
 }  // namespace vf

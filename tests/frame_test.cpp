@@ -239,6 +239,60 @@ TYPED_TEST(Fit, FlatBoxPlotsNothingAndDoesNotStop) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Bounds kept in extended precision.
+
+// The doubles next to an extended number: the nearest on each side, the number itself when it
+// is a double, one step past zero or past the largest double where rounding goes there.
+TEST(ExtendedBounds, DoublesOnEitherSide) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    long double v;
+    double below, above;
+  };
+  for (const Case& c : {
+           Case{1.5, 1.5, 1.5},
+           Case{1 + 0x1p-60L, 1, 1 + 0x1p-52},
+           Case{-(1 + 0x1p-60L), -(1 + 0x1p-52), -1},
+           Case{0x1p-1076L, 0, kTiny},  // below half the least double: rounds to 0
+           Case{-0x1p-1076L, -kTiny, 0},
+           Case{0x1p2000L, kMax, INFINITY},
+           Case{-0x1p2000L, -INFINITY, -kMax},
+           Case{kInf, INFINITY, INFINITY},
+       }) {
+    EXPECT_EQ(double_below(c.v), c.below) << static_cast<double>(c.v);
+    EXPECT_EQ(double_above(c.v), c.above) << static_cast<double>(c.v);
+  }
+  EXPECT_TRUE(std::isnan(double_below(kNaN)));
+  EXPECT_TRUE(std::isnan(double_above(kNaN)));
+}
+
+// Widening an axis gives what the plain comparisons give, also for points between a bound and
+// the double beside it, equal to a bound, NaN or infinite.
+TEST(ExtendedBounds, WideningIsThePlainComparison) {
+  const long double start = 1 + 0x1p-60L;  // not a double: its doubles lie 2^-60 and more away
+  const long double points[] = {1 + 0x1p-61L, 1 + 0x1p-59L, start, 1, 1 + 0x1p-52L, 0.5L, 3,
+                                kNaN,         -kInf,        kInf};
+  for (const bool reaching : {false, true}) {
+    ExtAxis a;
+    set_axis(a, start);
+    long double small = start, large = start;
+    for (long double v : points) {
+      if (reaching)
+        widen_reaching(a, v);
+      else
+        widen(a, v);
+      if (v < small) small = v;
+      if (reaching ? v >= large : v > large) large = v;
+      EXPECT_EQ(a.small, small) << static_cast<double>(v);
+      EXPECT_EQ(a.large, large) << static_cast<double>(v);
+      EXPECT_LE(a.small, a.inner_small);
+      EXPECT_GE(a.large, a.inner_large);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The escape test.
 
 TEST(EscapeTest, FartherThanTheRadiusWithTheSquareRootInDouble) {
@@ -254,12 +308,15 @@ TEST(EscapeTest, FartherThanTheRadiusWithTheSquareRootInDouble) {
            // 640000 + 1.1e-11 rounds to 640000 in double: not escaped, although the extended
            // square root would exceed 800.
            Case{800 + 0x1p-47L, 0, false},
+           // Sums between 640000 and 640001, where the square root decides, and just past it.
+           Case{0, 800.0006L, true},
+           Case{-800.001L, 0, true},
            Case{1e300L, 1e300L, true},  // the sum of squares overflows double: infinite
            Case{kInf, 0, true},
            Case{0, -kInf, true},
            Case{kNaN, 0, false},
        })
-    EXPECT_EQ(escaped(c.x, c.y, 800), c.out)
+    EXPECT_EQ(escaped(c.x, c.y), c.out)
         << static_cast<double>(c.x) << ", " << static_cast<double>(c.y);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +153,19 @@ TEST(HoppyStep, NaNStaysNaNAndIsNotPlotted) {
     hop::step(j, 10, 2, 5, x, y);
     EXPECT_TRUE(std::isnan(x)) << j;
   }
+}
+
+// The kept values are the library's, bit for bit, at every whole number the variants can ask
+// for, whether asked for the first time or again.
+TEST(HoppyStep, WholeNumberTrigonometryIsTheLibrarys) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  for (int round = 0; round < 2; ++round)
+    for (int n = hop::kWholeLowest; n <= hop::kWholeHighest; ++n) {
+      const double v = n;
+      ASSERT_EQ(bits(hop::whole_sin(n)), bits(std::sin(v))) << n;
+      ASSERT_EQ(bits(hop::whole_cos(n)), bits(std::cos(v))) << n;
+      ASSERT_EQ(bits(hop::whole_tan(n)), bits(std::tan(v))) << n;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
+
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "tests/harness.h"
@@ -42,6 +45,78 @@ TEST(Keyboard, ExtendedKeyGivesZeroThenScanCode) {
 TEST(Keyboard, UnseenAfterKeyIsTakenByABlockingRead) {
   test::start({.keys = "<after 100>q"});
   EXPECT_EQ(getch(), 'q');
+}
+
+// Long stretches of quiet kbhit() calls: the counts, the call that reports a key pressed during
+// drawing and the blocking reads stay exact, also when the count is read or a key is read in
+// the middle of a stretch.
+TEST(Keyboard, LongQuietStretchesKeepExactCounts) {
+  test::start({.keys = "a<after 1000>b<after 0>c"});
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(kbhit(), 0) << i;
+  EXPECT_EQ(kbhit_count(), 500);
+  EXPECT_EQ(getch(), 'a');  // b's count starts here
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(kbhit(), 0) << i;
+  EXPECT_EQ(kbhit_count(), 1500);
+  EXPECT_EQ(kbhit(), 1);  // the 1001st call after a was read
+  EXPECT_EQ(kbhit_count(), 1501);
+  EXPECT_EQ(getch(), 'b');
+  EXPECT_EQ(kbhit(), 1);  // <after 0>: the first call reports c
+  EXPECT_EQ(getch(), 'c');
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(kbhit(), 0) << i;
+  EXPECT_EQ(kbhit_count(), 1802);
+  EXPECT_TRUE(keyboard_script_done());
+}
+
+// A back-end whose real keyboard types 'k' at its `at`-th poll. With `knows` it tells the polls
+// before that one as quiet, the way the window tells the polls between two looks at the clock.
+class TypingBackend : public Backend {
+ public:
+  TypingBackend(long long at, bool knows, long long& polls, long long& calls)
+      : at_(at), knows_(knows), polls_(polls), calls_(calls) {}
+  void poll(std::deque<std::uint8_t>& typed) override {
+    ++calls_;
+    if (++polls_ == at_) typed.push_back('k');
+  }
+  void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+  long long quiet_polls() const override { return knows_ && polls_ < at_ ? at_ - polls_ - 1 : 0; }
+  void skip_polls(long long n) override { polls_ += n; }
+
+ private:
+  long long at_;
+  bool knows_;
+  long long& polls_;  // polls made or left out
+  long long& calls_;  // polls made
+};
+
+TEST(Keyboard, PollsLeftOutAreAccountedToTheBackEnd) {
+  for (const bool knows : {false, true}) {
+    SCOPED_TRACE(knows ? "quiet polls known" : "no quiet polls");
+    test::start({});
+    long long polls = 0, calls = 0;
+    set_backend(std::make_unique<TypingBackend>(5000, knows, polls, calls));
+    for (int i = 1; i < 5000; ++i) ASSERT_EQ(kbhit(), 0) << i;
+    EXPECT_EQ(kbhit(), 1);  // the 5000th poll typed the key
+    EXPECT_EQ(polls, 5000);
+    EXPECT_EQ(calls, knows ? 2 : 5000);  // known: the first poll and the one that types
+    EXPECT_EQ(kbhit_count(), 5000);
+    EXPECT_EQ(getch(), 'k');
+    EXPECT_EQ(kbhit(), 0);
+  }
+}
+
+// Calls left out before a change of back-end are the old one's polls; the new one is asked
+// afresh.
+TEST(Keyboard, ChangingTheBackEndSettlesTheQuietCalls) {
+  test::start({});
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(kbhit(), 0);  // headless: all quiet after the first
+  long long polls = 0, calls = 0;
+  set_backend(std::make_unique<TypingBackend>(100, true, polls, calls));
+  for (int i = 1; i < 100; ++i) ASSERT_EQ(kbhit(), 0) << i;
+  for (int i = 0; i < 20; ++i) kbhit();
+  EXPECT_EQ(kbhit_count(), 129);
+  set_backend(nullptr);
+  EXPECT_EQ(polls, 119);
+  EXPECT_EQ(kbhit_count(), 129);
 }
 
 // A <clock N> is the value of the first clock reading once the keys before it have been read;

@@ -203,7 +203,7 @@ TEST(Mix3, ChainEndsAtAStoppingPoint) {
     EXPECT_EQ(visits, c.visits) << "e3 " << c.e3 << " f3 " << c.f3;
     EXPECT_EQ(x, c.lastx);
     EXPECT_EQ(y, c.lasty);
-    EXPECT_EQ(escaped(x, y, 800), c.escapes);
+    EXPECT_EQ(escaped(x, y), c.escapes);
   }
 }
 

@@ -411,6 +411,11 @@ TEST_F(Screen, ScreenSizeFollowsTheConfiguration) {
     EXPECT_EQ(getmaxx(), k.w - 1);
     EXPECT_EQ(getmaxy(), k.h - 1);
     EXPECT_EQ(getmaxcolor(), 15);
+    // Drawing reaches the new page, to its last pixel, and tells the back-end it changed.
+    const std::uint64_t before = screen_generation();
+    putpixel(k.w - 1, k.h - 1, 9);
+    EXPECT_EQ(pixel(k.w - 1, k.h - 1), 9);
+    EXPECT_NE(screen_generation(), before);
   }
 }
 
@@ -485,6 +490,29 @@ TEST_F(Screen, ClosegraphResetsEverySettingAndClearsThePage) {
   // A restart keeps the picture that closegraph saved.
   graph_on();
   EXPECT_EQ(screen_before_close(), shown);
+}
+
+// Each closegraph saves the page as it then is: a picture drawn after a restart, with nothing
+// of the one saved before; closing a blank page saves a blank one of the screen's size.
+TEST_F(Screen, EveryClosegraphSavesThePageItCloses) {
+  fill_pattern();
+  closegraph();
+  graph_on();
+  EXPECT_TRUE(all_black());
+  putpixel(3, 2, 7);  // the first drawing after the restart
+  const std::vector<std::uint8_t> second = screen_pixels();
+  closegraph();
+  EXPECT_EQ(screen_before_close(), second);
+  EXPECT_TRUE(all_black());
+  graph_on();
+  cleardevice();
+  closegraph();
+  EXPECT_EQ(screen_before_close(), std::vector<std::uint8_t>(12 * 10, 0));
+  // A change of size starts afresh: nothing saved, a blank page of the new size.
+  configure_screen(20, 15);
+  EXPECT_TRUE(screen_before_close().empty());
+  graph_on();
+  EXPECT_EQ(screen_pixels(), std::vector<std::uint8_t>(20 * 15, 0));
 }
 
 }  // namespace

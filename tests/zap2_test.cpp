@@ -49,8 +49,7 @@ TEST(ComplexMaps, EscapeIsAModulusAbove800) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escaped(complex(c.re, c.im)), c.escapes) << c.re << " " << c.im;
-    EXPECT_EQ(escaped(static_cast<long double>(c.re), static_cast<long double>(c.im), 800),
-              c.escapes)
+    EXPECT_EQ(escaped(static_cast<long double>(c.re), static_cast<long double>(c.im)), c.escapes)
         << c.re << " " << c.im;
   }
 }

@@ -78,6 +78,9 @@ class Window final : public Backend {
   void beep() override;
   void set_place(const Place& place) override;
   void show_message(const std::string& text) override;
+  // The polls before the next look at the clock only count down calls_to_skip_.
+  long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
+  void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
 
   // The main thread's side.
   void run(const std::function<void()>& program) override;

@@ -116,6 +116,10 @@ class Page final : public Backend {
     if (!mute_) vf_js_beep();
   }
 
+  // The polls before the next look at the clock only count down calls_to_skip_.
+  long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
+  void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
+
   void show_message(const std::string& text) override {
     vf_js_message(text.c_str());
     offer_new_files();
