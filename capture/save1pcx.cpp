@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/messages.h"
+#include "platform/place.h"
 #include "platform/safe_file.h"
 
 namespace vf {
@@ -103,7 +104,12 @@ void save1pcx() {
   clearviewport();
   outtext("Input filename ? ");
   char file_name[kNameLength + 5];  // the typed name, ".pcx" and the terminating zero
-  intext(file_name, kNameLength + 1);
+  {
+    Place entry_place;
+    entry_place.kind = PlaceKind::name_entry;
+    const ScopedPlace entry(entry_place);
+    intext(file_name, kNameLength + 1);
+  }
   fixext(file_name, "pcx");
   clearviewport();
   ymax = static_cast<std::int16_t>(ymax - kStatusHeight);

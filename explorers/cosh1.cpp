@@ -74,6 +74,7 @@ char cosh1(char) {
   double xmin = -3.0, xmax = 3.0, ymin = -3.0, ymax = 3.0;
   const std::int16_t maxiteration = 32;
   for (;;) {  // the restart point
+    report_picture("cosh1", maxcol, maxrow);
     cleardevice();
     const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);

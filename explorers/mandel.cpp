@@ -116,6 +116,7 @@ char mandel(char) {
   const auto maxrow = static_cast<std::int16_t>(hold - 20);
   double xmin = -2.7, xmax = 1.7, ymin = -2.0, ymax = 2.0;
   for (;;) {  // the restart point
+    report_picture("mandel", maxcol, maxrow);
     cleardevice();
     const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);

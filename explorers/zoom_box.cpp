@@ -4,8 +4,39 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/place.h"
 
 namespace vf {
+namespace {
+
+constexpr std::int16_t kStepAcross = 4, kStepDown = 3;  // one cursor key's move
+
+BoxEdges first_box(std::int16_t maxcol, std::int16_t maxrow) {
+  return {24, 3, static_cast<std::int16_t>(maxcol - 24), static_cast<std::int16_t>(maxrow - 3)};
+}
+
+// The explorer's place with the zoom box (open or accepted) at its edges.
+void report_box(PlaceKind kind, std::int16_t lpos, std::int16_t tpos, std::int16_t rpos,
+                std::int16_t bpos) {
+  Place place = current_place();
+  place.kind = kind;
+  place.box = {lpos, tpos, rpos, bpos};
+  report_place(place);
+}
+
+}  // namespace
+
+void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxrow) {
+  Place place;
+  place.kind = PlaceKind::explorer_picture;
+  place.routine = routine;
+  place.maxcol = maxcol;
+  place.maxrow = maxrow;
+  place.box = first_box(maxcol, maxrow);
+  place.step_x = kStepAcross;
+  place.step_y = kStepDown;
+  report_place(place);
+}
 
 void help_line(std::int16_t maxrow) {
   moveto(0, maxrow);
@@ -25,12 +56,14 @@ std::int16_t picture_wait() {
 
 void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std::int16_t& tpos,
               std::int16_t& rpos, std::int16_t& bpos) {
-  lpos = 24;
-  tpos = 3;
-  rpos = static_cast<std::int16_t>(maxcol - 24);
-  bpos = static_cast<std::int16_t>(maxrow - 3);
+  const BoxEdges box = first_box(maxcol, maxrow);
+  lpos = box.lpos;
+  tpos = box.tpos;
+  rpos = box.rpos;
+  bpos = box.bpos;
   setwritemode(1);
   rectangle(lpos, tpos, rpos, bpos);
+  report_box(PlaceKind::zoom_box, lpos, tpos, rpos, bpos);
 }
 
 double plane_step(double low, double high, std::int16_t cells) {
@@ -53,37 +86,38 @@ void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rp
   rectangle(lpos, tpos, rpos, bpos);
   switch (code) {
     case 72:  // Up
-      shift(tpos, -3);
-      shift(bpos, -3);
+      shift(tpos, -kStepDown);
+      shift(bpos, -kStepDown);
       break;
     case 80:  // Down
-      shift(tpos, 3);
-      shift(bpos, 3);
+      shift(tpos, kStepDown);
+      shift(bpos, kStepDown);
       break;
     case 75:  // Left
-      shift(lpos, -4);
-      shift(rpos, -4);
+      shift(lpos, -kStepAcross);
+      shift(rpos, -kStepAcross);
       break;
     case 77:  // Right
-      shift(lpos, 4);
-      shift(rpos, 4);
+      shift(lpos, kStepAcross);
+      shift(rpos, kStepAcross);
       break;
     case 73:  // PgUp: grow (zoom out)
-      shift(lpos, -4);
-      shift(tpos, -3);
-      shift(rpos, 4);
-      shift(bpos, 3);
+      shift(lpos, -kStepAcross);
+      shift(tpos, -kStepDown);
+      shift(rpos, kStepAcross);
+      shift(bpos, kStepDown);
       break;
     case 81:  // PgDn: shrink (zoom in)
-      shift(lpos, 4);
-      shift(tpos, 3);
-      shift(rpos, -4);
-      shift(bpos, -3);
+      shift(lpos, kStepAcross);
+      shift(tpos, kStepDown);
+      shift(rpos, -kStepAcross);
+      shift(bpos, -kStepDown);
       break;
     default:
       break;
   }
   rectangle(lpos, tpos, rpos, bpos);
+  report_box(code == 13 ? PlaceKind::after_enter : PlaceKind::zoom_box, lpos, tpos, rpos, bpos);
 }
 
 void accept_box(std::int16_t lpos, std::int16_t tpos, std::int16_t rpos, std::int16_t bpos,

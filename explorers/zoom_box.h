@@ -13,12 +13,16 @@ inline constexpr const char* kExplorerHelp =
 // The help line at the start of the picture's last row, in the sans-serif font and colour 6.
 void help_line(std::int16_t maxrow);
 
+// Tells the back-end that the explorer `routine` ("mandel", "cosh1") draws its region (and
+// then waits after it), with the zoom box the next key would open.
+void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxrow);
+
 // The picture wait: reads a key; on Tab saves the screen and rings the bell (the caller then
 // draws the same view again). Returns the key.
 std::int16_t picture_wait();
 
 // Opens the zoom box at (24, 3)-(maxcol - 24, maxrow - 3), drawn in the current colour by
-// exclusive-or (the write mode stays exclusive-or).
+// exclusive-or (the write mode stays exclusive-or). The box is reported as the place.
 void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std::int16_t& tpos,
               std::int16_t& rpos, std::int16_t& bpos);
 
@@ -39,7 +43,8 @@ std::complex<double> pixel_point(double xmin, double delcol, std::int16_t col, d
 // One code of the zoom-box loop: erases the box (exclusive-or), moves its edges as the code
 // asks (the cursor keys' scan codes move it by 4 across or 3 down, PgUp grows it, PgDn
 // shrinks it; every other code leaves it) and draws it again. There are no limits: the box
-// may leave the screen or be shrunk past zero.
+// may leave the screen or be shrunk past zero. The box is reported as the place, accepted when
+// the code is Enter.
 void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rpos,
               std::int16_t& bpos);
 

@@ -10,6 +10,8 @@
 
 namespace vf {
 
+struct Place;
+
 // Thrown from a keyboard or drawing call when the program must end at once: the window was
 // closed, or a headless run's script ran out at a blocking read. main catches it.
 struct ProgramEnd {
@@ -27,6 +29,8 @@ class Backend {
   virtual void wait(std::deque<std::uint8_t>& typed) = 0;
   // The audible part of the bell (the character 7 on standard output is written by bell()).
   virtual void beep() {}
+  // Where the program now is (platform/place.h); the window shows it in its title and help.
+  virtual void set_place(const Place& /*place*/) {}
   // News for the user about a file written or not written (platform/messages.h); shown over
   // the picture, never in the screen. Headless ignores it. The window takes it on the program's
   // thread or on its own (an F12 screenshot).

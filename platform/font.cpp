@@ -58,8 +58,11 @@ struct Glyph {
 
 struct Font {
   std::array<Glyph, kGlyphCount> glyphs;
-  int space_advance = 0;
   int height = 0;
+  // The glyphs in font units, before the rounding to pixels (points from the glyph's left edge
+  // and the line's top).
+  std::array<Glyph, kGlyphCount> unit_glyphs;
+  int unit_height = 0;
 };
 
 // Reads the .jhf text. Each record: a 5-character number, a 3-character vertex count, then that
@@ -135,7 +138,15 @@ Font load_font() {
   Font font;
   if (top > bottom) return font;  // no strokes at all: an empty font
   font.height = to_pixels(bottom - top) + 1;
+  font.unit_height = bottom - top;
   for (std::size_t i = 0; i < raw.size(); ++i) {
+    Glyph& units = font.unit_glyphs[i];
+    units.advance = raw[i].right - raw[i].left;
+    for (const Stroke& s : raw[i].strokes) {
+      Stroke moved;
+      for (const Point& p : s) moved.push_back({p.x - raw[i].left, p.y - top});
+      units.strokes.push_back(std::move(moved));
+    }
     Glyph& out = font.glyphs[i];
     out.advance = to_pixels(raw[i].right - raw[i].left);
     for (const Stroke& s : raw[i].strokes) {
@@ -147,7 +158,6 @@ Font load_font() {
       out.strokes.push_back(std::move(scaled));
     }
   }
-  font.space_advance = font.glyphs[0].advance;
   return font;
 }
 
@@ -157,15 +167,22 @@ const Font& font() {
 }
 
 // A character outside 32..126 has no glyph: it draws nothing and advances like a space.
-const Glyph* glyph_of(const Font& f, char ch) {
+const Glyph* glyph_of(const std::array<Glyph, kGlyphCount>& glyphs, char ch) {
   const int code = static_cast<unsigned char>(ch);
   if (code < kFirstChar || code > kLastChar) return nullptr;
-  return &f.glyphs[static_cast<std::size_t>(code - kFirstChar)];
+  return &glyphs[static_cast<std::size_t>(code - kFirstChar)];
 }
 
-int advance_of(const Font& f, char ch) {
-  const Glyph* g = glyph_of(f, ch);
-  return g ? g->advance : f.space_advance;
+// The pen's move for a character; one without a glyph moves it as a space (glyph 0) does.
+int advance_of(const std::array<Glyph, kGlyphCount>& glyphs, char ch) {
+  const Glyph* g = glyph_of(glyphs, ch);
+  return g ? g->advance : glyphs[0].advance;
+}
+
+int width_of(const std::array<Glyph, kGlyphCount>& glyphs, std::string_view text) {
+  long long width = 0;
+  for (char ch : text) width += advance_of(glyphs, ch);
+  return static_cast<int>(std::min<long long>(width, INT_MAX));
 }
 
 // Pixels that would lie beyond the range of int are dropped, so a far-off pen stays defined.
@@ -198,10 +215,7 @@ void line(long long x0, long long y0, long long x1, long long y1,
 }  // namespace
 
 int font_text_width(std::string_view text) {
-  const Font& f = font();
-  long long width = 0;
-  for (char ch : text) width += advance_of(f, ch);
-  return static_cast<int>(std::min<long long>(width, INT_MAX));
+  return width_of(font().glyphs, text);
 }
 
 int font_text_height() {
@@ -212,15 +226,40 @@ void font_draw(std::string_view text, int x, int y, const std::function<void(int
   const Font& f = font();
   long long pen = x;
   for (char ch : text) {
-    if (const Glyph* g = glyph_of(f, ch)) {
+    if (const Glyph* g = glyph_of(f.glyphs, ch)) {
       for (const Stroke& s : g->strokes) {
         if (s.size() == 1) plot_wide(pen + s[0].x, y + s[0].y, plot);
         for (std::size_t i = 1; i < s.size(); ++i)
           line(pen + s[i - 1].x, y + s[i - 1].y, pen + s[i].x, y + s[i].y, plot);
       }
     }
-    pen += advance_of(f, ch);
+    pen += advance_of(f.glyphs, ch);
   }
+}
+
+void font_strokes(std::string_view text,
+                  const std::function<void(const FontPoint* points, std::size_t count)>& stroke) {
+  const Font& f = font();
+  std::vector<FontPoint> points;
+  int pen = 0;
+  for (char ch : text) {
+    if (const Glyph* g = glyph_of(f.unit_glyphs, ch)) {
+      for (const Stroke& s : g->strokes) {
+        points.clear();
+        for (const Point& p : s) points.push_back({pen + p.x, p.y});
+        stroke(points.data(), points.size());
+      }
+    }
+    pen += advance_of(f.unit_glyphs, ch);
+  }
+}
+
+int font_units_width(std::string_view text) {
+  return width_of(font().unit_glyphs, text);
+}
+
+int font_units_height() {
+  return font().unit_height;
 }
 
 }  // namespace vf

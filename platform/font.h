@@ -2,6 +2,7 @@
 // one-pixel strokes. Text hangs below its anchor: (x, y) is the top-left of the text's cell.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -13,5 +14,17 @@ int font_text_width(std::string_view text);
 int font_text_height();
 // Calls plot(x, y) for every pixel of the strokes of `text` anchored at (x, y).
 void font_draw(std::string_view text, int x, int y, const std::function<void(int, int)>& plot);
+
+// The same glyphs in the font's own units, for drawing at any size (the screen's text is one
+// pixel for two units): stroke(points, count) is called for every polyline of `text`, with x
+// from the text's left edge and y down from the top of its line.
+struct FontPoint {
+  int x, y;
+};
+void font_strokes(std::string_view text,
+                  const std::function<void(const FontPoint* points, std::size_t count)>& stroke);
+// Width of `text` and height of a line, in the font's units.
+int font_units_width(std::string_view text);
+int font_units_height();
 
 }  // namespace vf

@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/place.h"
 #include "shell/graph_on.h"
 #include "shell/random.h"
 
@@ -18,6 +19,10 @@ namespace {
 char mixed_show(char bd) {
   for (;;) {
     const int which = random(12) + 1;
+    Place place;
+    place.kind = PlaceKind::show_picture;
+    place.routine = mixed_show_name(which);
+    report_place(place);
     bd = mixed_show_routine(which)(bd);
     for (;;) {  // the key test on what the generator returned
       if (bd == 27) return bd;
@@ -38,12 +43,26 @@ void restart_graphics() {
 
 }  // namespace
 
+namespace {
 // circ stands at four of the twelve places, every other generator at one.
+struct ShowEntry {
+  ScreenRoutine routine;
+  const char* name;
+};
+constexpr ShowEntry kShow[12] = {{leafs, "leafs"},   {circ, "circ"},     {zap2, "zap2"},
+                                 {circ, "circ"},     {swirl2, "swirl2"}, {zappo, "zappo"},
+                                 {mix3, "mix3"},     {circ, "circ"},     {circ, "circ"},
+                                 {leafs2, "leafs2"}, {hoppy, "hoppy"},   {strange, "strange"}};
+}  // namespace
+
 ScreenRoutine mixed_show_routine(int which) {
-  static constexpr ScreenRoutine kTable[12] = {leafs, circ, zap2, circ,   swirl2, zappo,
-                                               mix3,  circ, circ, leafs2, hoppy,  strange};
   if (which < 1 || which > 12) return nullptr;
-  return kTable[which - 1];
+  return kShow[which - 1].routine;
+}
+
+const char* mixed_show_name(int which) {
+  if (which < 1 || which > 12) return "";
+  return kShow[which - 1].name;
 }
 
 void draw_menu(std::int16_t maxcol, std::int16_t maxrow) {
@@ -74,6 +93,7 @@ void run_program() {
   randomize();
   char bd = 0;  // no screen reads the key it is handed
   for (;;) {
+    report_place({});  // the menu
     draw_menu(maxcol, maxrow);
     const int pick = getch();
     if (pick == '4' || pick == 27) {

@@ -18,5 +18,7 @@ void draw_menu(std::int16_t maxcol, std::int16_t maxrow);
 // number.
 using ScreenRoutine = char (*)(char);
 ScreenRoutine mixed_show_routine(int which);
+// The name of that routine ("circ"); "" for any other number.
+const char* mixed_show_name(int which);
 
 }  // namespace vf

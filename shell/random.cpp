@@ -1,6 +1,7 @@
 #include "shell/random.h"
 
 #include "platform/clock.h"
+#include "platform/place.h"
 
 namespace vf {
 namespace {
@@ -22,7 +23,9 @@ std::int16_t random(std::int16_t n) {
 }
 
 void randomize() {
-  srand(static_cast<std::uint16_t>(calendar_seconds() & 0xFFFF));
+  const std::int64_t seconds = calendar_seconds();
+  srand(static_cast<std::uint16_t>(seconds & 0xFFFF));
+  report_seed_clock(seconds);
 }
 
 std::uint32_t rand_state() {

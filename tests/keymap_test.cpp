@@ -29,6 +29,8 @@ Codes type(KeyTranslator& keys, const Press& p, WindowCommand* command = nullptr
     const Codes typed = keys.text(p.text);
     codes.insert(codes.end(), typed.begin(), typed.end());
   }
+  const Codes rest = keys.end_of_events();
+  codes.insert(codes.end(), rest.begin(), rest.end());
   return codes;
 }
 
@@ -47,29 +49,39 @@ constexpr std::uint16_t kNone = KMOD_NONE;
 // Characters as the layout types them; the control keys as their ASCII codes.
 INSTANTIATE_TEST_SUITE_P(
     Typing, KeymapPress,
-    testing::Values(Press{"a", SDLK_a, kNone, "a", {'a'}},
-                    Press{"Shift+a", SDLK_a, KMOD_LSHIFT, "A", {'A'}},
-                    Press{"Space", SDLK_SPACE, kNone, " ", {32}},
-                    Press{"1", SDLK_1, kNone, "1", {'1'}}, Press{"p", SDLK_p, kNone, "p", {112}},
-                    // A German layout's key right of 0 types sharp s: no classic code here.
-                    Press{"non-ASCII character", SDLK_MINUS, kNone, "\xC3\x9F", {}},
-                    // The layout decides the character: the key SDL calls 'z' types 'y'.
-                    Press{"other layout", SDLK_z, kNone, "y", {'y'}},
-                    Press{"AltGr reported as a mode key", SDLK_q, KMOD_MODE, "@", {'@'}},
-                    Press{"AltGr reported as Ctrl+Alt", SDLK_q, KMOD_LCTRL | KMOD_RALT, "@", {'@'}},
-                    Press{"Num Lock keypad digit", SDLK_KP_8, KMOD_NUM, "8", {'8'}},
-                    Press{"Esc", SDLK_ESCAPE, kNone, nullptr, {27}},
-                    Press{"Tab", SDLK_TAB, kNone, nullptr, {9}},
-                    Press{"Shift+Tab", SDLK_TAB, KMOD_RSHIFT, nullptr, {9}},
-                    Press{"Enter", SDLK_RETURN, kNone, nullptr, {13}},
-                    Press{"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, nullptr, {13}},
-                    Press{"Backspace", SDLK_BACKSPACE, kNone, nullptr, {8}},
-                    Press{"Ctrl+a", SDLK_a, KMOD_LCTRL, nullptr, {1}},
-                    Press{"Ctrl+m", SDLK_m, KMOD_RCTRL, nullptr, {13}},
-                    Press{"Ctrl+z", SDLK_z, KMOD_LCTRL, nullptr, {26}},
-                    Press{"Ctrl+Shift+c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, nullptr, {3}},
-                    // Ctrl with a digit has no classic code; its character must not leak out.
-                    Press{"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", {}}));
+    testing::Values(
+        Press{"a", SDLK_a, kNone, "a", {'a'}}, Press{"Shift+a", SDLK_a, KMOD_LSHIFT, "A", {'A'}},
+        Press{"Space", SDLK_SPACE, kNone, " ", {32}}, Press{"1", SDLK_1, kNone, "1", {'1'}},
+        Press{"p", SDLK_p, kNone, "p", {112}},
+        // A German layout's key right of 0 types sharp s: no classic code here.
+        Press{"non-ASCII character", SDLK_MINUS, kNone, "\xC3\x9F", {}},
+        // The layout decides the character: the key SDL calls 'z' types 'y'.
+        Press{"other layout", SDLK_z, kNone, "y", {'y'}},
+        Press{"AltGr reported as a mode key", SDLK_q, KMOD_MODE, "@", {'@'}},
+        Press{"AltGr reported as Ctrl+Alt", SDLK_q, KMOD_LCTRL | KMOD_RALT, "@", {'@'}},
+        // A keypad digit key is its digit when the system types it (Num Lock on),
+        // whatever state of Num Lock SDL believes in; the operators always type.
+        Press{"Num Lock keypad digit", SDLK_KP_8, KMOD_NUM, "8", {'8'}},
+        Press{"keypad 1 typing 1, SDL's Num Lock off", SDLK_KP_1, kNone, "1", {'1'}},
+        Press{"Num Lock keypad 0", SDLK_KP_0, KMOD_NUM, "0", {'0'}},
+        Press{"Num Lock keypad point", SDLK_KP_PERIOD, KMOD_NUM, ".", {'.'}},
+        Press{"keypad 1 typing nothing, SDL's Num Lock on", SDLK_KP_1, KMOD_NUM, nullptr, {0, 79}},
+        Press{"keypad plus", SDLK_KP_PLUS, kNone, "+", {'+'}},
+        Press{"keypad minus, no text event", SDLK_KP_MINUS, KMOD_NUM, nullptr, {'-'}},
+        Press{"keypad times", SDLK_KP_MULTIPLY, kNone, "*", {'*'}},
+        Press{"keypad divide", SDLK_KP_DIVIDE, kNone, "/", {'/'}},
+        Press{"Esc", SDLK_ESCAPE, kNone, nullptr, {27}},
+        Press{"Tab", SDLK_TAB, kNone, nullptr, {9}},
+        Press{"Shift+Tab", SDLK_TAB, KMOD_RSHIFT, nullptr, {9}},
+        Press{"Enter", SDLK_RETURN, kNone, nullptr, {13}},
+        Press{"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, nullptr, {13}},
+        Press{"Backspace", SDLK_BACKSPACE, kNone, nullptr, {8}},
+        Press{"Ctrl+a", SDLK_a, KMOD_LCTRL, nullptr, {1}},
+        Press{"Ctrl+m", SDLK_m, KMOD_RCTRL, nullptr, {13}},
+        Press{"Ctrl+z", SDLK_z, KMOD_LCTRL, nullptr, {26}},
+        Press{"Ctrl+Shift+c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, nullptr, {3}},
+        // Ctrl with a digit has no classic code; its character must not leak out.
+        Press{"Ctrl+1", SDLK_1, KMOD_LCTRL, "1", {}}));
 
 // Extended keys: 0, then the scan code of the classic PC keyboard.
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"keypad 1, Num Lock off", SDLK_KP_1, kNone, nullptr, {0, 79}},
                     Press{"keypad 0, Num Lock off", SDLK_KP_0, kNone, nullptr, {0, 82}},
                     Press{"keypad point, Num Lock off", SDLK_KP_PERIOD, kNone, nullptr, {0, 83}},
-                    Press{"F1", SDLK_F1, kNone, nullptr, {0, 59}},
                     Press{"F2", SDLK_F2, kNone, nullptr, {0, 60}},
                     Press{"F3", SDLK_F3, kNone, nullptr, {0, 61}},
                     Press{"F4", SDLK_F4, kNone, nullptr, {0, 62}},
@@ -123,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
               WindowCommand::toggle_fullscreen},
         Press{"F12", SDLK_F12, kNone, nullptr, {}, WindowCommand::screenshot},
         Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot},
-        Press{"F9", SDLK_F9, kNone, nullptr, {}, WindowCommand::poster}));
+        Press{"F9", SDLK_F9, kNone, nullptr, {}, WindowCommand::poster},
+        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help}));
 
 // Alt+letter gives the scan code of the letter's key on the classic PC keyboard (the list of
 // the keyboard's letter keys, written out key by key).
@@ -179,7 +191,7 @@ TEST(Keymap, RepeatsReachTheProgramButNotTheWindowKeys) {
   EXPECT_EQ(keys.key_down(SDLK_DOWN, kNone, true).codes, (Codes{0, 80}));
   EXPECT_EQ(keys.key_down(SDLK_BACKSPACE, kNone, true).codes, (Codes{8}));
   EXPECT_EQ(keys.key_down(SDLK_n, KMOD_LALT, true).codes, (Codes{0, 49}));
-  for (SDL_Keycode held : {SDLK_F9, SDLK_F11, SDLK_F12}) {
+  for (SDL_Keycode held : {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12}) {
     const KeyDown down = keys.key_down(held, kNone, true);
     EXPECT_EQ(down.command, WindowCommand::none);
     EXPECT_TRUE(down.codes.empty());

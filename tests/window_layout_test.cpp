@@ -45,11 +45,16 @@ TEST(WindowLayout, StartingSizeFollowsScaleOrDesktop) {
       {0, 1280, 1024, 640, 480, {1280, 960}},
       {0, 1024, 768, 640, 480, {640, 480}},
       {0, 3840, 2100, 640, 480, {2560, 1920}},  // factor 4: 2100 / 480 = 4.4
-      {3, 1024, 768, 640, 480, {1920, 1440}},   // an explicit factor is kept, fit or not
+      // An explicit factor is kept where it fits, else reduced to the largest that does.
+      {3, 1920, 1440, 640, 480, {1920, 1440}},
+      {3, 1024, 768, 640, 480, {640, 480}},
+      {9, 1920, 1080, 640, 480, {1280, 960}},  // 1080 / 480 = 2.25
       {1, 3840, 2100, 640, 480, {640, 480}},
-      {0, 1366, 728, 8192, 8192, {728, 728}},      // larger than the desktop: shrunk to fit
-      {5, 1920, 1080, 8192, 4096, {16384, 8192}},  // at most 16384 per side: factor 2
-      {100000, 1920, 1080, 640, 480, {25 * 640, 25 * 480}},  // 16384 / 640 = 25.6
+      {0, 1366, 728, 8192, 8192, {728, 728}},  // larger than the desktop: shrunk to fit
+      // Not even factor 1 fits: shrunk to fit, 1920 x 1920 * 4096 / 8192.
+      {5, 1920, 1080, 8192, 4096, {1920, 960}},
+      // A desktop that claims more than any window may be: at most 16384 per side.
+      {100000, 100000, 100000, 640, 480, {25 * 640, 25 * 480}},  // 16384 / 640 = 25.6
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(initial_window_size(c.scale, c.usable_w, c.usable_h, c.screen_w, c.screen_h),

@@ -4,7 +4,11 @@
 # the same keys and clock shows; typing a file name for a capture, the bell, the F12 screenshot,
 # resizing the window, and closing it (also while it draws, and with a server that is late with the
 # program's second connection). Before the X server starts: the window's module, loaded only when a
-# window opens, and what happens when it, SDL or a display is missing.
+# window opens, and what happens when it, SDL or a display is missing. Then what the window adds
+# over the screen, which must never reach the screen itself: the title at each screen, the icon,
+# the help card (F1), the messages after saves, the mouse over an explorer (its gestures type
+# keys), the filtered picture of a window smaller than the screen, and --scale reduced to fit the
+# display (with a window manager).
 #
 # usage: window_test.sh PROGRAM
 set -u
@@ -28,8 +32,11 @@ program_display=""  # the display the program uses, when not the X server's own
 pid=""
 failures=0
 
+wm=""  # the window manager (run 7)
+
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$slow" ] && kill "$slow" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
@@ -42,10 +49,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# An X server on a display number of its own choosing (it writes the number to fd 3).
+# An X server on a display number of its own choosing (it writes the number to fd 3), with a
+# screen of SIZE (default 1600x1200).
 start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   exec 3>&-
   for _ in $(seq 100); do
@@ -154,7 +162,7 @@ start() {
   (cd "$work/cwd" && DISPLAY=${program_display:-$DISPLAY} SDL_AUDIODRIVER=$audio \
     exec "$program" ${clock:+--clock $clock} "$@") >"$work/stdout" 2>"$work/stderr" &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --name '^vgafractals$' | head -n1)
+  window=$(timeout 30 xdotool search --sync --name '^vgafractals' | head -n1)
   if [ -z "$window" ]; then
     fail "no window appeared for: $*"
     cat "$work/stderr"
@@ -171,6 +179,20 @@ press() {
     xdotool key "$key"
     idle
   done
+}
+
+# The window's title (_NET_WM_NAME) must be TITLE.
+titled() {
+  local got
+  got=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  [ "$got" = "$1" ] || fail "the title is '$got', not '$1'"
+}
+
+# The title must match the extended regular expression PATTERN.
+titled_like() {
+  local got
+  got=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  [[ "$got" =~ ^$1$ ]] || fail "the title is '$got', not like '$1'"
 }
 
 # Reads the window back from the X server.
@@ -190,6 +212,29 @@ headless() {
     fail "headless run of '$2'"
     cat "$work/headless.err"
   }
+}
+
+# The window must NOT show exactly what the headless run of SCRIPT shows (something is drawn over
+# it), at FACTOR; WHAT says what should be over it.
+shows_over() {
+  local name=$1 script=$2 factor=$3 what=$4
+  snap "$name"
+  headless "$name-headless" "$script"
+  "$python" "$here/window/compare.py" "$work/$name.png" "$work/$name-headless.png" "$factor" \
+    >/dev/null 2>&1 && fail "$name: no $what over the screen of --keys '$script'"
+}
+
+# Drags the mouse with the left button from window point (X0, Y0) to (X1, Y1).
+drag() {
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  xdotool mousemove --window "$window" $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  xdotool mousemove --window "$window" "$3" "$4" mouseup 1
+  idle
+}
+
+click() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  idle
 }
 
 # The window must show what the headless run of SCRIPT shows, at FACTOR.
@@ -247,6 +292,10 @@ else
   headless f12-headless "x<Up><PgDn>"
   "$python" "$here/window/compare.py" "$work/cwd/$shot" "$work/f12-headless.png" 1 ||
     fail "the F12 screenshot differs from the screen"
+  # The window says so for a few seconds, over the screen, which stays as it was.
+  shows_over f12-message "x<Up><PgDn>" 1 "message 'Saved $shot'"
+  sleep 3.5
+  shows f12-message-gone "x<Up><PgDn>" 1
 fi
 # F12 never replaces a file: with files under the names of this second and the next few, the
 # screenshot takes the first free numbered name of its second.
@@ -263,6 +312,7 @@ numbered=$(cd "$work/cwd" && ls vgafractals-*-2.png 2>/dev/null)
 [[ "$numbered" =~ ^vgafractals-[0-9]{8}-[0-9]{6}-2\.png$ ]] ||
   fail "F12 wrote no screenshot under the next free name: '$(ls "$work/cwd")'"
 rm -f "${kept[@]}"
+sleep 3.5  # the message about that screenshot ends
 # Alt+N is 0, then 49: a restart, then '1', the mixed show.
 press alt+n
 script="x<Up><PgDn><0><49>"
@@ -275,6 +325,8 @@ script="$script<Tab>Ab<0><45>1<BS>2"
 shows name-entry "$script" 1
 press ctrl+m
 script="$script<13>"
+shows_over capture-message "$script" 1 "message 'Saved Ab2.pcx (640 x 460)'"
+sleep 3.5
 shows captured "$script" 1
 (cd "$headless_cwd" && "$program" --headless --clock $clock --keys "$script" >/dev/null 2>&1)
 if [ ! -f "$work/cwd/Ab2.pcx" ]; then
@@ -315,6 +367,7 @@ start dummy --keys 1
 shows keys-option "1" 2
 # A capture with a sound device (SDL's silent one): the bell's tone is played.
 press Tab z Return Escape
+sleep 3.5  # the message about the capture ends
 shows keys-then-keyboard "1<Tab>z<Enter><Esc>" 2
 press 4
 ends_with_0 "'4' at the menu"
@@ -408,13 +461,108 @@ program_display=""
 (cd "$work/cwd" && SDL_AUDIODRIVER=dummy exec "$program" --clock $clock --size 8192x8192 \
   --keys 3) >"$work/stdout" 2>"$work/stderr" &
 pid=$!
-window=$(timeout 30 xdotool search --sync --name '^vgafractals$' | head -n1)
+window=$(timeout 30 xdotool search --sync --name '^vgafractals' | head -n1)
 if [ -z "$window" ]; then
   fail "no window appeared for the large screen"
 else
   sleep 0.3
   "$python" "$here/window/close_window.py" "$window"
   ends_with_0 "closing the window while it draws"
+fi
+
+# --- Run 8: the title, the icon, the help card, the mouse ---------------------------------------
+program_display=""
+start none-here --scale 1
+titled "vgafractals — Menu"
+xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' ||
+  fail "the window has no 64 x 64 _NET_WM_ICON"
+# F1 shows the card over the screen; the screen stays: F12's PNG and the window without the card
+# are the headless screen.
+press F1
+shows_over help-menu "" 1 "help card"
+press F12
+shot=$(cd "$work/cwd" && ls -t vgafractals-*.png 2>/dev/null | head -n1)
+headless help-menu-headless ""
+"$python" "$here/window/compare.py" "$work/cwd/$shot" "$work/help-menu-headless.png" 1 ||
+  fail "the F12 screenshot with the help card shown differs from the screen"
+sleep 3.5
+press F1
+shows help-off "" 1
+# Keypad digits type digits with Num Lock on: keypad 1 is the mixed show.
+press Num_Lock KP_1
+titled_like "vgafractals — Mixed show: [a-z0-9]+, clock $clock"
+press Num_Lock Tab
+titled "vgafractals — Saving: type a name"
+press Return
+sleep 3.5
+titled_like "vgafractals — Mixed show: [a-z0-9]+, clock $clock"
+press Escape 2
+titled "vgafractals — Mandelbrot explorer"
+script="1<Tab><Enter><Esc>2"
+shows mouse-before "$script" 1
+# A drag frames a box: the keys that bring the zoom box nearest to it are typed, and the window
+# shows what those keys show.
+{ read -r keys; read -r box; } < <("$python" "$here/window/mouse_keys.py" 639 459 150 100 400 300)
+drag 150 100 400 300
+script="$script$keys"
+shows mouse-drag "$script" 1
+press F1
+shows_over help-zoom-box "$script" 1 "help card"
+press F1
+# A drag from the open box; a click inside it is Enter, a click after that Space (draw).
+{ read -r keys; read -r box; } < <("$python" "$here/window/mouse_keys.py" 639 459 200 120 300 200 $box)
+drag 200 120 300 200
+script="$script$keys"
+shows mouse-drag-again "$script" 1
+click 250 160
+script="$script<Enter>"
+shows mouse-accepted "$script" 1
+click 250 160
+script="$script "
+shows mouse-zoomed "$script" 1
+# The wheel away from the user shrinks the box (PgDn); back, grows it (PgUp).
+xdotool mousemove --window "$window" 300 200 click 4 click 4 click 5
+idle
+script="$script<PgDn><PgDn><PgUp>"
+shows mouse-wheel "$script" 1
+press Escape
+titled "vgafractals — Menu"
+
+# --- Run 9: a window smaller than the screen shows all of it, filtered ------------------------
+xdotool windowsize "$window" 700 400
+idle
+snap shrunk
+headless shrunk-headless ""
+"$python" "$here/window/compare_shrunk.py" "$work/shrunk.png" "$work/shrunk-headless.png" ||
+  fail "the 700 x 400 window loses the menu's lines or text"
+press 4
+ends_with_0 "'4' at the menu"
+
+# --- Run 10: with a window manager on a 1920 x 1080 display, --scale 9 opens a window that fits,
+# its title bar on the display ------------------------------------------------------------------
+if command -v icewm >/dev/null; then
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+  start_xvfb 1920x1080 || fail "the second X server does not start"
+  icewm >"$work/icewm.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  start none-here --scale 9
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  frame_top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\3/p')
+  if [ "$WIDTH" -gt 1920 ] || [ $((Y + HEIGHT)) -gt 1080 ] || [ $((Y - ${frame_top:-0})) -lt 0 ]; then
+    fail "--scale 9 on 1920 x 1080: the window is ${WIDTH}x${HEIGHT} at $X,$Y (title bar ${frame_top:-?} high)"
+  fi
+  [ "$WIDTH" = 1280 ] || fail "--scale 9 on 1920 x 1080 gives a ${WIDTH}x${HEIGHT} window, not factor 2"
+  grep -q -- '--scale 9 does not fit' "$work/stderr" || fail "no line on stderr about --scale 9"
+  press 4
+  ends_with_0 "'4' with a window manager"
+else
+  echo "no icewm: the --scale check with a window manager is left out"
 fi
 
 if [ $failures -gt 0 ]; then

@@ -7,9 +7,8 @@ constexpr std::uint8_t kUp = kScanUp, kDown = kScanDown, kLeft = kScanLeft, kRig
                        kPgUp = kScanPgUp, kPgDn = kScanPgDn, kHome = kScanHome, kEnd = kScanEnd,
                        kIns = kScanIns, kDel = kScanDel, kF1 = kScanF1;
 
-// The cursor and page keys, on their own block or on the keypad with Num Lock off (with Num
-// Lock on the keypad types digits, which arrive as text). 0: not such a key.
-std::uint8_t navigation_scan_code(SDL_Keycode key, bool num_lock) {
+// The cursor and page keys on their own block. 0: not such a key.
+std::uint8_t navigation_scan_code(SDL_Keycode key) {
   switch (key) {
     case SDLK_UP:
       return kUp;
@@ -32,9 +31,13 @@ std::uint8_t navigation_scan_code(SDL_Keycode key, bool num_lock) {
     case SDLK_DELETE:
       return kDel;
     default:
-      break;
+      return 0;
   }
-  if (num_lock) return 0;
+}
+
+// The keypad's digit keys and its point, which are cursor and page keys with Num Lock off.
+// 0: not such a key.
+std::uint8_t keypad_scan_code(SDL_Keycode key) {
   switch (key) {
     case SDLK_KP_8:
       return kUp;
@@ -78,34 +81,74 @@ int control_code(SDL_Keycode key) {
   }
 }
 
+// The keypad's operators, which type their characters whatever Num Lock says. 0: no such key.
+char keypad_operator(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_KP_DIVIDE:
+      return '/';
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_KP_PLUS:
+      return '+';
+    default:
+      return 0;
+  }
+}
+
 bool is_letter(SDL_Keycode key) {
   return key >= SDLK_a && key <= SDLK_z;
 }
 
 }  // namespace
 
+std::vector<std::uint8_t> KeyTranslator::end_of_events() {
+  std::vector<std::uint8_t> codes;
+  codes.swap(pending_);
+  return codes;
+}
+
 KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool repeat) {
+  // A keypad key without a text event after it was a cursor key.
+  const std::vector<std::uint8_t> before = end_of_events();
+  KeyDown out = translate(key, modifiers, repeat);
+  out.codes.insert(out.codes.begin(), before.begin(), before.end());
+  return out;
+}
+
+KeyDown KeyTranslator::translate(SDL_Keycode key, std::uint16_t modifiers, bool repeat) {
+  KeyDown out;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   const bool alt = (modifiers & KMOD_ALT) != 0;
   // Ctrl+Alt together is how some systems report AltGr: the layout's character follows as text.
   const bool altgr = ctrl && alt;
-  KeyDown out;
   drop_text_ = true;
 
-  if (key == SDLK_F9 || key == SDLK_F11 || key == SDLK_F12 ||
+  if (key == SDLK_F1 || key == SDLK_F9 || key == SDLK_F11 || key == SDLK_F12 ||
       (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!repeat) {
       out.command = key == SDLK_F12  ? WindowCommand::screenshot
                     : key == SDLK_F9 ? WindowCommand::poster
+                    : key == SDLK_F1 ? WindowCommand::toggle_help
                                      : WindowCommand::toggle_fullscreen;
     }
     return out;
   }
   if (const int code = control_code(key); code >= 0) {
     out.codes = {static_cast<std::uint8_t>(code)};
-  } else if (const std::uint8_t scan = navigation_scan_code(key, (modifiers & KMOD_NUM) != 0)) {
+  } else if (const std::uint8_t scan = navigation_scan_code(key)) {
     out.codes = {0, scan};
+  } else if (const std::uint8_t pad = keypad_scan_code(key); pad != 0 && !ctrl && !alt) {
+    // Num Lock decides between a digit and a cursor key, and the state SDL keeps of it can be
+    // wrong (it only sees the Num Lock presses made while the window has the focus, and tools
+    // that type keypad keys toggle it behind its back). The text event that follows the press
+    // says what the system made of it: a digit or the point; without one it is the cursor key.
+    pending_ = {0, pad};
+    drop_text_ = false;
+  } else if (const char c = keypad_operator(key); c != 0 && !ctrl && !alt) {
+    out.codes = {static_cast<std::uint8_t>(c)};
   } else if (key >= SDLK_F1 && key <= SDLK_F10) {
     out.codes = {0, static_cast<std::uint8_t>(kF1 + (key - SDLK_F1))};
   } else if (altgr) {
@@ -122,6 +165,9 @@ KeyDown KeyTranslator::key_down(SDL_Keycode key, std::uint16_t modifiers, bool r
 
 std::vector<std::uint8_t> KeyTranslator::text(const char* utf8) {
   std::vector<std::uint8_t> codes;
+  if (!pending_.empty()) {
+    pending_.clear();  // the keypad key typed a character: that, not the cursor key
+  }
   if (drop_text_) return codes;
   for (const char* p = utf8; *p != '\0'; ++p) {
     const auto c = static_cast<unsigned char>(*p);

@@ -24,9 +24,15 @@ class KeyTranslator {
   // The text (UTF-8) that the last key press typed. Printable ASCII characters give their
   // codes; other characters have no classic code here and are dropped.
   std::vector<std::uint8_t> text(const char* utf8);
+  // Called when the events that have come are handled: a keypad digit key that no text event
+  // followed is its cursor key.
+  std::vector<std::uint8_t> end_of_events();
 
  private:
-  bool drop_text_ = false;  // the last key press was translated by key_down
+  KeyDown translate(SDL_Keycode key, std::uint16_t modifiers, bool repeat);
+
+  bool drop_text_ = false;             // the last key press was translated by key_down
+  std::vector<std::uint8_t> pending_;  // a keypad key's cursor key, unless text follows
 };
 
 }  // namespace vf

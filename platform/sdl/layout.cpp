@@ -34,11 +34,19 @@ Area place_screen(int width, int height, int screen_w, int screen_h) {
   return {(width - shown.w) / 2, (height - shown.h) / 2, shown.w, shown.h};
 }
 
+int fitting_scale(int scale, int usable_w, int usable_h, int screen_w, int screen_h) {
+  if (usable_w < screen_w || usable_h < screen_h) return 0;
+  const int fits = whole_factor(usable_w, usable_h, screen_w, screen_h);
+  return scale <= 0 ? fits : std::min(scale, fits);
+}
+
 Size initial_window_size(int scale, int usable_w, int usable_h, int screen_w, int screen_h) {
-  if (scale <= 0) return fit(usable_w, usable_h, screen_w, screen_h);
-  // A factor that would make the window absurdly large is reduced to the largest that is not.
-  scale = std::clamp(scale, 1, std::max(1, kLargestSide / std::max(screen_w, screen_h)));
-  return {screen_w * scale, screen_h * scale};
+  const int factor = fitting_scale(scale, usable_w, usable_h, screen_w, screen_h);
+  if (factor <= 0) return fit(usable_w, usable_h, screen_w, screen_h);
+  // No side beyond what X servers and textures allow, whatever the desktop claims.
+  const int largest = std::max(1, kLargestSide / std::max(screen_w, screen_h));
+  const int f = std::min(factor, largest);
+  return {screen_w * f, screen_h * f};
 }
 
 }  // namespace vf

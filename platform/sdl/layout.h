@@ -19,13 +19,17 @@ int whole_factor(int width, int height, int screen_w, int screen_h);
 // to fit with its shape kept, rather than cut off.
 Area place_screen(int width, int height, int screen_w, int screen_h);
 
-// The window's starting size: the screen times `scale` (reduced so that no side exceeds 16384
-// pixels), or, when scale is 0, the screen placed in the desktop's usable area as place_screen
-// would place it there: the largest whole factor that fits, or shrunk to fit.
+// The window's starting size: the screen times `scale` when that fits the desktop's usable area
+// (usable_w x usable_h), or, when scale is 0 or too large, the screen placed in that area as
+// place_screen would place it there: the largest whole factor that fits, or shrunk to fit.
 struct Size {
   int w = 0, h = 0;
   bool operator==(const Size&) const = default;
 };
 Size initial_window_size(int scale, int usable_w, int usable_h, int screen_w, int screen_h);
+
+// The factor initial_window_size uses for `scale`: scale itself when it fits, else the largest
+// whole factor that does; 0 when even the screen itself does not fit (it is shown shrunk).
+int fitting_scale(int scale, int usable_w, int usable_h, int screen_w, int screen_h);
 
 }  // namespace vf

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/png.h"
+#include "platform/sdl/shrink.h"
 
 namespace vf {
 namespace {
@@ -29,9 +30,9 @@ Presenter::~Presenter() {
 
 // Loads the screen's colour numbers into the texture as colours, for a window area of
 // `area_w` x `area_h`; false when there is no texture to show. A screen larger than that area is
-// shown shrunk, so only the pixels that reach the window are loaded: the texture is the area's
-// size and takes every screen pixel that nearest-neighbour sampling picks. Otherwise it is the
-// screen's size and the renderer scales it up.
+// shown shrunk: the texture is the area's size, each of its pixels the average of the screen
+// pixels it covers (so that one-pixel lines and the text's strokes stay visible). Otherwise it is
+// the screen's size and the renderer scales it up.
 bool Presenter::upload(const std::vector<std::uint8_t>& pixels, int w, int h, int area_w,
                        int area_h, bool changed) {
   const bool shrunk = area_w < w || area_h < h;
@@ -53,21 +54,13 @@ bool Presenter::upload(const std::vector<std::uint8_t>& pixels, int w, int h, in
       SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) {
     return false;
   }
-  // The screen column of each texture column: the centre of the texture pixel, mapped back.
-  columns_.resize(static_cast<std::size_t>(tw));
-  for (int x = 0; x < tw; ++x) {
-    columns_[static_cast<std::size_t>(x)] =
-        static_cast<int>((std::int64_t{2} * x + 1) * w / (std::int64_t{2} * tw));
-  }
-  for (int y = 0; y < th; ++y) {
-    const auto row =
-        static_cast<std::size_t>((std::int64_t{2} * y + 1) * h / (std::int64_t{2} * th));
-    const std::uint8_t* from = pixels.data() + row * static_cast<std::size_t>(w);
-    auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                static_cast<std::size_t>(y) * pitch);
-    if (shrunk) {
-      for (int x = 0; x < tw; ++x) to[x] = argb_[from[columns_[static_cast<std::size_t>(x)]] & 15];
-    } else {
+  if (shrunk) {
+    shrink_box(pixels.data(), w, h, argb_, static_cast<std::uint32_t*>(target), tw, th, pitch / 4);
+  } else {
+    for (int y = 0; y < th; ++y) {
+      const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * w;
+      auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
+                                                  static_cast<std::size_t>(y) * pitch);
       for (int x = 0; x < tw; ++x) to[x] = argb_[from[x] & 15];
     }
   }

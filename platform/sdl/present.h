@@ -34,8 +34,7 @@ class Presenter {
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
   int texture_w_ = 0, texture_h_ = 0;
-  bool uploaded_ = false;     // the texture holds a screen
-  std::vector<int> columns_;  // the screen column each texture column shows
+  bool uploaded_ = false;  // the texture holds a screen
   std::uint32_t argb_[16];
 };
 

@@ -29,10 +29,14 @@
 #include "platform/png.h"
 #include "platform/poster.h"
 #include "platform/sdl/beep.h"
+#include "platform/sdl/extras.h"
 #include "platform/sdl/handover.h"
+#include "platform/sdl/icon.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/title.h"
+#include "platform/sdl/window_news.h"
 #include "platform/sdl/x_errors.h"
 
 namespace vf {
@@ -72,6 +76,8 @@ class Window final : public Backend {
   void poll(std::deque<std::uint8_t>& typed) override;
   void wait(std::deque<std::uint8_t>& typed) override;
   void beep() override;
+  void set_place(const Place& place) override;
+  void show_message(const std::string& text) override;
   // The polls before the next look at the clock only count down calls_to_skip_.
   long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
   void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
@@ -91,6 +97,10 @@ class Window final : public Backend {
   void obey(WindowCommand command);
   void present();
   void measure_frame();
+  void place_window(const SDL_Rect& usable);
+  void take_news();
+  void mouse(const SDL_Event& event);
+  void type_mouse_keys();
 
   WindowOptions options_;
   int width_ = 0, height_ = 0;  // the screen's size, fixed while the window is open
@@ -98,7 +108,9 @@ class Window final : public Backend {
   // Shared by the two threads.
   FrameHandover frames_;
   KeyHandover keys_;
-  std::atomic<int> beeps_{0};  // bells the main thread has still to sound
+  WindowNews news_;                      // places and messages, and when the program waits
+  std::atomic<bool> mouse_keys_{false};  // the mouse has keys to type: wake the main thread
+  std::atomic<int> beeps_{0};            // bells the main thread has still to sound
   std::atomic<bool> program_ended_{false};
   std::atomic<bool> wake_sent_{false};  // a wake-up event is on its way to the main thread
   std::mutex main_tasks_lock_;
@@ -124,6 +136,12 @@ class Window final : public Backend {
   bool fullscreen_ = false;
   Clock::duration frame_ = std::chrono::milliseconds(1000 / kDefaultRefreshHz);
   Clock::time_point next_present_{};
+  WindowExtras extras_;
+  Area shown_;  // where the last frame showed the screen, in an output of output_w_ x output_h_
+  int output_w_ = 0, output_h_ = 0;
+  std::deque<Gesture> gestures_;          // the mouse's, still to become keys
+  std::deque<std::uint8_t> mouse_codes_;  // the keys of the gesture being typed
+  std::uint64_t typed_in_wait_ = 0;       // the program's wait in which mouse keys were last typed
 };
 
 Window::~Window() {
@@ -143,6 +161,12 @@ bool Window::open(std::string& error) {
   SDL_Rect usable{0, 0, width_, height_};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, width_, height_};
   const Size size = initial_window_size(options_.scale, usable.w, usable.h, width_, height_);
+  if (options_.scale > 0 && size.w != width_ * options_.scale) {
+    std::fprintf(stderr,
+                 "vgafractals: --scale %d does not fit the display (%d x %d); the window opens at "
+                 "%d x %d\n",
+                 options_.scale, usable.w, usable.h, size.w, size.h);
+  }
   fullscreen_ = options_.fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -156,9 +180,34 @@ bool Window::open(std::string& error) {
   }
   presenter_ = std::make_unique<Presenter>(renderer_);
   SDL_SetWindowMinimumSize(window_, 64, 48);
+  set_title(window_, extras_.title());
+  std::vector<std::uint32_t> icon = icon_pixels();
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+  if (!fullscreen_) place_window(usable);
   measure_frame();
   SDL_StartTextInput();
   return true;  // the window is drawn at the first frame, once the program runs
+}
+
+// Keeps the frame the window manager put around the window (its title bar above all) on the
+// display: the window shrinks to the largest whole factor that fits with it, and is centred with
+// it in the usable area.
+void Window::place_window(const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  // The frame's size is known once the window manager has framed the window.
+  for (int i = 0; i < 20 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0;
+       ++i)
+    SDL_Delay(5);
+  if (top + left + bottom + right == 0) return;
+  const Size size = initial_window_size(options_.scale, usable.w - left - right,
+                                        usable.h - top - bottom, width_, height_);
+  SDL_SetWindowSize(window_, size.w, size.h);
+  SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.w) / 2,
+                        usable.y + top + (usable.h - top - bottom - size.h) / 2);
 }
 
 void Window::measure_frame() {
@@ -194,7 +243,23 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
 void Window::wait(std::deque<std::uint8_t>& typed) {
   hand_over(true);  // the screen the program waits on, shown at once
   answering_ = false;
+  // Every key typed so far is read: the mouse's next keys may be typed now.
+  news_.set_waiting(true);
+  if (mouse_keys_.load()) wake_main();
   keys_.wait(typed);
+  news_.set_waiting(false);
+}
+
+void Window::set_place(const Place& place) {
+  news_.place(place);
+  wake_main();
+}
+
+void Window::show_message(const std::string& text) {
+  on_main([this, text] {
+    extras_.show_message(text, Clock::now());
+    redraw_ = true;
+  });
 }
 
 void Window::beep() {
@@ -258,6 +323,12 @@ void Window::serve() {
     int got = 0;
     if (frames_.prompt()) {
       got = SDL_PollEvent(&event);
+    } else if (!due && extras_.deadline()) {
+      // A message ends by itself: the wait ends then, to draw the window without it.
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*extras_.deadline() - Clock::now());
+      got = SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::clamp<long long>(left.count(), 0, 60000)));
     } else if (!due) {
       got = SDL_WaitEvent(&event);
       if (!got) SDL_Delay(10);  // the event queue failed; do not spin on it
@@ -269,8 +340,12 @@ void Window::serve() {
     if (got) {
       handle(event);
       while (SDL_PollEvent(&event)) handle(event);
+      keys_.type(translator_.end_of_events());
     }
     if (beeps_.exchange(0) > 0) beeper_.beep();
+    take_news();
+    if (extras_.expire(Clock::now())) redraw_ = true;
+    type_mouse_keys();
     std::vector<std::function<void()>> tasks;
     {
       std::lock_guard<std::mutex> hold(main_tasks_lock_);
@@ -308,14 +383,73 @@ void Window::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       keys_.type(translator_.text(event.text.text));
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      mouse(event);
+      break;
     default:
       break;
   }
 }
 
+void Window::take_news() {
+  if (!news_.news()) return;
+  std::optional<Place> place;
+  std::vector<std::string> messages;
+  news_.take(place, messages);
+  if (place && extras_.set_place(*place)) set_title(window_, extras_.title());
+  for (const std::string& text : messages) extras_.show_message(text, Clock::now());
+  redraw_ = true;  // the help card follows the place
+}
+
+void Window::mouse(const SDL_Event& event) {
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  Gesture gesture;
+  if (extras_.mouse(event, window_w, window_h, output_w_, output_h_, shown_, width_, height_,
+                    gesture)) {
+    redraw_ = true;
+  }
+  if (gesture.kind != Gesture::Kind::none) gestures_.push_back(gesture);
+  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+}
+
+// The mouse types keys. A gesture becomes keys once the program waits with every key before it
+// read, from the place it reported then: what the keys do depends on where the keys before them
+// left the zoom box. They are typed a keyboard buffer at a time, each in a wait of its own.
+void Window::type_mouse_keys() {
+  const std::uint64_t wait = news_.waiting_in();
+  if (wait == 0 || wait == typed_in_wait_ || keys_.news()) return;
+  take_news();  // the place reported before this wait
+  while (mouse_codes_.empty() && !gestures_.empty()) {
+    const std::vector<std::uint8_t> keys = gesture_keys(extras_.place(), gestures_.front());
+    gestures_.pop_front();
+    mouse_codes_.assign(keys.begin(), keys.end());
+  }
+  if (!mouse_codes_.empty()) {
+    // Whole keys only: an extended key's 0 and its scan code stay together.
+    std::size_t n = 0;
+    while (n < mouse_codes_.size()) {
+      const std::size_t key = mouse_codes_[n] == 0 ? 2 : 1;
+      if (n + key > kTypeAhead) break;
+      n += key;
+    }
+    keys_.type({mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n)});
+    mouse_codes_.erase(mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n));
+    typed_in_wait_ = wait;
+  }
+  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+}
+
 void Window::obey(WindowCommand command) {
   switch (command) {
     case WindowCommand::none:
+      break;
+    case WindowCommand::toggle_help:
+      extras_.toggle_help();
+      redraw_ = true;
       break;
     case WindowCommand::toggle_fullscreen:
       fullscreen_ = !fullscreen_;
@@ -335,11 +469,9 @@ void Window::obey(WindowCommand command) {
     }
     case WindowCommand::poster:
       // The picture again at the poster scale, drawn on the program's thread from the picture's
-      // state; the title then says where it went.
-      keys_.ask([this] {
-        const std::string title = "vgafractals - " + save_poster_now();
-        on_main([this, title] { SDL_SetWindowTitle(window_, title.c_str()); });
-      });
+      // state; the message over the picture says where it went (the title keeps saying where the
+      // program is).
+      keys_.ask([] { save_poster_now(); });
       break;
   }
 }
@@ -349,8 +481,11 @@ void Window::present() {
   // rate does not drift by the time presenting takes.
   next_present_ = Clock::now() + frame_;
   const Area shown = presenter_->draw(frame_pixels_, width_, height_, frame_changed_);
-  // Whatever the window shows over the screen is drawn here, in window pixels, around or over
-  // `shown`, before the frame is shown.
+  // What the window adds over the screen, in window pixels, over `shown`.
+  if (shown.w > 0 && SDL_GetRendererOutputSize(renderer_, &output_w_, &output_h_) == 0) {
+    shown_ = shown;
+    extras_.draw(renderer_, output_w_, output_h_, shown, width_, height_);
+  }
   presenter_->show();
   frame_changed_ = false;
   redraw_ = shown.w == 0;  // the screen could not be shown: try again at the next frame

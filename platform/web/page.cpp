@@ -142,6 +142,7 @@ class Page final : public Backend {
         // The picture again at the poster scale, saved and offered as the screenshots are.
         vf_js_message(save_poster_now().c_str());
         return kHandled;
+      case WindowCommand::toggle_help:  // the page gives F1 to the program
       case WindowCommand::none:
         break;
     }

@@ -6,8 +6,8 @@ usage: compare.py WINDOW.png SCREEN.png [FACTOR]
 The window must show the screen enlarged by the largest whole factor that fits it (FACTOR, when
 given, says which factor that must be), each screen pixel a solid block, centred, with black
 around it; the colours are compared exactly. A window smaller than the screen (FACTOR 0) must
-show it shrunk to fit with its shape kept, centred, each window pixel the screen pixel under its
-centre. Exits 1 with a description of the first differences otherwise.
+show it shrunk to fit with its shape kept, centred, each window pixel the average of the screen
+pixels it covers. Exits 1 with a description of the first differences otherwise.
 """
 import sys
 
@@ -38,13 +38,20 @@ def main():
             aw, ah = wh * sw // sh, wh
         left, top = (ww - aw) // 2, (wh - ah) // 2
 
+        # Each window pixel the average of the screen pixels it covers: columns
+        # x * sw // aw up to (x + 1) * sw // aw, rows likewise, each channel rounded.
         def source(x, y):
-            return (2 * x + 1) * sw // (2 * aw), (2 * y + 1) * sh // (2 * ah)
+            return x * sw // aw, y * sh // ah
 
         pixels, into = screen.load(), expected.load()
         for y in range(ah):
+            rows = range(y * sh // ah, (y + 1) * sh // ah)
             for x in range(aw):
-                into[left + x, top + y] = pixels[source(x, y)]
+                cols = range(x * sw // aw, (x + 1) * sw // aw)
+                covered = [pixels[c, r] for r in rows for c in cols]
+                n = len(covered)
+                into[left + x, top + y] = tuple((sum(p[i] for p in covered) + n // 2) // n
+                                                for i in range(3))
     box = ImageChops.difference(window, expected).getbbox()
     if box is None:
         return
