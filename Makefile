@@ -4,6 +4,7 @@
 #                  but the window test built with clang, over libstdc++ and libc++
 # make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
 #                  screens compared with the native program's (not part of `make test`)
+# make test-i686 - the same for 32-bit x86 with SSE2 arithmetic, run on the host's kernel
 # make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
 #                  BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
 #                  runs Google Benchmark's own report
@@ -35,7 +36,7 @@ OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^window_test$$'
 
 .PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
-        test-web bench bench-raw bench-build install uninstall package web format clean
+        test-i686 test-web bench bench-raw bench-build install uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -92,7 +93,10 @@ test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
 test-cross: build
-	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals
+	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals aarch64
+
+test-i686: build
+	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals i686
 
 test: test-release test-asan test-tsan test-clang test-libcxx test-web
 
