@@ -11,6 +11,7 @@
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
+#include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -102,7 +103,20 @@ char cosh1(char) {
       setcolor(6);
       rectangle(0, 0, maxcol - 1, maxrow);
       help_line(maxrow);
+      const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
+      const auto plot = [=](PagePen& pen, std::int16_t col, std::int16_t row, int r) {
+        pen.put(col, row, r);
+        if (mult == 2) {
+          pen.put(col, maxrow - row, r);
+          pen.put(maxcol - col, row, r);
+          pen.put(maxcol - col, maxrow - row, r);
+        }
+      };
       for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, plot)) {
+          k += put - 1;
+          continue;
+        }
         const std::int16_t col = columns[k];
         for (std::int16_t row = 2; row <= last_row; ++row) {
           const int r = pixels.at(k, row);

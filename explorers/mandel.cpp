@@ -8,6 +8,7 @@
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
+#include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -140,7 +141,18 @@ char mandel(char) {
       setcolor(6);
       rectangle(0, 0, maxcol, maxrow - 1);
       help_line(maxrow);
+      const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
+      const auto plot = [=](PagePen& pen, std::int16_t col, std::int16_t row, int m) {
+        if (m >= 0) {
+          pen.put(col, row, m);
+          if (mult == 2) pen.put(col, maxrow - row, m);
+        }
+      };
       for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, plot)) {
+          k += put - 1;
+          continue;
+        }
         const std::int16_t col = columns[k];
         for (std::int16_t row = 2; row <= last_row; ++row) {
           const int m = pixels.at(k, row);

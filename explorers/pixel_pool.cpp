@@ -116,26 +116,40 @@ void PixelPool::work() {
   }
 }
 
+const std::int8_t* PixelPool::column(std::size_t k) {
+  if (!state_ || !column_) return nullptr;
+  int s = state_[k].load(std::memory_order_acquire);
+  if (s != kDone) {
+    if (cancelled_.load(std::memory_order_relaxed)) return nullptr;
+    if (s == kFree && state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel)) {
+      column_(columns_[k], first_row_, rows_, values_.data() + k * rows_);
+      state_[k].store(kDone, std::memory_order_release);
+      s = kDone;
+    }
+    // A worker is computing the column (s holds what the exchange found).
+    while (s == kBusy) {
+      state_[k].wait(kBusy, std::memory_order_acquire);
+      s = state_[k].load(std::memory_order_acquire);
+    }
+    if (s != kDone) return nullptr;
+  }
+  ready_ = k;
+  return values_.data() + k * rows_;
+}
+
 std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
   const std::size_t r = static_cast<std::size_t>(row - first_row_);
   const std::int16_t col = columns_[k];
   if (!state_ || row < first_row_ || r >= rows_) return value_(col, row);
+  if (column_) {
+    const std::int8_t* values = column(k);
+    return values ? values[r] : value_(col, row);
+  }
+  // Values one by one: the drawing thread computes those of a column no worker has taken.
   int s = state_[k].load(std::memory_order_acquire);
-  if (s == kDone) {
-    ready_ = k;
-    return values_[k * rows_ + r];
-  }
-  if (s == kOwn || cancelled_.load(std::memory_order_relaxed)) return value_(col, row);
-  if (s == kFree) {
-    if (state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel)) {
-      if (!column_) return value_(col, row);
-      column_(col, first_row_, rows_, values_.data() + k * rows_);
-      state_[k].store(kDone, std::memory_order_release);
-      ready_ = k;
-      return values_[k * rows_ + r];
-    }
-  }
-  // A worker is computing the column (s holds what the exchange found).
+  if (s == kFree && !cancelled_.load(std::memory_order_relaxed) &&
+      state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
+    return value_(col, row);
   while (s == kBusy) {
     state_[k].wait(kBusy, std::memory_order_acquire);
     s = state_[k].load(std::memory_order_acquire);

@@ -54,6 +54,12 @@ class PixelPool {
     return fetch(k, row);
   }
 
+  // The values of all rows of column columns[k], from first_row on, where the pool computes whole
+  // columns: the ones computed ahead, or computed now on the calling thread (waiting for a
+  // worker that is computing them). nullptr where values are computed one by one (after a
+  // cancel, or with no ColumnValues). Called by the drawing thread only.
+  const std::int8_t* column(std::size_t k);
+
   // Drops the columns no worker has finished and joins the workers; from then on every value
   // not computed yet is computed when asked. Called when a key cuts the drawing short.
   void cancel();

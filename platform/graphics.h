@@ -110,6 +110,37 @@ inline void putpixel(int x, int y, int color) {
   t.drawn = true;
 }
 
+// putpixel for a run of points with nothing else drawing on the page between them: the page's
+// place and size are held in the pen, so that a write to the page (bytes, which may alias
+// anything) does not make the compiler fetch them again for the next point. Each put leaves the
+// page as putpixel would; the pen marks the page drawn when it is done.
+class PagePen {
+ public:
+  PagePen() : t_(detail::pixel_target) {}
+  ~PagePen() {
+    if (used_) detail::pixel_target.drawn = true;
+  }
+  PagePen(const PagePen&) = delete;
+  PagePen& operator=(const PagePen&) = delete;
+
+  void put(int x, int y, int color) {
+    used_ = true;
+    if (!t_.pixels) {  // the page is not made yet: putpixel makes it, and the pen follows
+      putpixel(x, y, color);
+      t_ = detail::pixel_target;
+      return;
+    }
+    const std::int64_t sx = x + t_.origin_x, sy = y + t_.origin_y;
+    if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t_.width) &&
+        static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t_.height))
+      t_.pixels[sy * t_.width + sx] = static_cast<std::uint8_t>(color & 15);
+  }
+
+ private:
+  detail::PixelTarget t_;
+  bool used_ = false;
+};
+
 // The points of one drawing step (a base point and its chain, say), gathered and put on the page
 // together by put_batch, in the order they were given: the page then shows exactly what one
 // putpixel each would have left. Gathering keeps the writes to the page, which as bytes may

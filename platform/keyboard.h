@@ -66,4 +66,16 @@ inline int kbhit() {
   return detail::kbhit_full();
 }
 
+// How many of the next kbhit() calls are known to report nothing: a loop may make that many
+// calls at once with skip_quiet_kbhits instead.
+inline long long quiet_kbhits_ahead() {
+  return detail::quiet_kbhits;
+}
+
+// Stands for n kbhit() calls that report nothing, n <= quiet_kbhits_ahead(): the counts and the
+// back-end's polls end as n calls of kbhit() leave them.
+inline void skip_quiet_kbhits(long long n) {
+  detail::quiet_kbhits -= n;
+}
+
 }  // namespace vf

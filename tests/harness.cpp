@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -26,7 +27,14 @@ void start(const Session& s) {
 }
 
 Outcome run(const Session& s, const std::function<int()>& routine) {
+  return run(s, nullptr, routine);
+}
+
+Outcome run(const Session& s, std::unique_ptr<Backend> backend,
+            const std::function<int()>& routine) {
   start(s);
+  const bool own_backend = backend != nullptr;
+  if (own_backend) set_backend(std::move(backend));
   Outcome o;
   try {
     o.result = routine();
@@ -37,6 +45,7 @@ Outcome run(const Session& s, const std::function<int()>& routine) {
   o.width = screen_width();
   o.height = screen_height();
   o.kbhits = kbhit_count();
+  if (own_backend) set_backend(nullptr);
   return o;
 }
 

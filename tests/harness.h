@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/backend.h"
 
 namespace vf::test {
 
@@ -29,6 +32,10 @@ struct Outcome {
 // Configures screen, clock and keys (a bad script fails the test), starts graphics with
 // graph_on(), then runs `routine`.
 Outcome run(const Session& session, const std::function<int()>& routine);
+// The same with `backend` installed after the session is prepared (the headless one again at
+// the end).
+Outcome run(const Session& session, std::unique_ptr<Backend> backend,
+            const std::function<int()>& routine);
 
 // Prepares the session without running anything (screen, clock, keys, graph_on()).
 void start(const Session& session);

@@ -15,6 +15,8 @@
 
 #include "explorers/explorers.h"
 #include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 
@@ -265,6 +267,54 @@ TEST(ExplorersOnThreads, SameScreensAsOneThread) {
       EXPECT_EQ(many.result, one.result) << what;
     }
   }
+}
+
+// A back-end that knows nothing of its next polls: kbhit() asks it every time, so the explorers
+// draw pixel by pixel, as in a window between its looks at the clock.
+class UnknownPollsBackend : public Backend {
+ public:
+  void poll(std::deque<std::uint8_t>&) override {}
+  void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
+};
+
+// Headless, the explorers put whole blocks of columns at once while the keyboard knows its
+// polls are quiet; the screens and poll counts are those of the drawing pixel by pixel, also
+// when a key comes inside a block, at a column's first or last pixel, or just after a block.
+// (640 x 480: 229 rows a column in the first views, 459 zoomed; a block is 32 columns.)
+TEST(ExplorersOnThreads, ColumnsAtOnceAsPixelByPixel) {
+  const std::string zoom = "x<PgDn><Enter> ";
+  struct Case {
+    const char* name;
+    int (*routine)();
+    std::string keys;
+  };
+  std::vector<Case> cases = {{"mandel", run_mandel, ""},
+                             {"cosh", run_cosh1, ""},
+                             {"mandel zoomed", run_mandel, zoom},
+                             {"cosh zoomed", run_cosh1, zoom}};
+  for (int after : {0, 1, 228, 229, 230, 32 * 229 - 1, 32 * 229, 32 * 229 + 1, 40 * 229 + 100}) {
+    const std::string key = "<after " + std::to_string(after) + ">q";
+    cases.push_back({"mandel key", run_mandel, key});
+    cases.push_back({"cosh key", run_cosh1, key});
+  }
+  for (int after : {458, 459, 460, 32 * 459, 32 * 459 + 1}) {
+    const std::string key = zoom + "<after " + std::to_string(after) + ">q";
+    cases.push_back({"mandel zoomed key", run_mandel, key});
+    cases.push_back({"cosh zoomed key", run_cosh1, key});
+  }
+  for (const Case& c : cases)
+    for (int threads : {1, 3}) {
+      test::ComputeThreads t(threads);
+      const test::Session s{.keys = c.keys, .clock = 0, .width = 640, .height = 480};
+      const test::Outcome at_once = test::run(s, c.routine);
+      const test::Outcome one_by_one =
+          test::run(s, std::make_unique<UnknownPollsBackend>(), c.routine);
+      const std::string what =
+          std::string(c.name) + " '" + c.keys + "' on " + std::to_string(threads);
+      EXPECT_EQ(test::first_difference(at_once.pixels, one_by_one.pixels, 640), "") << what;
+      EXPECT_EQ(at_once.kbhits, one_by_one.kbhits) << what;
+      EXPECT_EQ(at_once.returned, one_by_one.returned) << what;
+    }
 }
 
 // A back-end whose window is closed after a number of key polls: kbhit throws ProgramEnd in
