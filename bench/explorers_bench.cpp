@@ -1,5 +1,6 @@
-// The explorers' drawings: both first views and a fully zoomed-in hyperbolic cosine view (every
-// pixel 32 iterations), at three screen sizes, on 1, 2, 4 and all threads. Each run is timed
+// The explorers' drawings: both first views, both views after the first zoom users make (30
+// PgDn), and a hyperbolic cosine view zoomed into a still part (every pixel 32 iterations, the
+// heaviest drawing), at three screen sizes, on 1, 2, 4 and all threads. Each run is timed
 // from the start of the drawing to the picture wait that follows it. Beside them, the cost of
 // one iteration of the hyperbolic cosine map, one point at a time and eight at a time.
 #include <benchmark/benchmark.h>
@@ -29,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The budget of the development machine with all cores, 640 x 480.
-constexpr double kMandelFirstBudgetMs = 0.8, kCoshFirstBudgetMs = 16, kCoshZoomedBudgetMs = 50;
+constexpr double kMandelFirstBudgetMs = 0.8, kCoshFirstBudgetMs = 8, kCoshZoomedBudgetMs = 40;
 
 void report(benchmark::State& state, int width, int height, double budget_ms) {
   state.counters["pixels"] = benchmark::Counter(
@@ -168,7 +169,7 @@ std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
 
 void BM_CoshZoomedIn(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-  zoomed_view<cosh1>(state, zoom_to_still(width, height), kCoshZoomedBudgetMs);
+  zoomed_view<cosh1>(state, zoom_to_still(width, height), 0);
 }
 
 // The points a hyperbolic cosine view computes, in the order it draws them: the columns of the
@@ -248,13 +249,25 @@ BENCHMARK(BM_CoshIteration)
     ->ArgNames({"view", "lanes"})
     ->Unit(benchmark::kMillisecond);
 
-// The Mandelbrot view after the first view's box is shrunk by 30 PgDn and accepted: the drawing
-// of every row, without mirroring, of a region around the main cardioid.
-void BM_MandelZoomed(benchmark::State& state) {
+// The keys that shrink the first view's box by 30 PgDn, accept it where it opens, centred, and
+// draw the new region: the zoom users make first.
+std::vector<std::vector<std::uint8_t>> thirty_pgdn_zoom() {
   std::vector<std::uint8_t> keys;
   for (int i = 0; i < 30; ++i) keys.insert(keys.end(), {0, 81});
   keys.insert(keys.end(), {13, 32});  // accept, draw
-  zoomed_view<mandel>(state, {keys}, 0);
+  return {keys};
+}
+
+// The Mandelbrot view after the 30-PgDn zoom: the drawing of every row, without mirroring, of a
+// region around the main cardioid.
+void BM_MandelZoomed(benchmark::State& state) {
+  zoomed_view<mandel>(state, thirty_pgdn_zoom(), 0);
+}
+
+// The hyperbolic cosine view after the 30-PgDn zoom (the points of BM_CoshIteration's second
+// view, drawn).
+void BM_CoshZoomed(benchmark::State& state) {
+  zoomed_view<cosh1>(state, thirty_pgdn_zoom(), kCoshZoomedBudgetMs);
 }
 
 // The Mandelbrot pixels of a 1920 x 1080 first view's upper half on one core, with no drawing:
@@ -313,6 +326,7 @@ void sizes_and_threads(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MandelFirstView)->Apply(sizes_and_threads);
 BENCHMARK(BM_MandelZoomed)->Apply(sizes_and_threads);
 BENCHMARK(BM_CoshFirstView)->Apply(sizes_and_threads);
+BENCHMARK(BM_CoshZoomed)->Apply(sizes_and_threads);
 BENCHMARK(BM_CoshZoomedIn)->Apply(sizes_and_threads);
 
 }  // namespace
