@@ -42,6 +42,7 @@
 #include "platform/numeric.h"
 #include "platform/sdl/handover.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/renderer.h"
 #include "platform/sdl/window.h"
 #include "shell/program.h"
 
@@ -54,6 +55,9 @@ void use_a_display() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   }
+  // Mesa's software rasteriser on the presenting thread alone, as the window has it: the frames'
+  // cost is then all in the figures' CPU time.
+  setenv("LP_NUM_THREADS", "0", 0);
 }
 
 void fresh_screen() {
@@ -117,7 +121,7 @@ void present_frames(benchmark::State& state, int width, int height, int factor) 
   const int window_w = factor > 0 ? width * factor : 1600;
   const int window_h = factor > 0 ? height * factor : 1200;
   SDL_Window* window = SDL_CreateWindow("vgafractals bench", 0, 0, window_w, window_h, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window ? vf::create_renderer(window) : nullptr;
   if (!renderer) {
     state.SkipWithError(SDL_GetError());
   } else {
@@ -149,6 +153,11 @@ void PresentLarge(benchmark::State& state) {
   present_frames(state, 8192, 8192, 0);
 }
 BENCHMARK(PresentLarge)->Name("Present/8192x8192")->Unit(benchmark::kMillisecond);
+
+void PresentBig(benchmark::State& state) {
+  present_frames(state, 2560, 2560, 1);
+}
+BENCHMARK(PresentBig)->Name("Present/2560x2560")->Unit(benchmark::kMillisecond);
 
 // The page handed over to the main thread and taken there, as the drawing does it once a frame.
 void Handover(benchmark::State& state) {

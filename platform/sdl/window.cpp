@@ -37,6 +37,7 @@
 #include "platform/sdl/layout.h"
 #include "platform/sdl/poll_pace.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/renderer.h"
 #include "platform/sdl/title.h"
 #include "platform/sdl/window_news.h"
 #include "platform/sdl/x_errors.h"
@@ -181,7 +182,7 @@ bool Window::open(std::string& error) {
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                              size.h, flags);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_) renderer_ = create_renderer(window_);
   wake_event_ = SDL_RegisterEvents(1);
   if (!renderer_ || wake_event_ == static_cast<Uint32>(-1)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
