@@ -37,7 +37,8 @@ bool is_software_rasteriser(const char* gl_renderer) {
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return renderer;
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (!renderer || (asked && *asked)) return renderer;
   if (!is_software_rasteriser(gl_renderer_name(renderer))) return renderer;
   SDL_DestroyRenderer(renderer);
   // The window's pixels go to the display server as they are (shared memory with X11), not as
