@@ -4,8 +4,9 @@
 // SDL's offscreen driver stands in for it. The window presents on the main thread while the
 // program draws on a thread of its own; the drawing pays for the copies of the page it hands over.
 //
-// - Present/640x480/N, Present/8192x8192: one frame of the screen at factor N, or shrunk into a
-//   1600 x 1200 window (texture upload, scaled copy, present): what the main thread spends.
+// - Present/640x480/N, Present/2560x2560, Present/8192x8192: one frame of the screen at factor N
+//   (1 at 2560 x 2560), or shrunk into a 1600 x 1200 window (texture upload, scaled copy,
+//   present), with the renderer the window chooses: what the main thread spends.
 // - Handover/WxH: one copy of the page handed over and taken: what the drawing pays per frame.
 // - Kbhit/headless, Kbhit/window: one kbhit() while the screen stands still.
 // - Draw/headless, Draw/window (factor 2), Draw/window-scale-1: an orbit drawn point by point, a
