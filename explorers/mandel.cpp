@@ -142,14 +142,9 @@ char mandel(char) {
       rectangle(0, 0, maxcol, maxrow - 1);
       help_line(maxrow);
       const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
-      const auto plot = [=](PagePen& pen, std::int16_t col, std::int16_t row, int m) {
-        if (m >= 0) {
-          pen.put(col, row, m);
-          if (mult == 2) pen.put(col, maxrow - row, m);
-        }
-      };
+      const ColumnMirrors mirrors{.row_mirror = mult == 2 ? maxrow : -1};
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, plot)) {
+        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
           k += put - 1;
           continue;
         }
