@@ -12,6 +12,8 @@ namespace {
 // Rows turned from the pool's column order into row order at a time: a stretch of each column's
 // values, one cache line, and the rows they make stay in the first-level cache.
 constexpr std::size_t kTileRows = 16;
+// A block has at least this many columns where the polls allow.
+constexpr std::size_t kFewestColumns = 16;
 // Blocks of at least this many columns are put by several threads.
 constexpr std::size_t kSharedBlock = 64;
 
@@ -24,10 +26,15 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   const auto quiet = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
   const std::size_t wanted = std::min(columns.size() - k, quiet / rows);
   if (wanted == 0) return 0;
-  // The next column (computed now, or waited for), and after it every one already done: the more
-  // columns a block has, the fewer times each cache line of the page is written.
+  // The next few columns (computed now, or waited for), and after them every one already done:
+  // the more columns a block has, the fewer times each cache line of the page is written and the
+  // less each row's call costs a point.
   std::vector<const std::int8_t*> values;
-  if (const std::int8_t* first = pool.column(k)) values.push_back(first);
+  while (values.size() < std::min(wanted, kFewestColumns)) {
+    const std::int8_t* v = pool.column(k + values.size());
+    if (v == nullptr) break;
+    values.push_back(v);
+  }
   while (!values.empty() && values.size() < wanted) {
     const std::int8_t* v = pool.column_if_done(k + values.size());
     if (v == nullptr) break;
