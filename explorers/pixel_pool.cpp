@@ -121,11 +121,15 @@ void PixelPool::help() {
   std::unique_lock lock(share_lock_);
   for (;;) {
     share_wake_.wait(lock, [&] {
-      return cancelled_.load(std::memory_order_relaxed) || job_generation_ != seen;
+      return cancelled_.load(std::memory_order_relaxed) || job_generation_ != seen || sharing_over_;
     });
     if (cancelled_.load(std::memory_order_relaxed)) return;
+    if (job_generation_ == seen || job_ == nullptr) {  // no job for this worker
+      if (sharing_over_) return;
+      seen = job_generation_;
+      continue;
+    }
     seen = job_generation_;
-    if (job_ == nullptr) continue;  // that job has been done without this worker
     const SharedJob& job = *job_;
     const std::size_t count = job_count_, piece = job_piece_;
     ++in_job_;
@@ -144,10 +148,18 @@ void PixelPool::run_pieces(const SharedJob& job, std::size_t count, std::size_t 
   }
 }
 
-void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job) {
-  if (count == 0) return;
+void PixelPool::end_sharing() {
+  {
+    std::lock_guard lock(share_lock_);
+    sharing_over_ = true;
+  }
+  share_wake_.notify_all();
+}
+
+void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job, bool last) {
   if (piece == 0) piece = count;
-  if (workers_.empty()) {
+  if (count == 0 || workers_.empty() || sharing_over_) {
+    if (last) end_sharing();
     for (std::size_t begin = 0; begin < count; begin += piece)
       job(begin, std::min(count, begin + piece));
     return;
@@ -158,6 +170,7 @@ void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job
     job_ = &job;
     job_count_ = count;
     job_piece_ = piece;
+    sharing_over_ = last;
     next_piece_.store(0, std::memory_order_relaxed);
     ++job_generation_;
   }
