@@ -43,7 +43,8 @@ PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
   if (columns_.empty() || rows_ == 0) return;
   if (threads < 2 && !column_) return;  // every value computed when asked
   stride_ = (rows_ + kLine - 1) / kLine * kLine;
-  storage_ = std::make_unique_for_overwrite<std::int8_t[]>(columns_.size() * stride_ + kLine);
+  // Left uninitialised: a column is read only once it is computed.
+  storage_.reset(new std::int8_t[columns_.size() * stride_ + kLine]);
   const auto misalignment = reinterpret_cast<std::uintptr_t>(storage_.get()) % kLine;
   values_ = storage_.get() + (misalignment == 0 ? 0 : kLine - misalignment);
   state_ = std::make_unique<ColumnState[]>(columns_.size());
