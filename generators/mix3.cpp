@@ -84,7 +84,7 @@ char mix3(char) {
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
       bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
       // A chain point that stops the chain is neither plotted nor bounded.
-      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, double cx, double cy) {
+      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, long double cx, long double cy) {
         if (q > 10) plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
         widen(sx, lx, cx);
         widen(sy, ly, cy);
