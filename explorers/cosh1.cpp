@@ -104,16 +104,10 @@ char cosh1(char) {
       rectangle(0, 0, maxcol - 1, maxrow);
       help_line(maxrow);
       const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
-      const auto plot = [=](PagePen& pen, std::int16_t col, std::int16_t row, int r) {
-        pen.put(col, row, r);
-        if (mult == 2) {
-          pen.put(col, maxrow - row, r);
-          pen.put(maxcol - col, row, r);
-          pen.put(maxcol - col, maxrow - row, r);
-        }
-      };
+      const ColumnMirrors mirrors =
+          mult == 2 ? ColumnMirrors{.row_mirror = maxrow, .col_mirror = maxcol} : ColumnMirrors{};
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, plot)) {
+        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
           k += put - 1;
           continue;
         }

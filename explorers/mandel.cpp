@@ -1,6 +1,7 @@
 // The Mandelbrot explorer: an escape-time view of z -> z² + c over a region of the plane, with
 // a zoom box that the cursor and page keys move, grow and shrink. The first view is drawn for
 // its upper half and mirrored into the lower half.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,21 @@ namespace {
 
 // A margin of a relative 2^-40 around 16, far wider than the rounding of a sum of two squares.
 constexpr double kClearlyAbove16 = 16 + 0x1p-36, kClearlyBelow16 = 16 - 0x1p-36;
+
+// The colour number of each count from 0 to 32 (a lookup, since the counts of neighbouring
+// pixels vary too much for tests to be guessed right): 7 and 8 become 9, 3 becomes 14 and 5
+// becomes 10; every other count, also one beyond the table, is its own colour number.
+constexpr auto kCountColours = [] {
+  std::array<std::int16_t, 33> colours{};
+  for (std::int16_t m = 0; m < static_cast<std::int16_t>(colours.size()); ++m) {
+    std::int16_t c = m;
+    if (c == 7 || c == 8) c = 9;
+    if (c == 3) c = 14;
+    if (c == 5) c = 10;
+    colours[static_cast<std::size_t>(m)] = c;
+  }
+  return colours;
+}();
 
 }  // namespace
 
@@ -51,9 +67,7 @@ int mandel_colour(const Iterate& p) {
   // The colour number is held as a whole number: it is a count of 1 to 32 or a substitute for
   // one, exact in the double it was once kept in, so no real needs converting to an integer.
   std::int16_t m = p.count;
-  if (m == 7 || m == 8) m = 9;
-  if (m == 3) m = 14;
-  if (m == 5) m = 10;
+  if (m >= 0 && m < static_cast<std::int16_t>(kCountColours.size())) m = kCountColours[m];
   // The plot test is x² + y² > 16 and (x² < 16 or y² < 16), in extended reals. A part's square
   // is below 16 exactly when the part is below 4 in magnitude, squared in double as in extended:
   // the largest double below 4 squares to 16 - 2^-48 + 2^-102, which rounds (in any rounding
@@ -142,14 +156,9 @@ char mandel(char) {
       rectangle(0, 0, maxcol, maxrow - 1);
       help_line(maxrow);
       const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
-      const auto plot = [=](PagePen& pen, std::int16_t col, std::int16_t row, int m) {
-        if (m >= 0) {
-          pen.put(col, row, m);
-          if (mult == 2) pen.put(col, maxrow - row, m);
-        }
-      };
+      const ColumnMirrors mirrors{.row_mirror = mult == 2 ? maxrow : -1};
       for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, plot)) {
+        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
           k += put - 1;
           continue;
         }

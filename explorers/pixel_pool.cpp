@@ -9,18 +9,15 @@ namespace {
 
 std::atomic<int> configured_threads{0};
 
-// The states of a column.
-constexpr int kFree = 0;  // nobody has started it
-constexpr int kBusy = 1;  // a worker computes it
-constexpr int kDone = 2;  // its values are ready
-constexpr int kOwn = 3;   // the drawing thread computes its pixels (as it reaches them)
-
 // The stack of a worker thread: enough for the pixel functions, which keep their data on the
 // heap, also in the sanitizer build.
 constexpr std::size_t kWorkerStack = 512 * 1024;
 
 // A worker computing through ColumnValues looks for a cancel between pieces of this many rows.
 constexpr std::size_t kPieceRows = 64;
+
+// The size of a cache line.
+constexpr std::size_t kLine = 64;
 
 }  // namespace
 
@@ -45,9 +42,11 @@ PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
   const int threads = explorer_threads();
   if (columns_.empty() || rows_ == 0) return;
   if (threads < 2 && !column_) return;  // every value computed when asked
-  values_.resize(columns_.size() * rows_);
-  state_ = std::make_unique<std::atomic<int>[]>(columns_.size());
-  for (std::size_t k = 0; k < columns_.size(); ++k) state_[k].store(kFree);
+  stride_ = (rows_ + kLine - 1) / kLine * kLine;
+  storage_ = std::make_unique_for_overwrite<std::int8_t[]>(columns_.size() * stride_ + kLine);
+  const auto misalignment = reinterpret_cast<std::uintptr_t>(storage_.get()) % kLine;
+  values_ = storage_.get() + (misalignment == 0 ? 0 : kLine - misalignment);
+  state_ = std::make_unique<ColumnState[]>(columns_.size());
   if (threads < 2) return;  // the drawing thread computes each column when it reaches it
   // Workers compute with the drawing thread's rounding and precision settings, so that their
   // values are those the drawing thread would compute.
@@ -94,15 +93,16 @@ void PixelPool::work() {
   for (;;) {
     if (cancelled_.load(std::memory_order_relaxed)) return;
     const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
-    if (k >= columns_.size()) return;
+    if (k >= columns_.size()) return help();
     int expected = kFree;
-    if (!state_[k].compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) continue;
-    std::int8_t* out = values_.data() + k * rows_;
+    if (!state_[k].value.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel))
+      continue;
+    std::int8_t* out = values_of(k);
     const std::size_t piece = column_ ? kPieceRows : 1;
     for (std::size_t r = 0; r < rows_; r += piece) {
       if (cancelled_.load(std::memory_order_relaxed)) {
-        state_[k].store(kFree, std::memory_order_release);
-        state_[k].notify_all();
+        state_[k].value.store(kFree, std::memory_order_release);
+        state_[k].value.notify_all();
         return;
       }
       const auto row = static_cast<std::int16_t>(first_row_ + r);
@@ -111,30 +111,82 @@ void PixelPool::work() {
       else
         out[r] = value_(columns_[k], row);
     }
-    state_[k].store(kDone, std::memory_order_release);
-    state_[k].notify_all();
+    state_[k].value.store(kDone, std::memory_order_release);
+    state_[k].value.notify_all();
   }
+}
+
+void PixelPool::help() {
+  std::uint64_t seen = 0;
+  std::unique_lock lock(share_lock_);
+  for (;;) {
+    share_wake_.wait(lock, [&] {
+      return cancelled_.load(std::memory_order_relaxed) || job_generation_ != seen;
+    });
+    if (cancelled_.load(std::memory_order_relaxed)) return;
+    seen = job_generation_;
+    if (job_ == nullptr) continue;  // that job has been done without this worker
+    const SharedJob& job = *job_;
+    const std::size_t count = job_count_, piece = job_piece_;
+    ++in_job_;
+    lock.unlock();
+    run_pieces(job, count, piece);
+    lock.lock();
+    if (--in_job_ == 0) share_idle_.notify_one();
+  }
+}
+
+void PixelPool::run_pieces(const SharedJob& job, std::size_t count, std::size_t piece) {
+  for (;;) {
+    const std::size_t begin = next_piece_.fetch_add(1, std::memory_order_relaxed) * piece;
+    if (begin >= count) return;
+    job(begin, std::min(count, begin + piece));
+  }
+}
+
+void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job) {
+  if (count == 0) return;
+  if (piece == 0) piece = count;
+  if (workers_.empty()) {
+    for (std::size_t begin = 0; begin < count; begin += piece)
+      job(begin, std::min(count, begin + piece));
+    return;
+  }
+  {
+    std::unique_lock lock(share_lock_);
+    share_idle_.wait(lock, [&] { return in_job_ == 0; });
+    job_ = &job;
+    job_count_ = count;
+    job_piece_ = piece;
+    next_piece_.store(0, std::memory_order_relaxed);
+    ++job_generation_;
+  }
+  share_wake_.notify_all();
+  run_pieces(job, count, piece);
+  std::unique_lock lock(share_lock_);
+  share_idle_.wait(lock, [&] { return in_job_ == 0; });
+  job_ = nullptr;
 }
 
 const std::int8_t* PixelPool::column(std::size_t k) {
   if (!state_ || !column_) return nullptr;
-  int s = state_[k].load(std::memory_order_acquire);
+  int s = state_[k].value.load(std::memory_order_acquire);
   if (s != kDone) {
     if (cancelled_.load(std::memory_order_relaxed)) return nullptr;
-    if (s == kFree && state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel)) {
-      column_(columns_[k], first_row_, rows_, values_.data() + k * rows_);
-      state_[k].store(kDone, std::memory_order_release);
+    if (s == kFree && state_[k].value.compare_exchange_strong(s, kOwn, std::memory_order_acq_rel)) {
+      column_(columns_[k], first_row_, rows_, values_of(k));
+      state_[k].value.store(kDone, std::memory_order_release);
       s = kDone;
     }
     // A worker is computing the column (s holds what the exchange found).
     while (s == kBusy) {
-      state_[k].wait(kBusy, std::memory_order_acquire);
-      s = state_[k].load(std::memory_order_acquire);
+      state_[k].value.wait(kBusy, std::memory_order_acquire);
+      s = state_[k].value.load(std::memory_order_acquire);
     }
     if (s != kDone) return nullptr;
   }
   ready_ = k;
-  return values_.data() + k * rows_;
+  return values_of(k);
 }
 
 std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
@@ -146,21 +198,26 @@ std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
     return values ? values[r] : value_(col, row);
   }
   // Values one by one: the drawing thread computes those of a column no worker has taken.
-  int s = state_[k].load(std::memory_order_acquire);
+  int s = state_[k].value.load(std::memory_order_acquire);
   if (s == kFree && !cancelled_.load(std::memory_order_relaxed) &&
-      state_[k].compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
+      state_[k].value.compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
     return value_(col, row);
   while (s == kBusy) {
-    state_[k].wait(kBusy, std::memory_order_acquire);
-    s = state_[k].load(std::memory_order_acquire);
+    state_[k].value.wait(kBusy, std::memory_order_acquire);
+    s = state_[k].value.load(std::memory_order_acquire);
   }
   if (s != kDone) return value_(col, row);
   ready_ = k;
-  return values_[k * rows_ + r];
+  return values_of(k)[r];
 }
 
 void PixelPool::cancel() {
   cancelled_.store(true, std::memory_order_relaxed);
+  {
+    // Taken so that a worker about to wait for a job either sees the cancel or gets the wake.
+    std::lock_guard lock(share_lock_);
+  }
+  share_wake_.notify_all();
   // The first worker has filled every slot it was going to fill once it has ended.
   for (Worker& w : workers_) {  // the first one first: it has filled the others' slots when done
     if (w.started) pthread_join(w.id, nullptr);

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cfenv>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vf {
@@ -29,6 +31,10 @@ using PixelValue = std::function<std::int8_t(std::int16_t col, std::int16_t row)
 // PixelValue gives, computed together (which may be much cheaper than one by one).
 using ColumnValues = std::function<void(std::int16_t col, std::int16_t first_row, std::size_t rows,
                                         std::int8_t* out)>;
+
+// Work the drawing thread shares with the workers: job(begin, end) for pieces [begin, end) of a
+// range, each piece on one thread.
+using SharedJob = std::function<void(std::size_t begin, std::size_t end)>;
 
 // The values of one drawing: for each of `columns`, in the order given (the order the drawing
 // visits them), the rows first_row to last_row. Workers take whole columns in that order.
@@ -50,7 +56,7 @@ class PixelPool {
   // computing it). Called by the drawing thread only.
   std::int8_t at(std::size_t k, std::int16_t row) {
     const auto r = static_cast<std::size_t>(row - first_row_);
-    if (k == ready_ && r < rows_) return values_[k * rows_ + r];
+    if (k == ready_ && r < rows_) return values_of(k)[r];
     return fetch(k, row);
   }
 
@@ -59,6 +65,18 @@ class PixelPool {
   // worker that is computing them). nullptr where values are computed one by one (after a
   // cancel, or with no ColumnValues). Called by the drawing thread only.
   const std::int8_t* column(std::size_t k);
+  // The same for a column already done, without waiting or computing: nullptr otherwise.
+  const std::int8_t* column_if_done(std::size_t k) const {
+    if (!state_ || !column_ || state_[k].value.load(std::memory_order_acquire) != kDone)
+      return nullptr;
+    return values_of(k);
+  }
+
+  // Runs job over [0, count) in pieces of `piece`, on the calling thread and on the workers that
+  // have no column left to compute, and returns when every piece is done (what the pieces wrote
+  // is then seen by the calling thread). The pieces must touch disjoint memory. Called by the
+  // drawing thread only.
+  void share(std::size_t count, std::size_t piece, const SharedJob& job);
 
   // Drops the columns no worker has finished and joins the workers; from then on every value
   // not computed yet is computed when asked. Called when a key cuts the drawing short.
@@ -69,17 +87,31 @@ class PixelPool {
   std::size_t workers() const { return workers_.size(); }
 
  private:
+  // The states of a column.
+  static constexpr int kFree = 0;  // nobody has started it
+  static constexpr int kBusy = 1;  // a worker computes it
+  static constexpr int kDone = 2;  // its values are ready
+  static constexpr int kOwn = 3;   // the drawing thread computes its pixels (as it reaches them)
+
   // A worker thread, started with a small stack: the workers need little, and small stacks stay
   // in the C library's cache of thread stacks, so that starting a worker maps no memory.
   struct Worker {
     pthread_t id;
     bool started = false;
   };
+  // A column's state on a cache line of its own, so that the workers finishing neighbouring
+  // columns do not take the line from one another.
+  struct alignas(64) ColumnState {
+    std::atomic<int> value{kFree};
+  };
   static void* first_worker(void* pool) noexcept;
   static void* other_worker(void* pool) noexcept;
   static bool start(Worker& w, void* (*body)(void*), PixelPool* pool);
 
   std::int8_t fetch(std::size_t k, std::int16_t row);
+  void help();
+  void run_pieces(const SharedJob& job, std::size_t count, std::size_t piece);
+  std::int8_t* values_of(std::size_t k) const { return values_ + k * stride_; }
   void launch();
   void work();
 
@@ -88,12 +120,29 @@ class PixelPool {
   std::size_t rows_;
   PixelValue value_;
   ColumnValues column_;
-  std::vector<std::int8_t> values_;            // column k's rows at [k * rows_, (k + 1) * rows_)
-  std::unique_ptr<std::atomic<int>[]> state_;  // per column: free, busy, done or own
-  std::atomic<std::size_t> next_{0};           // the next column a worker looks at
-  std::atomic<bool> cancelled_{false};
-  std::fenv_t env_;  // the drawing thread's floating-point settings
+  // Column k's rows at values_of(k), each column on cache lines of its own (stride_ is rows_
+  // rounded up to a whole line): a worker never writes a line that another one writes.
+  std::size_t stride_ = 0;
+  std::unique_ptr<std::int8_t[]> storage_;
+  std::int8_t* values_ = nullptr;
+  std::unique_ptr<ColumnState[]> state_;  // per column: free, busy, done or own
+  // The next column a worker looks at (taken by every worker) and whether the drawing has
+  // cancelled the work (read by every worker at each piece): each on a line of its own, so that
+  // taking a column does not take the line the others read, nor the drawing thread's fields.
+  alignas(64) std::atomic<std::size_t> next_{0};
+  alignas(64) std::atomic<bool> cancelled_{false};
+  alignas(64) std::fenv_t env_;  // the drawing thread's floating-point settings
   std::size_t ready_ = static_cast<std::size_t>(-1);  // a column known to be done
+  // The job being shared: set by the drawing thread while no worker is in a job; workers that
+  // have computed their last column wait for one (or for the end).
+  std::mutex share_lock_;
+  std::condition_variable share_wake_;  // workers: a new job, or cancel
+  std::condition_variable share_idle_;  // the drawing thread: no worker is in a job
+  const SharedJob* job_ = nullptr;
+  std::size_t job_count_ = 0, job_piece_ = 0;
+  std::uint64_t job_generation_ = 0;
+  int in_job_ = 0;
+  alignas(64) std::atomic<std::size_t> next_piece_{0};
   // workers_[0] starts the others, so that the drawing need not wait for them all to start.
   std::vector<Worker> workers_;
 };

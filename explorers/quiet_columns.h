@@ -5,44 +5,28 @@
 // pixel drawing leaves them, since no two pixels of a drawing that differ in value share a place.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "explorers/pixel_pool.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
 
 namespace vf {
 
+// Where a drawing puts each pixel's value besides (col, row): also at (col, row_mirror - row)
+// when row_mirror >= 0, and at (col_mirror - col, row) and (col_mirror - col, row_mirror - row)
+// when col_mirror >= 0 too. A negative value is not put anywhere (the pixel keeps its colour).
+struct ColumnMirrors {
+  int row_mirror = -1;
+  int col_mirror = -1;
+};
+
 // Puts the columns columns[k], columns[k + 1], ... of a drawing whose every column polls once per
 // pixel for its `rows` pixels (from first_row down), as far as the polls known to be quiet go
-// and the pool has whole columns; plot(pen, col, row, value) puts one pixel with its mirror
-// images. Returns how many columns it put: 0 when the next column cannot be put this way, and
-// the drawing then goes on pixel by pixel.
-template <class Plot>
+// and the pool has whole columns. Returns how many columns it put: 0 when the next column cannot
+// be put this way, and the drawing then goes on pixel by pixel.
 std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>& columns,
                                std::size_t k, std::int16_t first_row, std::size_t rows,
-                               Plot&& plot) {
-  // Columns per block: their values and their stretch of each row stay in the first-level cache.
-  constexpr std::size_t kBlock = 32;
-  if (rows == 0) return 0;
-  const auto quiet = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
-  const std::size_t wanted = std::min({kBlock, columns.size() - k, quiet / rows});
-  const std::int8_t* values[kBlock];
-  std::size_t ready = 0;
-  while (ready < wanted && (values[ready] = pool.column(k + ready)) != nullptr) ++ready;
-  if (ready == 0) return 0;
-  {
-    PagePen pen;
-    for (std::size_t r = 0; r < rows; ++r) {
-      const auto row = static_cast<std::int16_t>(first_row + r);
-      for (std::size_t j = 0; j < ready; ++j) plot(pen, columns[k + j], row, values[j][r]);
-    }
-  }
-  skip_quiet_kbhits(static_cast<long long>(ready * rows));
-  return ready;
-}
+                               ColumnMirrors mirrors);
 
 }  // namespace vf

@@ -269,6 +269,32 @@ void detail::putpixel_on_new_page(int x, int y, int color) {
   putpixel(x, y, color);
 }
 
+bool put_row(int y, const std::int16_t* xs, const std::int8_t* colours, std::size_t n) {
+  detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sy = y + t.origin_y;
+  bool any = false;
+  if (!t.pixels || static_cast<std::uint64_t>(sy) >= static_cast<std::uint64_t>(t.height)) {
+    // A page not made yet, or a row off the page: putpixel makes the page and drops the points.
+    for (std::size_t i = 0; i < n; ++i)
+      if (colours[i] >= 0) {
+        putpixel(xs[i], y, colours[i]);
+        any = true;
+      }
+    return any;
+  }
+  std::uint8_t* const row = t.pixels + sy * t.width;
+  const std::int64_t ox = t.origin_x;
+  const auto width = static_cast<std::uint64_t>(t.width);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int c = colours[i];
+    if (c < 0) continue;
+    any = true;
+    const std::int64_t sx = xs[i] + ox;
+    if (static_cast<std::uint64_t>(sx) < width) row[sx] = static_cast<std::uint8_t>(c & 15);
+  }
+  return any;
+}
+
 int getpixel(int x, int y) {
   Page& p = drawn_page();
   return screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top);

@@ -3,6 +3,7 @@
 // to the viewport origin; nothing is clipped to the viewport, only to the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -110,36 +111,18 @@ inline void putpixel(int x, int y, int color) {
   t.drawn = true;
 }
 
-// putpixel for a run of points with nothing else drawing on the page between them: the page's
-// place and size are held in the pen, so that a write to the page (bytes, which may alias
-// anything) does not make the compiler fetch them again for the next point. Each put leaves the
-// page as putpixel would; the pen marks the page drawn when it is done.
-class PagePen {
- public:
-  PagePen() : t_(detail::pixel_target) {}
-  ~PagePen() {
-    if (used_) detail::pixel_target.drawn = true;
-  }
-  PagePen(const PagePen&) = delete;
-  PagePen& operator=(const PagePen&) = delete;
-
-  void put(int x, int y, int color) {
-    used_ = true;
-    if (!t_.pixels) {  // the page is not made yet: putpixel makes it, and the pen follows
-      putpixel(x, y, color);
-      t_ = detail::pixel_target;
-      return;
-    }
-    const std::int64_t sx = x + t_.origin_x, sy = y + t_.origin_y;
-    if (static_cast<std::uint64_t>(sx) < static_cast<std::uint64_t>(t_.width) &&
-        static_cast<std::uint64_t>(sy) < static_cast<std::uint64_t>(t_.height))
-      t_.pixels[sy * t_.width + sx] = static_cast<std::uint8_t>(color & 15);
-  }
-
- private:
-  detail::PixelTarget t_;
-  bool used_ = false;
-};
+// The points of one row, its place on the page found once: for each i < n in turn whose colour
+// is not negative, what putpixel(xs[i], y, colours[i]) does, except that the page is not marked
+// drawn; the caller does that with mark_page_drawn() when it has put its points. Returns whether
+// there was any such point. Once the page is made (page_made()), calls for different rows may run
+// on several threads at once, while nothing else draws.
+bool put_row(int y, const std::int16_t* xs, const std::int8_t* colours, std::size_t n);
+inline bool page_made() {
+  return detail::pixel_target.pixels != nullptr;
+}
+inline void mark_page_drawn() {
+  detail::pixel_target.drawn = true;
+}
 
 // The points of one drawing step (a base point and its chain, say), gathered and put on the page
 // together by put_batch, in the order they were given: the page then shows exactly what one

@@ -1,0 +1,85 @@
+#include "explorers/quiet_columns.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace vf {
+namespace {
+
+// Rows turned from the pool's column order into row order at a time: a stretch of each column's
+// values, one cache line, and the rows they make stay in the first-level cache.
+constexpr std::size_t kTileRows = 16;
+// A block has at least this many columns where the polls allow.
+constexpr std::size_t kFewestColumns = 16;
+// Blocks of at least this many columns are put by several threads.
+constexpr std::size_t kSharedBlock = 64;
+
+}  // namespace
+
+std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>& columns,
+                               std::size_t k, std::int16_t first_row, std::size_t rows,
+                               ColumnMirrors mirrors) {
+  if (rows == 0) return 0;
+  const auto quiet = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
+  const std::size_t wanted = std::min(columns.size() - k, quiet / rows);
+  if (wanted == 0) return 0;
+  // The next few columns (computed now, or waited for), and after them every one already done:
+  // the more columns a block has, the fewer times each cache line of the page is written and the
+  // less each row's call costs a point.
+  std::vector<const std::int8_t*> values;
+  while (values.size() < std::min(wanted, kFewestColumns)) {
+    const std::int8_t* v = pool.column(k + values.size());
+    if (v == nullptr) break;
+    values.push_back(v);
+  }
+  while (!values.empty() && values.size() < wanted) {
+    const std::int8_t* v = pool.column_if_done(k + values.size());
+    if (v == nullptr) break;
+    values.push_back(v);
+  }
+  const std::size_t ready = values.size();
+  if (ready == 0) return 0;
+  std::vector<std::int16_t> cols(columns.begin() + static_cast<std::ptrdiff_t>(k),
+                                 columns.begin() + static_cast<std::ptrdiff_t>(k + ready));
+  std::vector<std::int16_t> mirrored_cols(ready);
+  for (std::size_t j = 0; j < ready; ++j)
+    mirrored_cols[j] = static_cast<std::int16_t>(mirrors.col_mirror - cols[j]);
+  std::atomic<bool> any{false};
+  // Rows [begin, end) of the block, with their mirror images: a piece of the page no other piece
+  // writes (a row's mirror image is a row of no other piece, or itself).
+  const SharedJob put_rows = [&](std::size_t begin, std::size_t end) {
+    std::vector<std::int8_t> tile(kTileRows * ready);
+    bool put = false;
+    for (std::size_t r0 = begin; r0 < end; r0 += kTileRows) {
+      const std::size_t n = std::min(kTileRows, end - r0);
+      for (std::size_t j = 0; j < ready; ++j)
+        for (std::size_t r = 0; r < n; ++r) tile[r * ready + j] = values[j][r0 + r];
+      for (std::size_t r = 0; r < n; ++r) {
+        const int row = first_row + static_cast<int>(r0 + r);
+        const std::int8_t* colours = tile.data() + r * ready;
+        put |= put_row(row, cols.data(), colours, ready);
+        if (mirrors.row_mirror >= 0)
+          put |= put_row(mirrors.row_mirror - row, cols.data(), colours, ready);
+        if (mirrors.col_mirror >= 0) {
+          put |= put_row(row, mirrored_cols.data(), colours, ready);
+          put |= put_row(mirrors.row_mirror - row, mirrored_cols.data(), colours, ready);
+        }
+      }
+    }
+    if (put) any.store(true, std::memory_order_relaxed);
+  };
+  // A block of many columns is shared with the workers that have finished computing; a page not
+  // made yet is made by the first point, on this thread.
+  if (ready >= kSharedBlock && page_made())
+    pool.share(rows, kTileRows, put_rows);
+  else
+    put_rows(0, rows);
+  if (any.load(std::memory_order_relaxed)) mark_page_drawn();
+  skip_quiet_kbhits(static_cast<long long>(ready * rows));
+  return ready;
+}
+
+}  // namespace vf
