@@ -1,6 +1,6 @@
 // The explorers' drawings: both first views, both views after the first zoom users make (30
-// PgDn), and a hyperbolic cosine view zoomed into a still part (every pixel 32 iterations, the
-// heaviest drawing), at three screen sizes, on 1, 2, 4 and all threads. Each run is timed
+// PgDn), and the fully zoomed-in hyperbolic cosine view (every pixel 32 iterations, the heaviest
+// drawing), at three screen sizes, on 1, 2, 4 and all threads. Each run is timed
 // from the start of the drawing to the picture wait that follows it. Beside them, the cost of
 // one iteration of the hyperbolic cosine map, one point at a time and eight at a time.
 #include <benchmark/benchmark.h>
@@ -169,7 +169,7 @@ std::vector<std::vector<std::uint8_t>> zoom_to_still(int width, int height) {
 
 void BM_CoshZoomedIn(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-  zoomed_view<cosh1>(state, zoom_to_still(width, height), 0);
+  zoomed_view<cosh1>(state, zoom_to_still(width, height), kCoshZoomedBudgetMs);
 }
 
 // The points a hyperbolic cosine view computes, in the order it draws them: the columns of the
@@ -267,7 +267,7 @@ void BM_MandelZoomed(benchmark::State& state) {
 // The hyperbolic cosine view after the 30-PgDn zoom (the points of BM_CoshIteration's second
 // view, drawn).
 void BM_CoshZoomed(benchmark::State& state) {
-  zoomed_view<cosh1>(state, thirty_pgdn_zoom(), kCoshZoomedBudgetMs);
+  zoomed_view<cosh1>(state, thirty_pgdn_zoom(), 0);
 }
 
 // The Mandelbrot pixels of a 1920 x 1080 first view's upper half on one core, with no drawing:

@@ -33,7 +33,7 @@ BUDGETS = {
     ("mandel first view", 640, 0): 0.8,
     ("mandel first view", 1920, 0): 4,
     ("cosh first view", 640, 0): 8,
-    ("cosh 30-PgDn zoom", 640, 0): 40,
+    ("cosh fully zoomed in (32 iterations a pixel)", 640, 0): 40,
 }
 
 SIZES = [(640, 480), (1920, 1080), (3840, 2160)]
@@ -42,7 +42,7 @@ EXPLORER_BENCHMARKS = [
     ("mandel 30-PgDn zoom", "BM_MandelZoomed"),
     ("cosh first view", "BM_CoshFirstView"),
     ("cosh 30-PgDn zoom", "BM_CoshZoomed"),
-    ("cosh still part (32 iterations a pixel)", "BM_CoshZoomedIn"),
+    ("cosh fully zoomed in (32 iterations a pixel)", "BM_CoshZoomedIn"),
 ]
 GENERATORS = ["hoppy", "strange", "zap2", "swirl2", "leafs", "leafs2", "zappo", "mix3", "circ"]
 # The benchmarks of each generator's full-budget pass, by their names in vf_bench.

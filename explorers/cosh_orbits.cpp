@@ -22,6 +22,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -67,8 +68,15 @@ constexpr int kLanes = 8;
 [[gnu::always_inline]] inline void store(double* p, Pair v) {
   std::memcpy(p, &v, sizeof v);
 }
+// |x| by clearing the sign bits (one instruction, where a comparison and a choice take several).
+// Magnitudes are only compared (one after scaling), so a NaN's sign, which this clears too,
+// never shows.
 [[gnu::always_inline]] inline Pair magnitude(Pair x) {
-  return x < 0 ? -x : x;
+  PairMask bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits &= PairMask{INT64_MAX, INT64_MAX};
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
 }
 
 // The library's cosh and sinh test the high 32 bits of |x| against bounds; |x| has a high word

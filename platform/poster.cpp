@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "platform/backend.h"
+#include "platform/fd_io.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/png.h"
@@ -32,31 +33,6 @@ Posters& posters() {
   static Posters p;
   return p;
 }
-
-#if !defined(__EMSCRIPTEN__)  // the pipe from the drawing process, which the browser has not
-// Reads exactly `bytes` from fd into out; false on a short read.
-bool read_all(int fd, std::uint8_t* out, std::size_t bytes) {
-  while (bytes > 0) {
-    const ssize_t n = ::read(fd, out, bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t bytes) {
-  while (bytes > 0) {
-    const ssize_t n = ::write(fd, data, bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-#endif
 
 }  // namespace
 
@@ -189,11 +165,11 @@ bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::
     std::vector<std::uint8_t> pixels(bytes, 0);
     draw(pixels);
     pixels.resize(bytes, 0);
-    ::_exit(write_all(fds[1], pixels.data(), bytes) ? 0 : 1);
+    ::_exit(write_fully(fds[1], pixels.data(), bytes) == 0 ? 0 : 1);
   }
   ::close(fds[1]);
   out.resize(bytes);
-  const bool complete = read_all(fds[0], out.data(), bytes);
+  const bool complete = read_fully(fds[0], out.data(), bytes);
   ::close(fds[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

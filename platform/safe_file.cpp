@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/fd_io.h"
+
 namespace vf {
 namespace {
 
@@ -144,16 +146,8 @@ bool SafeFile::write(const void* data, std::size_t size) {
 }
 
 bool SafeFile::flush() {
-  std::size_t done = 0;
-  while (ok() && done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      fail(EIO);
-    } else if (errno != EINTR) {
-      fail(errno);
-    }
+  if (ok() && !buffer_.empty()) {
+    if (const int error = write_fully(fd_, buffer_.data(), buffer_.size())) fail(error);
   }
   buffer_.clear();
   return ok();
