@@ -43,7 +43,8 @@ PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
   if (columns_.empty() || rows_ == 0) return;
   if (threads < 2 && !column_) return;  // every value computed when asked
   stride_ = (rows_ + kLine - 1) / kLine * kLine;
-  storage_ = std::make_unique_for_overwrite<std::int8_t[]>(columns_.size() * stride_ + kLine);
+  // Left uninitialised: a column is read only once it is computed.
+  storage_.reset(new std::int8_t[columns_.size() * stride_ + kLine]);
   const auto misalignment = reinterpret_cast<std::uintptr_t>(storage_.get()) % kLine;
   values_ = storage_.get() + (misalignment == 0 ? 0 : kLine - misalignment);
   state_ = std::make_unique<ColumnState[]>(columns_.size());
@@ -121,11 +122,15 @@ void PixelPool::help() {
   std::unique_lock lock(share_lock_);
   for (;;) {
     share_wake_.wait(lock, [&] {
-      return cancelled_.load(std::memory_order_relaxed) || job_generation_ != seen;
+      return cancelled_.load(std::memory_order_relaxed) || job_generation_ != seen || sharing_over_;
     });
     if (cancelled_.load(std::memory_order_relaxed)) return;
+    if (job_generation_ == seen || job_ == nullptr) {  // no job for this worker
+      if (sharing_over_) return;
+      seen = job_generation_;
+      continue;
+    }
     seen = job_generation_;
-    if (job_ == nullptr) continue;  // that job has been done without this worker
     const SharedJob& job = *job_;
     const std::size_t count = job_count_, piece = job_piece_;
     ++in_job_;
@@ -144,10 +149,18 @@ void PixelPool::run_pieces(const SharedJob& job, std::size_t count, std::size_t 
   }
 }
 
-void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job) {
-  if (count == 0) return;
+void PixelPool::end_sharing() {
+  {
+    std::lock_guard lock(share_lock_);
+    sharing_over_ = true;
+  }
+  share_wake_.notify_all();
+}
+
+void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job, bool last) {
   if (piece == 0) piece = count;
-  if (workers_.empty()) {
+  if (count == 0 || workers_.empty() || sharing_over_) {
+    if (last) end_sharing();
     for (std::size_t begin = 0; begin < count; begin += piece)
       job(begin, std::min(count, begin + piece));
     return;
@@ -158,6 +171,7 @@ void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job
     job_ = &job;
     job_count_ = count;
     job_piece_ = piece;
+    sharing_over_ = last;
     next_piece_.store(0, std::memory_order_relaxed);
     ++job_generation_;
   }

@@ -76,7 +76,11 @@ class PixelPool {
   // have no column left to compute, and returns when every piece is done (what the pieces wrote
   // is then seen by the calling thread). The pieces must touch disjoint memory. Called by the
   // drawing thread only.
-  void share(std::size_t count, std::size_t piece, const SharedJob& job);
+  // `last`: no job is shared after this one, so the workers end once they have done their
+  // pieces (and those still computing end when they are done); end_sharing() says the same
+  // without a job. Both keep the join at the end of the drawing from waiting for a worker to wake.
+  void share(std::size_t count, std::size_t piece, const SharedJob& job, bool last = false);
+  void end_sharing();
 
   // Drops the columns no worker has finished and joins the workers; from then on every value
   // not computed yet is computed when asked. Called when a key cuts the drawing short.
@@ -142,6 +146,7 @@ class PixelPool {
   std::size_t job_count_ = 0, job_piece_ = 0;
   std::uint64_t job_generation_ = 0;
   int in_job_ = 0;
+  bool sharing_over_ = false;
   alignas(64) std::atomic<std::size_t> next_piece_{0};
   // workers_[0] starts the others, so that the drawing need not wait for them all to start.
   std::vector<Worker> workers_;

@@ -73,10 +73,15 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   };
   // A block of many columns is shared with the workers that have finished computing; a page not
   // made yet is made by the first point, on this thread.
-  if (ready >= kSharedBlock && page_made())
-    pool.share(rows, kTileRows, put_rows);
-  else
+  // After the drawing's last block no work is shared: the workers are told so with it (or before
+  // it, when it is put on this thread alone), so that they end while it is being put.
+  const bool last = k + ready == columns.size();
+  if (ready >= kSharedBlock && page_made()) {
+    pool.share(rows, kTileRows, put_rows, last);
+  } else {
+    if (last) pool.end_sharing();
     put_rows(0, rows);
+  }
   if (any.load(std::memory_order_relaxed)) mark_page_drawn();
   skip_quiet_kbhits(static_cast<long long>(ready * rows));
   return ready;

@@ -126,14 +126,18 @@ void plot(const ChainView<Real>& v, long double x, long double y, std::int16_t k
 template <class Real, class Bound>
 void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Real& newy,
                 const ChainView<Real>& v, Bound&& bound) {
+  // The view is worked on in a copy: `bound` stores to the bounds, which are Reals too and
+  // might, for all the compiler knows, be the view; it would load the view again at every point.
+  const ChainView<Real> view = v;
   PixelBatch<15> points;  // the base point and the chain points of maps 3 to j, j < 15
-  const auto put = [&](Real x, Real y, std::int16_t ko) {
-    if (drawn) plot(points, x, y, v.zx, v.zy, v.dx, v.dy, ko);
+  const auto put = [&](long double x, long double y, std::int16_t ko) {
+    if (drawn) plot(points, x, y, view.zx, view.zy, view.dx, view.dy, ko);
   };
   put(newx, newy, k == 1 ? p.colours.r : p.colours.rr);
   run_chain(
-      p.m, p.j, newx, newy, [](Real, Real) { return false; },  // the chain always runs through
-      [&](int n, Real cx, Real cy) {
+      p.m, p.j, newx, newy,
+      [](long double, long double) { return false; },  // it always runs through
+      [&](int n, long double cx, long double cy) {
         put(cx, cy, chain_colour(static_cast<std::int16_t>(n)));
         bound(cx, cy);
       });

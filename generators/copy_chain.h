@@ -40,20 +40,31 @@ long double map_y(const MapTable<N>& m, int k, long double x, long double y) {
   return m.c[k] * x + m.d[k] * y + m.f[k];
 }
 
+// v rounded to T, held as a long double: exactly the T's value. The extended-precision steps
+// that use a rounded orbit point take it as it is, where a T would go out to memory and back
+// (a double lives in another register file than the extended arithmetic) at every use.
+template <class T>
+long double rounded(long double v) {
+  return static_cast<T>(v);
+}
+
 // Carries the base point (x, y) through the chain maps 3 to j: each chain point is computed
-// from the previous one in extended precision and stored as a T, then handed to
-// visit(k, x, y) unless stop(x, y) ends the chain at it. On return (x, y) is the last point
-// computed, the one that stopped the chain if one did.
+// from the previous one in extended precision and rounded to a T, then handed to
+// visit(k, x, y) (as long doubles holding the Ts) unless stop(x, y) ends the chain at it. On
+// return (x, y) is the last point computed, the one that stopped the chain if one did.
 template <class T, int N, class Stop, class Visit>
 void run_chain(const MapTable<N>& m, int j, T& x, T& y, Stop&& stop, Visit&& visit) {
+  long double cx = x, cy = y;  // in locals, which no store the visit makes can reach
   for (int k = 3; k <= j; ++k) {
-    const auto nextx = static_cast<T>(map_x(m, k, x, y));
-    const auto nexty = static_cast<T>(map_y(m, k, x, y));
-    x = nextx;
-    y = nexty;
-    if (stop(x, y)) return;
-    visit(k, x, y);
+    const long double nextx = rounded<T>(map_x(m, k, cx, cy));
+    const long double nexty = rounded<T>(map_y(m, k, cx, cy));
+    cx = nextx;
+    cy = nexty;
+    if (stop(cx, cy)) break;
+    visit(k, cx, cy);
   }
+  x = static_cast<T>(cx);
+  y = static_cast<T>(cy);
 }
 
 // Two different colours from 9 to 14: rr first, then r (r for base map 1, rr for map 2).
@@ -77,8 +88,8 @@ struct Mix3Params {
 Mix3Params mix3_params(double di);
 
 // mix3's chain stop: one-sided, x above 10000 or y above 8000; large negative values go on.
-inline bool chain_stops(double x, double y) {
-  return x > 10000.0 || y > 8000.0;
+inline bool chain_stops(long double x, long double y) {
+  return x > 10000 || y > 8000;
 }
 
 // circ's parameters, drawn in this order: budget, view, colours, j, base maps, su, mu, the

@@ -188,10 +188,12 @@ inline void plot(long double x, long double y, long double zx, long double zy, l
   if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
 }
 
-// The same, into a batch of points (see PixelBatch).
+// The same, into a batch of points (see PixelBatch). Always inline: a call would pass the six
+// extended-precision arguments through memory.
 template <int N>
-void plot(PixelBatch<N>& batch, long double x, long double y, long double zx, long double zy,
-          long double dx, long double dy, std::int16_t ko) {
+[[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, long double x, long double y,
+                                        long double zx, long double zy, long double dx,
+                                        long double dy, std::int16_t ko) {
   std::int16_t col, row;
   if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) batch_pixel(batch, col, row, ko);
 }

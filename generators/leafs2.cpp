@@ -59,7 +59,7 @@ char leafs2(char) {
           // points do.
           if (q == 1) set_bounds(bounds, x, y);
           plot_chain(p, k, q > 10, newx, newy, view,
-                     [&](double cx, double cy) { widen_bounds(bounds, cx, cy); });
+                     [&](long double cx, long double cy) { widen_bounds(bounds, cx, cy); });
           // So does a last chain point farther than 800 from the origin.
           if (escaped(newx, newy)) return PassEnd::restart;
         }

@@ -73,6 +73,9 @@ char mix3(char) {
   double sx = 230.0, sy = 180.0, lx = 230.0, ly = 180.0;
 
   const auto pass = [&] {
+    // The view in copies of its own: the bounds are doubles too, and for all the compiler knows
+    // a store to them could change the view, which it would then load again at every point.
+    const double vzx = zx, vzy = zy, vdx = dx, vdy = dy;
     double x = 0, y = 0;
     for (std::int32_t q = 1; q < p.numits; ++q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
@@ -80,15 +83,18 @@ char mix3(char) {
       double newy = static_cast<double>(map_y(m, k, x, y));
       x = newx;
       y = newy;
-      if (kbhit()) break;  // nothing of this iteration is plotted
-      if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
+      if (kbhit()) break;     // nothing of this iteration is plotted
+      PixelBatch<11> points;  // the base point and the chain points of maps 3 to j, j <= 12
+      const bool drawn = q > 10;
+      if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.colours.r : p.colours.rr);
       bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
       // A chain point that stops the chain is neither plotted nor bounded.
-      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, double cx, double cy) {
-        if (q > 10) plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
+      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, long double cx, long double cy) {
+        if (drawn) plot(points, cx, cy, vzx, vzy, vdx, vdy, kChainColour[n]);
         widen(sx, lx, cx);
         widen(sy, ly, cy);
       });
+      put_batch(points);
       // The last point the chain computed, also the one that stopped it.
       if (escaped(newx, newy)) break;
     }

@@ -131,6 +131,9 @@ char strange(char) {
       cos_c[m] = std::cos(double{p.c[m]});
       sin_d[m] = std::sin(double{p.d[m]});
     }
+    // The view in copies of its own: the bounds are long doubles too, and for all the compiler
+    // knows a store to them could change the view, which it would then load again at every point.
+    const long double vzx = zx, vzy = zy, vdx = dx, vdy = dy;
     for (std::uint16_t q = 1; q < numits; ++q) {
       std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
       x = cos_a[k] * x + sin_b[k] * y + p.e[k];
@@ -139,22 +142,32 @@ char strange(char) {
       if (kbhit()) return PassEnd::stopped;
       widen_reaching(bx, newx);  // the largest bounds also take a point equal to them
       widen_reaching(by, newy);
-      if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.r : p.rr);
-      if (escaped(newx, newy)) return PassEnd::restart;
+      // The iteration's points, put on the page before any end of the pass.
+      PixelBatch<21> points;  // the base point and the chain points of maps 3 to j, j <= 22
+      const bool drawn = q > 10;
+      if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.r : p.rr);
+      if (escaped(newx, newy)) {
+        put_batch(points);
+        return PassEnd::restart;
+      }
       for (k = 3; k <= p.j; ++k) {
         const long double nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
         const long double nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
         newx = nextx;
         newy = nexty;
-        if (q > 10) plot(newx, newy, zx, zy, dx, dy, strange_chain_colour(k));
+        if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, strange_chain_colour(k));
         if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
           set_axis(bx, x);
           set_axis(by, y);
         }
         widen(bx, newx);
         widen(by, newy);
-        if (escaped(newx, newy)) return PassEnd::restart;
+        if (escaped(newx, newy)) {
+          put_batch(points);
+          return PassEnd::restart;
+        }
       }
+      put_batch(points);
     }
     return PassEnd::stopped;
   };

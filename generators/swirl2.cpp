@@ -45,7 +45,7 @@ char swirl2(char) {
           x = newx, y = newy;
           if (kbhit()) return PassEnd::stopped;  // polled before anything of the iteration counts
           widen_bounds(bounds, newx, newy);
-          plot_chain(p, k, q > 10, newx, newy, view, [&](double cx, double cy) {
+          plot_chain(p, k, q > 10, newx, newy, view, [&](long double cx, long double cy) {
             // In iteration 1 each chain point first sets the bounds back to the base point, so
             // they end up spanning the base point and the last chain point only.
             if (q == 1) set_bounds(bounds, x, y);

@@ -180,6 +180,37 @@ TEST(PixelPoolColumns, ComputeEachPixelOnceOnAnyNumberOfThreads) {
   }
 }
 
+// Work shared with the workers runs every piece of every job exactly once, the pieces of a job
+// are all done when share returns, and after the last job (or end_sharing) the drawing thread
+// does the pieces alone; so also with no workers at all.
+TEST(PixelPoolShare, EveryPieceOnceInEachJob) {
+  const std::vector<std::int16_t> columns = plan(40);
+  for (int threads : {1, 4, 0}) {
+    for (bool ended_early : {false, true}) {
+      test::ComputeThreads t(threads);
+      CountingColumns counting(128 * 64);
+      PixelPool pool(columns, 0, 63, counting.single(), counting.fill());
+      for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_NE(pool.column(k), nullptr);
+      constexpr std::size_t kCount = 1000;
+      std::vector<std::atomic<int>> runs(kCount);
+      std::atomic<int> threads_seen{0};
+      const SharedJob job = [&](std::size_t begin, std::size_t end) {
+        ASSERT_LE(end - begin, 7u);
+        for (std::size_t i = begin; i < end; ++i) runs[i].fetch_add(1);
+        threads_seen.fetch_add(1);
+      };
+      if (ended_early) pool.end_sharing();
+      for (int round = 1; round <= 6; ++round) {
+        pool.share(kCount, 7, job, round == 4);
+        for (std::size_t i = 0; i < kCount; ++i)
+          ASSERT_EQ(runs[i].load(), round) << threads << " round " << round << " at " << i;
+      }
+      pool.share(0, 7, job);                               // nothing to do
+      EXPECT_EQ(threads_seen.load(), 6 * 143) << threads;  // 142 pieces of 7 and one of 6
+    }
+  }
+}
+
 // On one thread the drawing computes a whole column when it first asks for one of its pixels,
 // and reads the rest of the column from what it computed.
 TEST(PixelPoolColumns, OneThreadComputesEachColumnWhenReached) {
