@@ -4,16 +4,21 @@
 // SDL's offscreen driver stands in for it. The window presents on the main thread while the
 // program draws on a thread of its own; the drawing pays for the copies of the page it hands over.
 //
-// - Present/640x480/N, Present/8192x8192: one frame of the screen at factor N, or shrunk into a
-//   1600 x 1200 window (texture upload, scaled copy, present): what the main thread spends.
+// - Present/640x480/N, Present/2560x2560, Present/8192x8192: one frame of the screen at factor N
+//   (1 at 2560 x 2560), or shrunk into a 1600 x 1200 window (texture upload, scaled copy,
+//   present), with the renderer the window chooses: what the main thread spends.
 // - Handover/WxH: one copy of the page handed over and taken: what the drawing pays per frame.
 // - Kbhit/headless, Kbhit/window: one kbhit() while the screen stands still.
 // - Draw/headless, Draw/window (factor 2), Draw/window-scale-1: an orbit drawn point by point, a
 //   kbhit() after each point as the generators do; the difference is what the window costs the
 //   drawing.
-// - CoshFirstView/headless, CoshFirstView/window: the 2560 x 2560 first view of the hyperbolic
-//   cosine explorer, from the start of its drawing to the picture wait; MandelFirstView the same
-//   for the Mandelbrot explorer at 8192 x 8192.
+// - ShowDrawings/headless, ShowDrawings/window-scale-1, ShowDrawings/window-scale-2: the whole
+//   program at 640 x 480 with the clock at 1000, from its start to its end, through a picture of
+//   the mixed show drawn 21 times (the first drawing and 20 redraws); the difference is what the
+//   window costs the show's drawing. The window is opened before and closed after the time taken.
+// - CoshFirstView/headless, CoshFirstView/window: the 2560 x 2560 and 8192 x 8192 first views of
+//   the hyperbolic cosine explorer, from the start of its drawing to the picture wait;
+//   MandelFirstView the same for the Mandelbrot explorer at 8192 x 8192.
 // - KeyDelay: a key typed at a random moment during such a drawing; counters give the time until
 //   kbhit() reports it and until the window shows what the program drew in reply, in
 //   milliseconds and in frames of 60 Hz.
@@ -31,12 +36,16 @@
 #include "bench/headless.h"
 #include "explorers/explorers.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/keyscript.h"
 #include "platform/numeric.h"
 #include "platform/sdl/handover.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/renderer.h"
 #include "platform/sdl/window.h"
+#include "shell/program.h"
 
 namespace {
 
@@ -47,6 +56,9 @@ void use_a_display() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   }
+  // Mesa's software rasteriser on the presenting thread alone, as the window has it: the frames'
+  // cost is then all in the figures' CPU time.
+  setenv("LP_NUM_THREADS", "0", 0);
 }
 
 void fresh_screen() {
@@ -110,7 +122,7 @@ void present_frames(benchmark::State& state, int width, int height, int factor) 
   const int window_w = factor > 0 ? width * factor : 1600;
   const int window_h = factor > 0 ? height * factor : 1200;
   SDL_Window* window = SDL_CreateWindow("vgafractals bench", 0, 0, window_w, window_h, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Renderer* renderer = window ? vf::create_renderer(window) : nullptr;
   if (!renderer) {
     state.SkipWithError(SDL_GetError());
   } else {
@@ -142,6 +154,11 @@ void PresentLarge(benchmark::State& state) {
   present_frames(state, 8192, 8192, 0);
 }
 BENCHMARK(PresentLarge)->Name("Present/8192x8192")->Unit(benchmark::kMillisecond);
+
+void PresentBig(benchmark::State& state) {
+  present_frames(state, 2560, 2560, 1);
+}
+BENCHMARK(PresentBig)->Name("Present/2560x2560")->Unit(benchmark::kMillisecond);
 
 // The page handed over to the main thread and taken there, as the drawing does it once a frame.
 void Handover(benchmark::State& state) {
@@ -193,6 +210,39 @@ BENCHMARK(Draw<0>)->Name("Draw/headless")->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(Draw<1>)->Name("Draw/window-scale-1")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Draw<2>)->Name("Draw/window")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program through 21 drawings of a show picture, headless (factor 0) or in the window at
+// `kFactor`: its keys pick the mixed show, redraw its picture 20 times, go back to the menu and
+// quit.
+template <int kFactor>
+void ShowDrawings(benchmark::State& state) {
+  std::vector<vf::KeyPress> keys;
+  vf::KeyScriptError error;
+  if (!vf::parse_key_script("1" + std::string(20, 'p') + "<Esc>4", keys, error)) {
+    state.SkipWithError(error.text.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    vf::set_backend(nullptr);
+    vf::configure_screen(640, 480);
+    vf::set_fixed_clock(1000);
+    vf::keyboard_load(keys);
+    if (kFactor > 0 && !open_window_over_screen(state, kFactor)) return;
+    const Clock::time_point t0 = Clock::now();
+    vf::backend().run([] { vf::bench::run_screen(vf::run_program); });
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  vf::set_backend(nullptr);
+}
+#define VF_SHOW_DRAWINGS(factor, name) \
+  BENCHMARK(ShowDrawings<factor>)      \
+      ->Name(name)                     \
+      ->Unit(benchmark::kMillisecond)  \
+      ->UseManualTime()                \
+      ->Iterations(3)
+VF_SHOW_DRAWINGS(0, "ShowDrawings/headless");
+VF_SHOW_DRAWINGS(1, "ShowDrawings/window-scale-1");
+VF_SHOW_DRAWINGS(2, "ShowDrawings/window-scale-2");
+
 // An explorer's first view in the window (shrunk to fit the desktop) or headless, from the start
 // of its drawing to its picture wait, where ESC ends it.
 template <char (*Explorer)(char), bool kWindow>
@@ -217,6 +267,8 @@ void FirstView(benchmark::State& state) {
       ->Iterations(3)
 VF_FIRST_VIEW(cosh1, false, "CoshFirstView/headless", 2560, 2560);
 VF_FIRST_VIEW(cosh1, true, "CoshFirstView/window", 2560, 2560);
+VF_FIRST_VIEW(cosh1, false, "CoshFirstView/headless", 8192, 8192)->Iterations(1);
+VF_FIRST_VIEW(cosh1, true, "CoshFirstView/window", 8192, 8192)->Iterations(1);
 VF_FIRST_VIEW(mandel, false, "MandelFirstView/headless", 8192, 8192);
 VF_FIRST_VIEW(mandel, true, "MandelFirstView/window", 8192, 8192);
 

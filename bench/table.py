@@ -10,9 +10,9 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
   the Mandelbrot pixels alone on one core;
 - each generator's pass with the benchmarks' default clock and with a clock whose pass runs its
   whole budget (the heaviest pass known for it);
-- the window under Xvfb, as whole processes against the same keys headless: the window's share
-  of the time that 21 drawings of a show picture take at scale 1 and 2, and a 2560 x 2560
-  hyperbolic cosine first view.
+- the window under Xvfb, timed inside the process against the same drawing headless: the
+  window's share of the time that 21 drawings of a show picture and an orbit take at scale 1 and
+  2, and the hyperbolic cosine first view at 2560 x 2560 and 8192 x 8192.
 A row a build cannot measure says why instead of a figure. Times are medians; the machine may be
 shared, so compare builds with --against (run in turn on the same machine) rather than with
 figures taken at other times.
@@ -49,8 +49,9 @@ GENERATORS = ["hoppy", "strange", "zap2", "swirl2", "leafs", "leafs2", "zappo", 
 FULL_PASS = {g: f"full_pass_benchmark/{g}" for g in ["hoppy", "strange", "swirl2", "leafs", "leafs2"]}
 FULL_PASS.update({g: f"full_pass/{g}" for g in ["zap2", "zappo", "mix3", "circ"]})
 
-# A window run is stopped after this long (a window that starves its drawing can take minutes).
-WINDOW_TIMEOUT_S = 45
+# The window's benchmarks are stopped after this long (a window that starves its drawing can take
+# minutes).
+WINDOW_TIMEOUT_S = 900
 
 
 class Build:
@@ -88,6 +89,36 @@ class Build:
         times = [ms(r) for r in results
                  if r.get("run_type") == "iteration" and "error_occurred" not in r]
         return statistics.median(times) if times else "the benchmark failed"
+
+
+    def run_benchmarks(self, names, repetitions, env):
+        """The real (or manual) times in ms of several vf_bench benchmarks run together, each
+        `repetitions` times, all the runs in random order: by name, a list of (place in the
+        order, time); or the reason none could be run. A benchmark that failed or is not in this
+        build is left out."""
+        if not os.access(self.bench, os.X_OK):
+            return "no vf_bench in this build"
+        present = [n for n in names if n in self.benchmark_names()]
+        if not present:
+            return "not in this build"
+        pattern = "|".join(escape(n) for n in present)
+        try:
+            run = subprocess.run(
+                [self.bench, f"--benchmark_filter=^({pattern})$",
+                 f"--benchmark_repetitions={repetitions}",
+                 "--benchmark_enable_random_interleaving=true", "--benchmark_format=json"],
+                capture_output=True, text=True, env=env, timeout=WINDOW_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            return f"not measured: over {WINDOW_TIMEOUT_S} s"
+        try:
+            results = json.loads(run.stdout)["benchmarks"]
+        except (ValueError, KeyError):
+            return "the benchmarks failed"
+        times = {}
+        for place, r in enumerate(results):  # reported in the order they ran
+            if r.get("run_type") == "iteration" and "error_occurred" not in r:
+                times.setdefault(r["run_name"], []).append((place, ms(r)))
+        return times
 
 
 def escape(name):
@@ -208,84 +239,81 @@ class Xvfb:
 
 
 def window_rows(display, quick):
-    """The window's share of the drawing time at scale 1 and 2, and the big cosh view."""
+    """The window's cost on the drawing itself, timed inside the process (bench/present_bench.cpp):
+    the show's drawings and an orbit at 640 x 480, and the cosh first view at 2560 x 2560 and
+    8192 x 8192, each against the same drawing headless."""
     share = "window share of 21 show drawings 640 x 480, scale {} (%)"
-    in_process = "window share of an orbit drawing in-process, scale 2 (%)"
-    big_view = "cosh first view 2560 x 2560, {} (drawing: start and quit subtracted)"
-    ratio_view = "cosh first view 2560 x 2560, window / headless"
+    in_process = "window share of an orbit drawing, scale {} (%)"
+    view = "cosh first view {0} x {0}, {1} (drawing to the picture wait)"
+    ratio_view = "cosh first view {0} x {0}, window / headless"
+    shows = {1: "ShowDrawings/window-scale-1", 2: "ShowDrawings/window-scale-2"}
+    orbits = {1: "Draw/window-scale-1/real_time", 2: "Draw/window/real_time"}
+    rows = [(share.format(scale), ("shows", scale), Percent(5) if scale == 2 else None)
+            for scale in (1, 2)]
+    rows += [(in_process.format(scale), ("orbits", scale), Percent(5) if scale == 2 else None)
+             for scale in (1, 2)]
+    for size in (2560, 8192):
+        rows += [(view.format(size, "headless"), ("view", size, "headless"), None),
+                 (view.format(size, "window"), ("view", size, "window"), None),
+                 (ratio_view.format(size), ("ratio", size), Times(1.5))]
     if display is None:
-        def why(b):
-            return "not measured: no Xvfb"
-        return [("window", what, why, None) for what in (
-            share.format(1), share.format(2), in_process, big_view.format("headless"),
-            big_view.format("window"), ratio_view)]
-    runs = 1 if quick else 3
+        return [("window", what, lambda b: "not measured: no Xvfb", budget)
+                for what, _, budget in rows]
+    runs = 3 if quick else 9
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-    big = ["--size", "2560x2560"]
+
+    def first_view(size, where):
+        iterations = 1 if size > 2560 else 3
+        return f"CoshFirstView/{where}/w:{size}/h:{size}/iterations:{iterations}/manual_time"
+
+    def show(where):
+        return f"{where}/iterations:3/manual_time"
+
+    # One run of vf_bench per build measures every window benchmark and the headless ones they are
+    # compared with, their repetitions all in random order.
+    names = ([show("ShowDrawings/headless")] + [show(n) for n in shows.values()] +
+             ["Draw/headless/real_time"] + list(orbits.values()) +
+             [first_view(size, where) for size in (2560, 8192) for where in ("headless", "window")])
     cache = {}
 
-    def drawing(b, args, keys, runs=runs):
-        """A run's time less that of starting and quitting at once, memoised per build."""
-        key = (b.folder, tuple(args), keys)
-        if key not in cache:
-            def timed(keys):
-                return process_ms([b.program, "--mute", "--clock", "1000", *args, "--keys", keys],
-                                  runs, env=env, timeout=WINDOW_TIMEOUT_S, warmup=0)
-            cache[key] = difference(timed(keys), timed("4"))
-        return cache[key]
+    def times(b):
+        if b.folder not in cache:
+            cache[b.folder] = b.run_benchmarks(names, runs, env)
+        return cache[b.folder]
 
-    show = "1" + "p" * 20 + "<Esc>4"  # a show picture and 20 redraws of it, the menu, quit
+    def paired(b, shown, alone):
+        """The median of shown / alone over the runs of `shown`, each against the run of `alone`
+        nearest it in time, so that a drift of the machine's speed touches both alike."""
+        t = times(b)
+        if isinstance(t, str):
+            return t
+        if shown not in t or alone not in t:
+            return "not in this build"
+        return statistics.median(
+            s / min(t[alone], key=lambda run: abs(run[0] - place))[1] for place, s in t[shown])
 
-    def show_share(scale):
-        def measure(b):
-            return share_of(drawing(b, ["--scale", str(scale)], show),
-                            drawing(b, ["--headless"], show))
-        return measure
+    def measure(key):
+        def figure(b):
+            if key[0] == "shows":
+                return percent(paired(b, show(shows[key[1]]), show("ShowDrawings/headless")))
+            if key[0] == "orbits":
+                return percent(paired(b, orbits[key[1]], "Draw/headless/real_time"))
+            if key[0] == "ratio":
+                r = paired(b, first_view(key[1], "window"), first_view(key[1], "headless"))
+                return r if isinstance(r, str) else Times(r)
+            t = times(b)
+            if isinstance(t, str):
+                return t
+            name = first_view(key[1], key[2])
+            return statistics.median(s for _, s in t[name]) if name in t else "not in this build"
+        return figure
 
-    def orbit_share(b):  # the window's own benchmarks, where this build has them
-        return share_of(b.run_benchmark("Draw/window/real_time", runs, env=env),
-                        b.run_benchmark("Draw/headless/real_time", runs))
-
-    cosh = "3<Esc>4"  # the first view drawn, the menu, quit
-
-    def cosh_alone(b):
-        return drawing(b, ["--headless", *big], cosh)
-
-    def cosh_shown(b):
-        return drawing(b, ["--scale", "1", *big], cosh, runs=1)
-
-    def cosh_times(b):
-        alone, shown = cosh_alone(b), cosh_shown(b)
-        if isinstance(alone, str):
-            return ""
-        if isinstance(shown, str):  # stopped: at least that many times
-            return f"over {WINDOW_TIMEOUT_S * 1e3 / alone:.0f} x" if shown.startswith("over") else ""
-        return Times(shown / alone)
-
-    return [
-        ("window", share.format(1), show_share(1), None),
-        ("window", share.format(2), show_share(2), Percent(5)),
-        ("window", in_process, orbit_share, Percent(5)),
-        ("window", big_view.format("headless"), cosh_alone, None),
-        ("window", big_view.format("window"), cosh_shown, None),
-        ("window", ratio_view, cosh_times, Times(1.5)),
-    ]
+    return [("window", what, measure(key), budget) for what, key, budget in rows]
 
 
-def share_of(shown, alone):
-    """How much longer, in per cent, `shown` took than `alone`, or why that is not known."""
-    for v in (shown, alone):
-        if isinstance(v, str):
-            return v if v.startswith("not") else f"not measured: {v}"
-    return Percent(100 * (shown / alone - 1))
-
-
-def difference(a, b):
-    if isinstance(a, str):
-        return a
-    if isinstance(b, str):
-        return b
-    return a - b
+def percent(ratio):
+    """A ratio as how much longer, in per cent, or the reason it is not known."""
+    return ratio if isinstance(ratio, str) else Percent(100 * (ratio - 1))
 
 
 class Percent(float):

@@ -6,9 +6,10 @@
 // Main thread: serve() waits for events (sleeping when nothing is due), handle() acts on each,
 // present() draws the latest copy of the screen scaled into the window and shows it.
 // Program thread: poll() and wait(), from kbhit and the blocking reads, take the keys and hand
-// over the page every few milliseconds and before every wait for a key. Every call the program
-// makes on the back-end comes on this thread (beep, for one): what it asks of the window goes to
-// the main thread through the handovers or an atomic, followed by wake_main().
+// over the page once a frame (shortly before the main thread presents) and before every wait for
+// a key. Every call the program makes on the back-end comes on this thread (beep, for one): what
+// it asks of the window goes to the main thread through the handovers or an atomic, followed by
+// wake_main().
 #include "platform/sdl/window.h"
 
 #include <SDL2/SDL.h>
@@ -34,7 +35,9 @@
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
+#include "platform/sdl/poll_pace.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/renderer.h"
 #include "platform/sdl/title.h"
 #include "platform/sdl/window_news.h"
 #include "platform/sdl/x_errors.h"
@@ -44,14 +47,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// While the program draws, its kbhit() hands a copy of the page over this often: a frame shows the
-// screen as it was at most this long before.
+// While the program draws, its kbhit() hands a copy of the page over this long before the main
+// thread presents the next frame (a frame shows the screen as it was about this long before),
+// once the main thread has taken the last copy, and never sooner than this after the last copy.
 constexpr auto kHandoverInterval = std::chrono::milliseconds(4);
 // At most this much time drawing for the time of one copy.
 constexpr int kDrawingPerCopy = 20;
-// kbhit() calls between two looks at the keys and the clock: a drawing loop spends at least tens
-// of nanoseconds per call, so a key is seen within a few microseconds.
-constexpr int kCallsPerClockCheck = 64;
+// kbhit() calls before the first look at the keys and the clock, and after every wait for a key:
+// the count then follows the time the calls take (platform/sdl/poll_pace.h).
+constexpr int kCallsBeforeFirstLook = 64;
 // The frame period when the display does not tell its refresh rate, and its bounds otherwise.
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
@@ -78,7 +82,7 @@ class Window final : public Backend {
   void beep() override;
   void set_place(const Place& place) override;
   void show_message(const std::string& text) override;
-  // The polls before the next look at the clock only count down calls_to_skip_.
+  // The polls before the next look at the keys and the clock only count down calls_to_skip_.
   long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
   void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
 
@@ -113,13 +117,19 @@ class Window final : public Backend {
   std::atomic<int> beeps_{0};            // bells the main thread has still to sound
   std::atomic<bool> program_ended_{false};
   std::atomic<bool> wake_sent_{false};  // a wake-up event is on its way to the main thread
+  // When the main thread wants the next copy of the page (a time of Clock): shortly before it
+  // presents. While the program draws it hands over no copy before then, so that it copies the
+  // page once a frame, not several times for every frame shown.
+  std::atomic<Clock::rep> copy_wanted_at_{0};
   std::mutex main_tasks_lock_;
   std::vector<std::function<void()>> main_tasks_;  // on_main's, not yet done
   Uint32 wake_event_ = 0;                          // SDL's event type of the wake-ups
 
   // Program thread: kept off the cache lines that the main thread writes, since every kbhit
   // writes here.
-  alignas(64) int calls_to_skip_ = 0;
+  alignas(64) int calls_to_skip_ = kCallsBeforeFirstLook;
+  int calls_per_look_ = kCallsBeforeFirstLook;  // the calls between the last two looks
+  Clock::time_point last_look_ = Clock::now();
   bool answering_ = false;  // keys were taken since the last copy
   Clock::time_point next_handover_{};
   std::uint64_t handed_generation_ = 0;
@@ -172,7 +182,7 @@ bool Window::open(std::string& error) {
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                              size.h, flags);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_) renderer_ = create_renderer(window_);
   wake_event_ = SDL_RegisterEvents(1);
   if (!renderer_ || wake_event_ == static_cast<Uint32>(-1)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -224,10 +234,13 @@ void Window::measure_frame() {
 // --- The program thread ------------------------------------------------------------------------
 
 void Window::poll(std::deque<std::uint8_t>& typed) {
-  // Drawing loops call kbhit once per point: most calls only count. Every few calls the keys
-  // that came are taken, and the clock tells whether the page is due to be handed over.
+  // Drawing loops call kbhit once per point: most calls only count. At a look, about every
+  // kLookEvery, the keys that came are taken, and the clock tells whether the page is due to be
+  // handed over.
   if (--calls_to_skip_ > 0) return;
-  calls_to_skip_ = kCallsPerClockCheck;
+  const Clock::time_point now = Clock::now();
+  calls_to_skip_ = calls_per_look_ = calls_per_look(calls_per_look_, now - last_look_);
+  last_look_ = now;
   if (keys_.news()) {
     keys_.take(typed);
     // The program answers the key now: the next copy, at the next look, is shown at once.
@@ -235,7 +248,13 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
     next_handover_ = {};
     return;
   }
-  if (Clock::now() < next_handover_) return;
+  if (now < next_handover_) return;
+  // A copy that answers a key is shown at once. Others wait until the main thread has taken the
+  // last one and wants the next: the page is copied once a frame, however long presenting takes.
+  if (!answering_ && (frames_.waiting() || now.time_since_epoch().count() <
+                                               copy_wanted_at_.load(std::memory_order_relaxed))) {
+    return;
+  }
   hand_over(answering_);
   answering_ = false;
 }
@@ -248,6 +267,10 @@ void Window::wait(std::deque<std::uint8_t>& typed) {
   if (mouse_keys_.load()) wake_main();
   keys_.wait(typed);
   news_.set_waiting(false);
+  // What the program does after a key may cost far more per kbhit() than what it did before:
+  // the next looks come soon, and their count grows again from there.
+  calls_to_skip_ = calls_per_look_ = kCallsBeforeFirstLook;
+  last_look_ = Clock::now();
 }
 
 void Window::set_place(const Place& place) {
@@ -487,6 +510,9 @@ void Window::present() {
     extras_.draw(renderer_, output_w_, output_h_, shown, width_, height_);
   }
   presenter_->show();
+  // The next copy is wanted shortly before the next frame.
+  copy_wanted_at_.store((next_present_ - kHandoverInterval).time_since_epoch().count(),
+                        std::memory_order_relaxed);
   frame_changed_ = false;
   redraw_ = shown.w == 0;  // the screen could not be shown: try again at the next frame
 }

@@ -1,0 +1,19 @@
+// The window's renderer. Where OpenGL draws on a graphics card, SDL's own choice (OpenGL) does the
+// scaled copy there. Where OpenGL is a software rasteriser (a machine without a graphics card, or
+// an X server such as Xvfb), its frames cost many times what SDL's software renderer costs, which
+// scales into the window's own pixels and hands them to the display server as they are: that one
+// is used instead, unless SDL_RENDER_DRIVER asks for a renderer.
+#pragma once
+
+#include <SDL2/SDL_render.h>
+
+namespace vf {
+
+// True when `gl_renderer` (OpenGL's GL_RENDERER string) names a rasteriser that runs on the
+// processor.
+bool is_software_rasteriser(const char* gl_renderer);
+
+// The renderer for `window`, as above; nullptr (SDL_GetError says why) when none can be had.
+SDL_Renderer* create_renderer(SDL_Window* window);
+
+}  // namespace vf
