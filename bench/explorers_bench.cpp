@@ -116,6 +116,8 @@ class ZoomingBackend : public Backend {
     if (++next_ == zooms_.size()) start = Clock::now();
     cut_ = false;
   }
+  // Once the last box has its keys, polls do nothing, as headless.
+  long long quiet_polls() const override { return next_ == zooms_.size() ? kNoLimit : 0; }
   Clock::time_point start, end;
 
  private:

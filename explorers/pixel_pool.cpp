@@ -94,7 +94,10 @@ void PixelPool::work() {
   for (;;) {
     if (cancelled_.load(std::memory_order_relaxed)) return;
     const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
-    if (k >= columns_.size()) return help();
+    if (k >= columns_.size()) {
+      if (sharing_wanted_.load(std::memory_order_acquire)) help();
+      return;
+    }
     int expected = kFree;
     if (!state_[k].value.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel))
       continue;

@@ -81,6 +81,10 @@ class PixelPool {
   // without a job. Both keep the join at the end of the drawing from waiting for a worker to wake.
   void share(std::size_t count, std::size_t piece, const SharedJob& job, bool last = false);
   void end_sharing();
+  // Says that the drawing may share work: from then on a worker that finds no column left waits
+  // for shared work instead of ending. (Without it the workers end as soon as the columns are
+  // taken, and the end of the drawing need not wake them.)
+  void expect_sharing() { sharing_wanted_.store(true, std::memory_order_release); }
 
   // Drops the columns no worker has finished and joins the workers; from then on every value
   // not computed yet is computed when asked. Called when a key cuts the drawing short.
@@ -135,7 +139,8 @@ class PixelPool {
   // taking a column does not take the line the others read, nor the drawing thread's fields.
   alignas(64) std::atomic<std::size_t> next_{0};
   alignas(64) std::atomic<bool> cancelled_{false};
-  alignas(64) std::fenv_t env_;  // the drawing thread's floating-point settings
+  std::atomic<bool> sharing_wanted_{false};  // read by each worker once, at its end
+  alignas(64) std::fenv_t env_;              // the drawing thread's floating-point settings
   std::size_t ready_ = static_cast<std::size_t>(-1);  // a column known to be done
   // The job being shared: set by the drawing thread while no worker is in a job; workers that
   // have computed their last column wait for one (or for the end).

@@ -26,6 +26,7 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   const auto quiet = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
   const std::size_t wanted = std::min(columns.size() - k, quiet / rows);
   if (wanted == 0) return 0;
+  pool.expect_sharing();
   // The next few columns (computed now, or waited for), and after them every one already done:
   // the more columns a block has, the fewer times each cache line of the page is written and the
   // less each row's call costs a point.

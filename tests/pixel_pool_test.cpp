@@ -190,6 +190,7 @@ TEST(PixelPoolShare, EveryPieceOnceInEachJob) {
       test::ComputeThreads t(threads);
       CountingColumns counting(128 * 64);
       PixelPool pool(columns, 0, 63, counting.single(), counting.fill());
+      pool.expect_sharing();
       for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_NE(pool.column(k), nullptr);
       constexpr std::size_t kCount = 1000;
       std::vector<std::atomic<int>> runs(kCount);
