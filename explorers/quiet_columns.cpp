@@ -45,9 +45,10 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   if (ready == 0) return 0;
   std::vector<std::int16_t> cols(columns.begin() + static_cast<std::ptrdiff_t>(k),
                                  columns.begin() + static_cast<std::ptrdiff_t>(k + ready));
-  std::vector<std::int16_t> mirrored_cols(ready);
-  for (std::size_t j = 0; j < ready; ++j)
-    mirrored_cols[j] = static_cast<std::int16_t>(mirrors.col_mirror - cols[j]);
+  std::vector<std::int16_t> mirrored_cols;
+  if (mirrors.col_mirror >= 0)
+    for (const std::int16_t col : cols)
+      mirrored_cols.push_back(static_cast<std::int16_t>(mirrors.col_mirror - col));
   std::atomic<bool> any{false};
   // Rows [begin, end) of the block, with their mirror images: a piece of the page no other piece
   // writes (a row's mirror image is a row of no other piece, or itself).
