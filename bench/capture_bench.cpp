@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "capture/save1pcx.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "shell/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "keep/keyscript.h"
+#include "dos/graph_on.h"
 
 namespace {
 

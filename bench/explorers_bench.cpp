@@ -22,7 +22,7 @@
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
-#include "platform/backend.h"
+#include "dos/backend.h"
 
 namespace vf {
 namespace {

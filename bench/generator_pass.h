@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/graph_on.h"
+#include "dos/backend.h"
+#include "dos/clock.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/graph_on.h"
 
 namespace vf::bench {
 

@@ -1,10 +1,10 @@
 // The menu at 640 x 480, headless: drawing it, and a whole run from start-up to quitting.
 #include <benchmark/benchmark.h>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/graph_on.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/graph_on.h"
 #include "shell/program.h"
 
 namespace vf {

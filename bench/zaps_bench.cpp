@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "generators/generators.h"
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/graph_on.h"
+#include "dos/backend.h"
+#include "dos/clock.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/graph_on.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/png.h"
+#include "dos/graphics.h"
+#include "files/png.h"
 
 namespace vf {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "capture/pcx.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/messages.h"
-#include "platform/place.h"
-#include "platform/safe_file.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "keep/messages.h"
+#include "dos/place.h"
+#include "files/safe_file.h"
 
 namespace vf {
 namespace {

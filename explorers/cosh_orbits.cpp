@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "explorers/cosh_map.h"
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 
 namespace vf {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/poster.h"
+#include "keep/poster.h"
 
 namespace vf {
 

@@ -7,7 +7,7 @@
 #include <complex>
 #include <cstdint>
 
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 
 namespace vf {
 

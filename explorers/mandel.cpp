@@ -11,9 +11,9 @@
 #include "explorers/pixel_pool.h"
 #include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/graph_on.h"
 
 namespace vf {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 
 namespace vf {
 namespace {

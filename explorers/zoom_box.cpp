@@ -1,10 +1,10 @@
 #include "explorers/zoom_box.h"
 
 #include "capture/save1pcx.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/place.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/place.h"
 
 namespace vf {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "generators/copy_chain.h"
 #include "generators/frame.h"
-#include "platform/graphics.h"
-#include "shell/random.h"
+#include "dos/graphics.h"
+#include "dos/random.h"
 
 namespace vf {
 

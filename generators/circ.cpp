@@ -4,9 +4,9 @@
 #include "generators/copy_chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/random.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 
 namespace vf {
 namespace {

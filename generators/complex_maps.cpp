@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "generators/map_common.h"
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 
 namespace vf {
 

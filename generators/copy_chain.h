@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "generators/map_common.h"
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 
 namespace vf {
 

@@ -1,8 +1,8 @@
 #include "generators/frame.h"
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 
 namespace vf {
 

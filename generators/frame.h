@@ -8,9 +8,9 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/graphics.h"
-#include "platform/numeric.h"
-#include "platform/poster.h"
+#include "dos/graphics.h"
+#include "dos/numeric.h"
+#include "keep/poster.h"
 
 namespace vf {
 

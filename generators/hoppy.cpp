@@ -6,9 +6,9 @@
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/hoppy_map.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/random.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 
 namespace vf {
 namespace hop {

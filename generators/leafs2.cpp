@@ -5,8 +5,8 @@
 #include "generators/chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "platform/keyboard.h"
-#include "shell/random.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 
 namespace vf {
 

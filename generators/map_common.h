@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "generators/frame.h"
-#include "shell/random.h"
+#include "dos/random.h"
 
 namespace vf {
 

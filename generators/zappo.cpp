@@ -5,9 +5,9 @@
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/map_common.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/random.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 
 namespace vf {
 

@@ -7,17 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/messages.h"
-#include "platform/png.h"
-#include "platform/poster.h"
-#include "platform/recording.h"
-#include "platform/window_module.h"
+#include "dos/backend.h"
+#include "dos/clock.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "files/png.h"
+#include "frontends/window_module.h"
+#include "keep/messages.h"
+#include "keep/poster.h"
+#include "keep/recording.h"
 #include "shell/options.h"
 #include "shell/program.h"
+#include "shell/window_icon.h"
 
 namespace vf {
 namespace {
@@ -30,8 +31,12 @@ bool install_backend(const Options& o) {
     return true;
   }
   std::string error;
-  std::unique_ptr<Backend> window = open_window_module(
-      WindowOptions{.scale = o.scale, .fullscreen = o.fullscreen, .mute = o.mute}, error);
+  std::unique_ptr<Backend> window =
+      open_window_module(WindowOptions{.scale = o.scale,
+                                       .fullscreen = o.fullscreen,
+                                       .mute = o.mute,
+                                       .icon_pixels = window_icon_pixels},
+                         error);
   if (!window) {
     std::fprintf(stderr,
                  "vgafractals: the window could not be opened: %s\n"

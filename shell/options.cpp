@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/keyscript.h"
-#include "platform/printable.h"
+#include "keep/keyscript.h"
+#include "files/printable.h"
 
 namespace vf {
 namespace {

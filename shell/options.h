@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/poster.h"
+#include "dos/keyboard.h"
+#include "keep/poster.h"
 
 namespace vf {
 

@@ -5,12 +5,12 @@
 #include "capture/save1pcx.h"
 #include "explorers/explorers.h"
 #include "generators/generators.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/place.h"
-#include "shell/graph_on.h"
-#include "shell/random.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/place.h"
+#include "dos/graph_on.h"
+#include "dos/random.h"
 
 namespace vf {
 namespace {

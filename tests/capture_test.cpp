@@ -20,8 +20,8 @@
 
 #include "capture/pcx.h"
 #include "capture/save1pcx.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "shell/program.h"
 #include "tests/harness.h"
 #include "tests/temp_folder.h"

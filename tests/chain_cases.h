@@ -15,9 +15,9 @@
 
 #include "generators/chain.h"
 #include "generators/frame.h"
-#include "platform/graphics.h"
+#include "dos/graphics.h"
 #include "shell/program.h"
-#include "shell/random.h"
+#include "dos/random.h"
 #include "tests/generator_checks.h"
 #include "tests/harness.h"
 #include "tests/picture_check.h"

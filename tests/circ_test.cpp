@@ -6,7 +6,7 @@
 
 #include "generators/copy_chain.h"
 #include "generators/generators.h"
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 #include "tests/generator_checks.h"
 
 namespace vf {

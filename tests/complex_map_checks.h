@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generators/complex_maps.h"
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 #include "tests/generator_checks.h"
 
 namespace vf::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "explorers/explorers.h"
-#include "platform/graphics.h"
+#include "dos/graphics.h"
 #include "shell/program.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"

@@ -19,7 +19,7 @@
 
 #include "explorers/cosh_map.h"
 #include "explorers/pixel_pool.h"
-#include "platform/graphics.h"
+#include "dos/graphics.h"
 #include "tests/harness.h"
 
 namespace vf::test {

@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "dos/font.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "dos/graphics.h"
 #include "tests/harness.h"
 
 namespace vf {

@@ -9,9 +9,9 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "tests/harness.h"
 
 namespace vf {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/random.h"
+#include "dos/random.h"
 #include "tests/harness.h"
 
 namespace vf::test {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
-#include "shell/graph_on.h"
+#include "dos/backend.h"
+#include "dos/clock.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "keep/keyscript.h"
+#include "dos/graph_on.h"
 
 namespace vf::test {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
+#include "dos/backend.h"
 
 namespace vf::test {
 

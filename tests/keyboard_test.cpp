@@ -1,12 +1,12 @@
-#include "platform/keyboard.h"
+#include "dos/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
+#include "dos/backend.h"
+#include "dos/clock.h"
 #include "tests/harness.h"
 
 namespace vf {

@@ -1,4 +1,4 @@
-#include "platform/sdl/keymap.h"
+#include "frontends/sdl/keymap.h"
 
 #include <gtest/gtest.h>
 

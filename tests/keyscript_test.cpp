@@ -1,11 +1,11 @@
-#include "platform/keyscript.h"
+#include "keep/keyscript.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "dos/keyboard.h"
 #include "tests/harness.h"
 
 namespace vf {

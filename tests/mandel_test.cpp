@@ -11,7 +11,7 @@
 
 #include "explorers/explorers.h"
 #include "explorers/zoom_box.h"
-#include "platform/graphics.h"
+#include "dos/graphics.h"
 #include "shell/program.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"

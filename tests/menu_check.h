@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "dos/font.h"
 
 namespace vf::test {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "generators/generators.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "keep/keyscript.h"
 #include "shell/program.h"
-#include "shell/random.h"
+#include "dos/random.h"
 #include "tests/harness.h"
 #include "tests/menu_check.h"
 

@@ -1,6 +1,6 @@
 // The news about files: one line on standard error and the same words for the back-end, with
 // file names escaped.
-#include "platform/messages.h"
+#include "keep/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/printable.h"
+#include "dos/backend.h"
+#include "files/printable.h"
 
 namespace vf {
 namespace {

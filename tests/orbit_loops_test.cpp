@@ -16,9 +16,9 @@
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/strange_params.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "shell/random.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "tests/harness.h"
 
 namespace vf {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "explorers/explorers.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 

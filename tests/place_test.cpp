@@ -1,6 +1,6 @@
 // The places the screens report to the back-end, in the order a walk through the program meets
 // them; and that reporting them changes neither a pixel nor a key test.
-#include "platform/place.h"
+#include "dos/place.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "shell/program.h"
 #include "tests/harness.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "shell/graph_on.h"
+#include "dos/font.h"
+#include "dos/graphics.h"
+#include "dos/graph_on.h"
 #include "tests/harness.h"
 
 namespace vf {

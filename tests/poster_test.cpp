@@ -2,7 +2,7 @@
 // is the screen's picture without what is drawn around it (the explorers' frame and help line,
 // the show's status line), for both explorers and every generator; at k = 4 the Mandelbrot
 // poster has the screen's pixels on every 4th row and column; posters too large are refused.
-#include "platform/poster.h"
+#include "keep/poster.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "explorers/explorers.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 

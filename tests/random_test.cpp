@@ -1,4 +1,4 @@
-#include "shell/random.h"
+#include "dos/random.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "generators/generators.h"
-#include "platform/clock.h"
+#include "dos/clock.h"
 #include "shell/program.h"
 
 namespace vf {

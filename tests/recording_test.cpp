@@ -1,7 +1,7 @@
 // Recordings: the keys a run saw, with the moments it saw them, and its clock readings, written as
 // a key script that replays the run exactly: the same screens, the same captures, the same key
 // tests.
-#include "platform/recording.h"
+#include "keep/recording.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "dos/backend.h"
+#include "dos/clock.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "keep/keyscript.h"
 #include "shell/program.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"

@@ -1,7 +1,7 @@
 // Writing output files without harming what was at the path: a failed PNG or PCX write leaves
 // a file, a link and a device as they were, and gives the operating system's reason; devices
 // and pipes are written directly; names the program chooses never replace a file.
-#include "platform/safe_file.h"
+#include "files/safe_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "capture/save1pcx.h"
-#include "platform/graphics.h"
-#include "platform/png.h"
+#include "dos/graphics.h"
+#include "files/png.h"
 #include "tests/harness.h"
 #include "tests/temp_folder.h"
 

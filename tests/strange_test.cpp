@@ -15,7 +15,7 @@
 
 #include "generators/generators.h"
 #include "generators/strange_params.h"
-#include "shell/random.h"
+#include "dos/random.h"
 #include "tests/harness.h"
 #include "tests/picture_check.h"
 

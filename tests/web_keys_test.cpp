@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/keys.h"
+#include "frontends/web/keys.h"
 
 namespace vf {
 namespace {

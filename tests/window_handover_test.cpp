@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/backend.h"
-#include "platform/sdl/handover.h"
+#include "dos/backend.h"
+#include "frontends/sdl/handover.h"
 
 namespace vf {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/layout.h"
+#include "frontends/sdl/layout.h"
 
 namespace vf {
 namespace {

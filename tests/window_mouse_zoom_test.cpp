@@ -1,4 +1,4 @@
-#include "platform/sdl/mouse_zoom.h"
+#include "frontends/sdl/mouse_zoom.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "explorers/explorers.h"
-#include "platform/keyboard.h"
-#include "platform/place.h"
+#include "dos/keyboard.h"
+#include "dos/place.h"
 #include "tests/harness.h"
 
 namespace vf {

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_news.h"
+#include "frontends/sdl/window_news.h"
 
 #include <gtest/gtest.h>
 

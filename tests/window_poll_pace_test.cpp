@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/sdl/poll_pace.h"
+#include "frontends/sdl/poll_pace.h"
 
 namespace vf {
 namespace {

@@ -2,7 +2,7 @@
 // SDL's software renderer instead).
 #include <gtest/gtest.h>
 
-#include "platform/sdl/renderer.h"
+#include "frontends/sdl/renderer.h"
 
 namespace vf {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl/shrink.h"
+#include "frontends/sdl/shrink.h"
 
 #include <gtest/gtest.h>
 

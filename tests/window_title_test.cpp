@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/place.h"
-#include "platform/sdl/help_card.h"
-#include "platform/sdl/title.h"
+#include "dos/place.h"
+#include "frontends/sdl/help_card.h"
+#include "frontends/sdl/title.h"
 
 namespace vf {
 namespace {

@@ -9,7 +9,7 @@
 #include "generators/complex_maps.h"
 #include "generators/generators.h"
 #include "generators/map_common.h"
-#include "platform/numeric.h"
+#include "dos/numeric.h"
 #include "tests/complex_map_checks.h"
 #include "tests/generator_checks.h"
 

@@ -8,9 +8,9 @@
 
 #include "generators/complex_maps.h"
 #include "generators/generators.h"
-#include "platform/backend.h"
-#include "platform/graphics.h"
-#include "platform/numeric.h"
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/numeric.h"
 #include "tests/complex_map_checks.h"
 #include "tests/generator_checks.h"
 

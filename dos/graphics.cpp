@@ -1,0 +1,437 @@
+#include "dos/graphics.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "dos/font.h"
+
+namespace vf {
+
+// Constant-initialised: zero until the page below is built and points it at its pixels.
+detail::PixelTarget detail::pixel_target;
+
+namespace {
+
+enum class Mode { copy, exclusive_or };
+
+// Positions are kept as int, but sums of a position and an offset are formed in long long so
+// that far-off coordinates (anything an int holds) never overflow.
+using wide = long long;
+
+struct State {
+  int color = 15;
+  int cpx = 0, cpy = 0;
+  Mode write_mode = Mode::copy;
+  int thickness = 1;
+  int vp_left = 0, vp_top = 0, vp_right = 0, vp_bottom = 0;
+};
+
+// The page's pixels are made when something first draws on it or reads it: until then (after
+// start-up, a change of size or closegraph) the page is blank and `pixels` is only storage
+// kept for it. So a page that is cleared again and again, or closed at the end of a run, costs
+// no pass over its megabytes.
+struct Page {
+  int width = 640, height = 480;
+  bool made = false;  // pixels holds the page; otherwise the page is blank
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> before_close;
+  std::uint64_t blank_at = 0;  // the generation at which the made page was last all blank
+  State state;
+  int result = grOk;
+};
+
+// The one page, built before main runs (no screen draws during static initialisation), so
+// the drawing calls reach it without a guard.
+Page the_page;
+
+// The page's settings and size.
+inline Page& page() {
+  return the_page;
+}
+
+// The page's generation count lives with putpixel's view of the page, with its mark of pixels
+// drawn since the count was last looked at.
+std::uint64_t& generation() {
+  detail::PixelTarget& t = detail::pixel_target;
+  if (t.drawn) {
+    ++t.generation;
+    t.drawn = false;
+  }
+  return t.generation;
+}
+
+// putpixel's view of the page follows its pixels and its viewport origin. A page not made
+// yet has no pixels and no size there, so that putpixel takes its slow path and makes it.
+void sync_target(Page& p) {
+  detail::PixelTarget& t = detail::pixel_target;
+  t.pixels = p.made ? p.pixels.data() : nullptr;
+  t.width = p.made ? p.width : 0;
+  t.height = p.made ? p.height : 0;
+  t.origin_x = p.state.vp_left;
+  t.origin_y = p.state.vp_top;
+}
+
+void reset_state(Page& p) {
+  p.state = State{};
+  p.state.vp_right = p.width - 1;
+  p.state.vp_bottom = p.height - 1;
+  sync_target(p);
+}
+
+// The page with its pixels made: blank ones, in the storage kept when it has the size.
+Page& drawn_page() {
+  Page& p = the_page;
+  if (!p.made) {
+    const std::size_t size = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+    if (p.pixels.size() == size)
+      std::fill(p.pixels.begin(), p.pixels.end(), 0);
+    else
+      p.pixels.assign(size, 0);
+    p.made = true;
+    p.blank_at = generation();
+    sync_target(p);
+  }
+  return p;
+}
+
+// Every pixel to 0. A page not made, or made and not drawn on since it was last blank (each
+// drawing operation moves the generation on), is blank already.
+void clear_page(Page& p) {
+  if (p.made && p.blank_at != generation()) std::fill(p.pixels.begin(), p.pixels.end(), 0);
+  p.blank_at = ++generation();
+}
+
+bool on_screen(const Page& p, wide x, wide y) {
+  return x >= 0 && y >= 0 && x < p.width && y < p.height;
+}
+
+std::uint8_t& at(Page& p, wide x, wide y) {
+  return p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                  static_cast<std::size_t>(x)];
+}
+
+// The colour of a pixel in screen coordinates; 0 off the screen.
+int screen_pixel(Page& p, wide x, wide y) {
+  return on_screen(p, x, y) ? at(p, x, y) : 0;
+}
+
+// A pixel in screen coordinates, in the low four bits of its colour; off-screen pixels are
+// dropped.
+void set_screen_pixel(Page& p, wide x, wide y, int color) {
+  if (on_screen(p, x, y)) at(p, x, y) = static_cast<std::uint8_t>(color & 15);
+}
+
+// Combines a colour into the part of the horizontal span x0..x1 of screen row y that lies on
+// the screen.
+void span(Page& p, wide y, wide x0, wide x1, int color, Mode mode) {
+  if (y < 0 || y >= p.height) return;
+  x0 = std::max<wide>(x0, 0);
+  x1 = std::min<wide>(x1, p.width - 1);
+  const auto c = static_cast<std::uint8_t>(color & 15);
+  for (wide x = x0; x <= x1; ++x) {
+    std::uint8_t& px = at(p, x, y);
+    px = mode == Mode::exclusive_or ? static_cast<std::uint8_t>(px ^ c) : c;
+  }
+}
+
+// A null text counts as the empty text.
+std::string_view text_of(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
+
+// A position moved by an offset, kept within the range of int.
+int offset(int position, int by) {
+  return static_cast<int>(std::clamp<wide>(wide{position} + by, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+void configure_screen(int width, int height) {
+  Page& p = page();
+  p.width = width;
+  p.height = height;
+  p.made = false;
+  p.before_close.clear();
+  reset_state(p);
+  ++generation();
+}
+
+// The screen has exactly one mode, VGAHI of the VGA driver, whatever its size. Detection
+// chooses it; a request for any other driver or mode is refused (graphresult grInvalidMode)
+// and changes nothing.
+void initgraph(int* graphdriver, int* graphmode, const char*) {
+  Page& p = page();
+  const bool detect = graphdriver == nullptr || *graphdriver == DETECT;
+  if (!detect && (*graphdriver != VGA || graphmode == nullptr || *graphmode != VGAHI)) {
+    p.result = grInvalidMode;
+    return;
+  }
+  if (graphdriver) *graphdriver = VGA;
+  if (graphmode) *graphmode = VGAHI;
+  reset_state(p);
+  clear_page(p);
+  p.result = grOk;
+}
+
+int getgraphmode() {
+  return VGAHI;
+}
+
+void setgraphmode(int mode) {
+  Page& p = page();
+  if (mode != VGAHI) {
+    p.result = grInvalidMode;
+    return;
+  }
+  reset_state(p);
+  clear_page(p);
+  p.result = grOk;
+}
+
+int graphresult() {
+  Page& p = page();
+  const int r = p.result;
+  p.result = grOk;
+  return r;
+}
+
+// The page's pixels become the saved picture, without a copy; the page is blank again, its
+// storage the one the saved picture had.
+void closegraph() {
+  Page& p = drawn_page();
+  p.before_close.swap(p.pixels);
+  p.made = false;
+  reset_state(p);
+  ++generation();
+}
+
+int getmaxx() {
+  return page().width - 1;
+}
+int getmaxy() {
+  return page().height - 1;
+}
+int getmaxcolor() {
+  return 15;
+}
+
+void cleardevice() {
+  Page& p = page();
+  clear_page(p);
+  p.state.cpx = p.state.cpy = 0;
+}
+
+void setcolor(int color) {
+  page().state.color = color & 15;
+}
+int getcolor() {
+  return page().state.color;
+}
+
+// Only solid lines are drawn; the thickness is 1 or 3 pixels (any other value counts as 1).
+void setlinestyle(int, unsigned, int thickness) {
+  page().state.thickness = thickness == 3 ? 3 : 1;
+}
+
+// The write mode applies to rectangle outlines; pixels, text and clearing always copy.
+void setwritemode(int mode) {
+  page().state.write_mode = (mode & 1) ? Mode::exclusive_or : Mode::copy;
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  Page& p = drawn_page();
+  const State& s = p.state;
+  const wide l = wide{std::min(left, right)} + s.vp_left;
+  const wide r = wide{std::max(left, right)} + s.vp_left;
+  const wide t = wide{std::min(top, bottom)} + s.vp_top;
+  const wide b = wide{std::max(top, bottom)} + s.vp_top;
+  const int h = s.thickness / 2;  // the thick band is centred on the outline
+  // Each pixel of the outline (the union of the four bands) is combined exactly once, so an
+  // exclusive-or box drawn twice leaves the screen as it was.
+  const wide first = std::max<wide>(t - h, 0), last = std::min<wide>(b + h, p.height - 1);
+  for (wide y = first; y <= last; ++y) {
+    const bool across = y <= t + h || y >= b - h  // in the top or bottom band
+                        || l + h + 1 >= r - h;    // or the side bands meet
+    if (across) {
+      span(p, y, l - h, r + h, s.color, s.write_mode);
+    } else {
+      span(p, y, l - h, l + h, s.color, s.write_mode);
+      span(p, y, r - h, r + h, s.color, s.write_mode);
+    }
+  }
+  ++generation();
+}
+
+void detail::putpixel_on_new_page(int x, int y, int color) {
+  drawn_page();
+  putpixel(x, y, color);
+}
+
+bool put_row(int y, const std::int16_t* xs, const std::int8_t* colours, std::size_t n) {
+  detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sy = y + t.origin_y;
+  bool any = false;
+  if (!t.pixels || static_cast<std::uint64_t>(sy) >= static_cast<std::uint64_t>(t.height)) {
+    // A page not made yet, or a row off the page: putpixel makes the page and drops the points.
+    for (std::size_t i = 0; i < n; ++i)
+      if (colours[i] >= 0) {
+        putpixel(xs[i], y, colours[i]);
+        any = true;
+      }
+    return any;
+  }
+  std::uint8_t* const row = t.pixels + sy * t.width;
+  const std::int64_t ox = t.origin_x;
+  const auto width = static_cast<std::uint64_t>(t.width);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int c = colours[i];
+    if (c < 0) continue;
+    any = true;
+    const std::int64_t sx = xs[i] + ox;
+    if (static_cast<std::uint64_t>(sx) < width) row[sx] = static_cast<std::uint8_t>(c & 15);
+  }
+  return any;
+}
+
+int getpixel(int x, int y) {
+  Page& p = drawn_page();
+  return screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top);
+}
+
+void moveto(int x, int y) {
+  page().state.cpx = x;
+  page().state.cpy = y;
+}
+int getx() {
+  return page().state.cpx;
+}
+int gety() {
+  return page().state.cpy;
+}
+
+// Only one style exists: the stroked sans-serif font, horizontal, at its one size.
+void settextstyle(int, int, int) {}
+
+void outtext(const char* text) {
+  Page& p = drawn_page();
+  State& s = p.state;
+  const std::string_view t = text_of(text);
+  const wide ox = s.vp_left, oy = s.vp_top;
+  const int color = s.color;
+  font_draw(t, s.cpx, s.cpy, [&](int x, int y) { set_screen_pixel(p, x + ox, y + oy, color); });
+  s.cpx = offset(s.cpx, font_text_width(t));
+  ++generation();
+}
+
+int textwidth(const char* text) {
+  return font_text_width(text_of(text));
+}
+int textheight(const char*) {
+  return font_text_height();
+}
+
+// The clip flag is ignored: nothing is ever clipped to the viewport. The CP moves to the new
+// viewport's origin.
+void setviewport(int left, int top, int right, int bottom, int) {
+  State& s = page().state;
+  s.vp_left = left;
+  s.vp_top = top;
+  s.vp_right = right;
+  s.vp_bottom = bottom;
+  s.cpx = s.cpy = 0;
+  sync_target(page());
+}
+
+void clearviewport() {
+  Page& p = drawn_page();
+  State& s = p.state;
+  const wide first = std::max<wide>(s.vp_top, 0), last = std::min<wide>(s.vp_bottom, p.height - 1);
+  for (wide y = first; y <= last; ++y) span(p, y, s.vp_left, s.vp_right, 0, Mode::copy);
+  s.cpx = s.cpy = 0;
+  ++generation();
+}
+
+void getpalette(palettetype* palette) {
+  static constexpr signed char kDefault[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                               56, 57, 58, 59, 60, 61, 62, 63};
+  palette->size = 16;
+  std::memcpy(palette->colors, kDefault, sizeof kDefault);
+}
+
+namespace {
+
+// The rectangle of an image, corners in either order.
+struct Extent {
+  wide left, top, width, height;
+  wide line() const { return (width + 7) / 8; }  // bytes of one plane line
+};
+
+Extent extent(int left, int top, int right, int bottom) {
+  const wide l = std::min(left, right), r = std::max(left, right);
+  const wide t = std::min(top, bottom), b = std::max(top, bottom);
+  return {l, t, r - l + 1, b - t + 1};
+}
+
+}  // namespace
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+  const Extent e = extent(left, top, right, bottom);
+  return static_cast<unsigned>(4 + e.height * 4 * e.line());
+}
+
+void getimage(int left, int top, int right, int bottom, void* bitmap) {
+  const Extent e = extent(left, top, right, bottom);
+  const wide line = e.line();
+  auto* out = static_cast<std::uint8_t*>(bitmap);
+  const wide w1 = e.width - 1, h1 = e.height - 1;
+  out[0] = static_cast<std::uint8_t>(w1 & 0xFF);
+  out[1] = static_cast<std::uint8_t>((w1 >> 8) & 0xFF);
+  out[2] = static_cast<std::uint8_t>(h1 & 0xFF);
+  out[3] = static_cast<std::uint8_t>((h1 >> 8) & 0xFF);
+  Page& p = drawn_page();
+  std::uint8_t* row = out + 4;
+  for (wide y = 0; y < e.height; ++y, row += 4 * line) {
+    std::memset(row, 0, static_cast<std::size_t>(4 * line));
+    const wide sy = e.top + y + p.state.vp_top;
+    for (wide i = 0; i < e.width; ++i) {
+      const int c = screen_pixel(p, e.left + i + p.state.vp_left, sy);
+      const auto bit = static_cast<std::uint8_t>(0x80 >> (i & 7));
+      for (int plane = 0; plane < 4; ++plane)
+        if (c & (1 << plane)) row[(3 - plane) * line + i / 8] |= bit;
+    }
+  }
+}
+
+int screen_width() {
+  return page().width;
+}
+int screen_height() {
+  return page().height;
+}
+const std::vector<std::uint8_t>& screen_pixels() {
+  return drawn_page().pixels;
+}
+const std::vector<std::uint8_t>& screen_before_close() {
+  return page().before_close;
+}
+std::uint64_t screen_generation() {
+  return generation();
+}
+
+void enlarge_page(int k) {
+  Page& p = page();
+  p.width *= k;
+  p.height *= k;
+  p.made = false;  // blank, made when first drawn on
+  State& s = p.state;
+  s.vp_left *= k;
+  s.vp_top *= k;
+  s.vp_right = (s.vp_right + 1) * k - 1;
+  s.vp_bottom = (s.vp_bottom + 1) * k - 1;
+  sync_target(p);
+  ++generation();
+}
+
+}  // namespace vf

@@ -1,0 +1,199 @@
+#include "dos/keyboard.h"
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+
+#include "dos/backend.h"
+#include "dos/run_journal.h"
+
+namespace vf {
+
+long long detail::quiet_kbhits = 0;
+
+namespace {
+
+// A script's <clock N>: the value of one clock reading, made once `keys_before` script keys
+// have been read.
+struct ScriptClock {
+  std::size_t keys_before;
+  std::int64_t value;
+};
+
+struct Keyboard {
+  std::deque<KeyPress> script;     // the script's keys not yet pressed
+  long long seen_by_kbhit = 0;     // kbhit() calls since the script's head became the head
+  std::deque<std::uint8_t> typed;  // codes of presses under way (waiting to be read)
+  std::deque<std::uint8_t> real;   // codes from the back-end's real keyboard
+  long long kbhits = 0;            // kbhit() calls, not counting those of the fast path ...
+  long long granted = 0;           // ... since the last full call: granted - quiet_kbhits
+  // The script's clock readings, and how far the script's keys have been read.
+  std::deque<ScriptClock> clocks;
+  std::optional<std::int64_t> clock_value;  // the last <clock N> used
+  std::size_t script_keys_read = 0;
+  std::size_t script_codes_unread = 0;  // codes of the last pressed script key still in `typed`
+  long long quiet = 0;  // kbhit() calls that reported nothing since the last press (recordings)
+  long long pressed_at = 0;  // kbhit() calls made before the last press (for <close>)
+};
+
+// Built before main runs, so that every kbhit reaches it without a guard.
+Keyboard the_keyboard;
+
+inline Keyboard& kb() {
+  return the_keyboard;
+}
+
+// Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
+// read).
+void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
+  for (std::uint8_t c : codes) k.typed.push_back(c);
+  if (RunJournal* j = run_journal()) j->press(codes, quiet);
+  k.quiet = 0;
+  k.pressed_at = k.kbhits;
+}
+
+// kbhit() calls made since the last press, before the one under way.
+long long calls_since_press(const Keyboard& k) {
+  return k.kbhits - 1 - k.pressed_at;
+}
+
+// The program ends at once (a <close> reached, or the window closed): recorded with the
+// kbhit() calls since the last press, or as at a blocking read (calls < 0).
+[[noreturn]] void end_at_once(long long calls) {
+  if (RunJournal* j = run_journal()) j->close(calls);
+  throw ProgramEnd{0};
+}
+
+// The script's head is pressed now: its codes become waiting keys.
+void press_script_head(Keyboard& k, int quiet) {
+  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
+  k.script_codes_unread = k.script.front().codes.size();
+  press(k, k.script.front().codes, quiet);
+  k.script.pop_front();
+  k.seen_by_kbhit = 0;
+}
+
+// Real keys wait behind the script; once it is done they are pressed as they come.
+void press_real(Keyboard& k, int quiet) {
+  if (!k.script.empty() || k.real.empty()) return;
+  press(k, std::vector<std::uint8_t>(k.real.begin(), k.real.end()), quiet);
+  k.real.clear();
+}
+
+// How many further kbhit() calls, after one that reported nothing, report nothing again with
+// no effect but the counts, as far as the keyboard itself knows: none while a key waits; up to
+// the call that presses the script's head when it is pressed during drawing (or, for a <close>
+// with <after N>, the call that ends the program); no limit while the script's head waits for a
+// blocking read, or with the script done and no real key.
+long long quiet_calls(const Keyboard& k) {
+  if (!k.typed.empty()) return 0;
+  if (k.script.empty()) return k.real.empty() ? Backend::kNoLimit : 0;
+  const KeyPress& head = k.script.front();
+  if (head.after < 0) return Backend::kNoLimit;
+  long long calls = std::max(0LL, head.after - k.seen_by_kbhit);
+  // The close check of a later call n (1, 2, ...) ends the program once the calls since the
+  // last press, kbhits + n - 1 - pressed_at, reach `after`.
+  if (head.close) calls = std::min(calls, std::max(0LL, head.after + k.pressed_at - k.kbhits));
+  return calls;
+}
+
+}  // namespace
+
+void keyboard_settle() {
+  Keyboard& k = kb();
+  const long long made = k.granted - detail::quiet_kbhits;
+  k.granted = detail::quiet_kbhits = 0;
+  if (made == 0) return;
+  k.kbhits += made;
+  k.seen_by_kbhit += made;
+  k.quiet += made;
+  backend().skip_polls(made);
+}
+
+void keyboard_load(std::vector<KeyPress> script) {
+  keyboard_settle();
+  Keyboard& k = kb();
+  k = Keyboard{};
+  for (KeyPress& p : script) {
+    if (p.clock)
+      k.clocks.push_back({k.script.size(), *p.clock});
+    else
+      k.script.push_back(std::move(p));
+  }
+}
+
+int detail::kbhit_full() {
+  keyboard_settle();
+  Keyboard& k = kb();
+  ++k.kbhits;
+  if (!k.script.empty()) {
+    const KeyPress& head = k.script.front();
+    if (head.close && head.after >= 0 && calls_since_press(k) >= head.after)
+      end_at_once(calls_since_press(k));
+  }
+  try {
+    backend().poll(k.real);
+  } catch (const ProgramEnd&) {  // the window was closed while the program drew
+    if (RunJournal* j = run_journal()) j->close(calls_since_press(k));
+    throw;
+  }
+  if (!k.real.empty()) press_real(k, k.typed.empty() ? k.quiet : 0);
+  if (!k.typed.empty()) return 1;
+  if (!k.script.empty()) {
+    // A script key reaches kbhit only when pressed "during drawing", from the (after + 1)-th
+    // call on.
+    const int after = k.script.front().after;
+    if (after >= 0 && ++k.seen_by_kbhit > after) {
+      press_script_head(k, k.quiet);
+      return 1;
+    }
+  }
+  ++k.quiet;
+  k.granted = quiet_kbhits = std::min(quiet_calls(k), backend().quiet_polls());
+  return 0;
+}
+
+int getch() {
+  keyboard_settle();
+  Keyboard& k = kb();
+  if (k.typed.empty() && !k.script.empty()) press_script_head(k, -1);
+  press_real(k, k.typed.empty() ? -1 : 0);
+  while (k.typed.empty()) {
+    backend().wait(k.real);
+    press_real(k, -1);
+  }
+  const int code = k.typed.front();
+  k.typed.pop_front();
+  if (k.script_codes_unread > 0 && --k.script_codes_unread == 0) ++k.script_keys_read;
+  if (RunJournal* j = run_journal()) j->read();
+  return code;
+}
+
+int getche() {
+  return getch();
+}
+
+std::optional<std::int64_t> script_clock_reading() {
+  Keyboard& k = kb();
+  // Readings the script placed before keys already read were not made: they only set the value.
+  while (!k.clocks.empty() && k.clocks.front().keys_before < k.script_keys_read) {
+    k.clock_value = k.clocks.front().value;
+    k.clocks.pop_front();
+  }
+  if (!k.clocks.empty() && k.clocks.front().keys_before == k.script_keys_read) {
+    k.clock_value = k.clocks.front().value;
+    k.clocks.pop_front();
+  }
+  return k.clock_value;
+}
+
+long long kbhit_count() {
+  Keyboard& k = kb();
+  return k.kbhits + (k.granted - detail::quiet_kbhits);
+}
+
+bool keyboard_script_done() {
+  return kb().script.empty() && kb().typed.empty();
+}
+
+}  // namespace vf

@@ -1,0 +1,91 @@
+#include "frontends/sdl/handover.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "dos/backend.h"
+
+namespace vf {
+
+void FrameHandover::offer(const std::vector<std::uint8_t>& page, bool prompt) {
+  std::lock_guard<std::mutex> hold(lock_);
+  copy_.resize(page.size());
+  std::copy(page.begin(), page.end(), copy_.begin());
+  if (prompt) prompt_.store(true, std::memory_order_release);
+  waiting_.store(true, std::memory_order_release);
+}
+
+bool FrameHandover::take(std::vector<std::uint8_t>& frame) {
+  if (!waiting()) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  frame.swap(copy_);
+  prompt_.store(false, std::memory_order_release);
+  waiting_.store(false, std::memory_order_release);
+  return true;
+}
+
+void KeyHandover::type(const std::vector<std::uint8_t>& codes) {
+  if (codes.empty()) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (codes_ + codes.size() > kTypeAhead) return;
+    presses_.push_back(codes);
+    codes_ += codes.size();
+    news_.store(true, std::memory_order_release);
+  }
+  came_.notify_one();
+}
+
+void KeyHandover::close() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    closed_ = true;
+    news_.store(true, std::memory_order_release);
+  }
+  came_.notify_one();
+}
+
+void KeyHandover::ask(Task task) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    tasks_.push_back(std::move(task));
+    news_.store(true, std::memory_order_release);
+  }
+  came_.notify_one();
+}
+
+std::vector<KeyHandover::Task> KeyHandover::take_locked(std::deque<std::uint8_t>& typed) {
+  // Closing the window ends the program at once, whatever keys were typed before.
+  if (closed_) throw ProgramEnd{0};
+  for (const std::vector<std::uint8_t>& press : presses_) {
+    if (typed.size() + press.size() <= kTypeAhead)
+      typed.insert(typed.end(), press.begin(), press.end());
+  }
+  presses_.clear();
+  codes_ = 0;
+  news_.store(false, std::memory_order_release);
+  return std::exchange(tasks_, {});
+}
+
+void KeyHandover::take(std::deque<std::uint8_t>& typed) {
+  std::vector<Task> tasks;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    tasks = take_locked(typed);
+  }
+  for (const Task& task : tasks) task();  // without the lock: the main thread goes on typing
+}
+
+void KeyHandover::wait(std::deque<std::uint8_t>& typed) {
+  std::unique_lock<std::mutex> hold(lock_);
+  while (typed.empty()) {
+    came_.wait(hold, [this] { return closed_ || !presses_.empty() || !tasks_.empty(); });
+    const std::vector<Task> tasks = take_locked(typed);
+    if (tasks.empty()) continue;
+    hold.unlock();
+    for (const Task& task : tasks) task();
+    hold.lock();
+  }
+}
+
+}  // namespace vf

@@ -1,0 +1,566 @@
+// The window back-end. The program runs on a thread of its own (run); this thread, the main one,
+// takes in the window's events and presents the screen at the display's rate, so presenting never
+// holds the drawing back. The two meet only through the handovers: copies of the page one way,
+// key presses and the window's closing the other (frontends/sdl/handover.h).
+//
+// Main thread: serve() waits for events (sleeping when nothing is due), handle() acts on each,
+// present() draws the latest copy of the screen scaled into the window and shows it.
+// Program thread: poll() and wait(), from kbhit and the blocking reads, take the keys and hand
+// over the page once a frame (shortly before the main thread presents) and before every wait for
+// a key. Every call the program makes on the back-end comes on this thread (beep, for one): what
+// it asks of the window goes to the main thread through the handovers or an atomic, followed by
+// wake_main().
+#include "frontends/sdl/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "dos/graphics.h"
+#include "files/png.h"
+#include "frontends/sdl/beep.h"
+#include "frontends/sdl/extras.h"
+#include "frontends/sdl/handover.h"
+#include "frontends/sdl/keymap.h"
+#include "frontends/sdl/layout.h"
+#include "frontends/sdl/poll_pace.h"
+#include "frontends/sdl/present.h"
+#include "frontends/sdl/renderer.h"
+#include "frontends/sdl/title.h"
+#include "frontends/sdl/window_news.h"
+#include "frontends/sdl/x_errors.h"
+#include "keep/messages.h"
+#include "keep/poster.h"
+
+namespace vf {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While the program draws, its kbhit() hands a copy of the page over this long before the main
+// thread presents the next frame (a frame shows the screen as it was about this long before),
+// once the main thread has taken the last copy, and never sooner than this after the last copy.
+constexpr auto kHandoverInterval = std::chrono::milliseconds(4);
+// At most this much time drawing for the time of one copy.
+constexpr int kDrawingPerCopy = 20;
+// kbhit() calls before the first look at the keys and the clock, and after every wait for a key:
+// the count then follows the time the calls take (frontends/sdl/poll_pace.h).
+constexpr int kCallsBeforeFirstLook = 64;
+// The frame period when the display does not tell its refresh rate, and its bounds otherwise.
+constexpr int kDefaultRefreshHz = 60;
+constexpr auto kShortestFrame = std::chrono::milliseconds(8);
+constexpr auto kLongestFrame = std::chrono::milliseconds(33);
+
+// SDL's video drivers that open no window anyone can see. SDL falls back to them when there is
+// no display, and the program would then wait for keys that nobody can type.
+bool shows_nothing(const char* driver) {
+  for (const char* blind : {"offscreen", "dummy", "evdev"}) {
+    if (driver && std::strcmp(driver, blind) == 0) return true;
+  }
+  return false;
+}
+
+class Window final : public Backend {
+ public:
+  explicit Window(const WindowOptions& options) : options_(options), beeper_(options.mute) {}
+  ~Window() override;
+  bool open(std::string& error);
+
+  // The program thread's side.
+  void poll(std::deque<std::uint8_t>& typed) override;
+  void wait(std::deque<std::uint8_t>& typed) override;
+  void beep() override;
+  void set_place(const Place& place) override;
+  void show_message(const std::string& text) override;
+  // The polls before the next look at the keys and the clock only count down calls_to_skip_.
+  long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
+  void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
+
+  // The main thread's side.
+  void run(const std::function<void()>& program) override;
+
+ private:
+  // Program thread.
+  void hand_over(bool prompt);
+  void wake_main();
+  // Program thread: `task` is done on the main thread, soon (what the program asks of the window).
+  void on_main(std::function<void()> task);
+  // Main thread.
+  void serve();
+  void handle(const SDL_Event& event);
+  void obey(WindowCommand command);
+  void present();
+  void measure_frame();
+  void place_window(const SDL_Rect& usable);
+  void set_icon(std::vector<std::uint32_t> pixels);
+  void take_news();
+  void mouse(const SDL_Event& event);
+  void type_mouse_keys();
+
+  WindowOptions options_;
+  int width_ = 0, height_ = 0;  // the screen's size, fixed while the window is open
+
+  // Shared by the two threads.
+  FrameHandover frames_;
+  KeyHandover keys_;
+  WindowNews news_;                      // places and messages, and when the program waits
+  std::atomic<bool> mouse_keys_{false};  // the mouse has keys to type: wake the main thread
+  std::atomic<int> beeps_{0};            // bells the main thread has still to sound
+  std::atomic<bool> program_ended_{false};
+  std::atomic<bool> wake_sent_{false};  // a wake-up event is on its way to the main thread
+  // When the main thread wants the next copy of the page (a time of Clock): shortly before it
+  // presents. While the program draws it hands over no copy before then, so that it copies the
+  // page once a frame, not several times for every frame shown.
+  std::atomic<Clock::rep> copy_wanted_at_{0};
+  std::mutex main_tasks_lock_;
+  std::vector<std::function<void()>> main_tasks_;  // on_main's, not yet done
+  Uint32 wake_event_ = 0;                          // SDL's event type of the wake-ups
+
+  // Program thread: kept off the cache lines that the main thread writes, since every kbhit
+  // writes here.
+  alignas(64) int calls_to_skip_ = kCallsBeforeFirstLook;
+  int calls_per_look_ = kCallsBeforeFirstLook;  // the calls between the last two looks
+  Clock::time_point last_look_ = Clock::now();
+  bool answering_ = false;  // keys were taken since the last copy
+  Clock::time_point next_handover_{};
+  std::uint64_t handed_generation_ = 0;
+
+  // Main thread.
+  alignas(64) Beeper beeper_;
+  KeyTranslator translator_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  std::vector<std::uint8_t> frame_pixels_;  // the latest copy of the screen taken
+  bool frame_changed_ = true;               // not yet loaded into the presenter
+  bool redraw_ = true;                      // the window must be drawn again
+  bool fullscreen_ = false;
+  Clock::duration frame_ = std::chrono::milliseconds(1000 / kDefaultRefreshHz);
+  Clock::time_point next_present_{};
+  WindowExtras extras_;
+  Area shown_;  // where the last frame showed the screen, in an output of output_w_ x output_h_
+  int output_w_ = 0, output_h_ = 0;
+  std::deque<Gesture> gestures_;          // the mouse's, still to become keys
+  std::deque<std::uint8_t> mouse_codes_;  // the keys of the gesture being typed
+  std::uint64_t typed_in_wait_ = 0;       // the program's wait in which mouse keys were last typed
+};
+
+Window::~Window() {
+  presenter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  beeper_.close();
+  SDL_Quit();
+}
+
+bool Window::open(std::string& error) {
+  width_ = screen_width();
+  height_ = screen_height();
+  // The program has not started: the page is still this thread's to read.
+  frame_pixels_ = screen_pixels();
+  handed_generation_ = screen_generation();
+  SDL_Rect usable{0, 0, width_, height_};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, width_, height_};
+  const Size size = initial_window_size(options_.scale, usable.w, usable.h, width_, height_);
+  if (options_.scale > 0 && size.w != width_ * options_.scale) {
+    std::fprintf(stderr,
+                 "vgafractals: --scale %d does not fit the display (%d x %d); the window opens at "
+                 "%d x %d\n",
+                 options_.scale, usable.w, usable.h, size.w, size.h);
+  }
+  fullscreen_ = options_.fullscreen;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, flags);
+  if (window_) renderer_ = create_renderer(window_);
+  wake_event_ = SDL_RegisterEvents(1);
+  if (!renderer_ || wake_event_ == static_cast<Uint32>(-1)) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  presenter_ = std::make_unique<Presenter>(renderer_);
+  SDL_SetWindowMinimumSize(window_, 64, 48);
+  set_title(window_, extras_.title());
+  if (options_.icon_pixels) set_icon(options_.icon_pixels());
+  if (!fullscreen_) place_window(usable);
+  measure_frame();
+  SDL_StartTextInput();
+  return true;  // the window is drawn at the first frame, once the program runs
+}
+
+// Keeps the frame the window manager put around the window (its title bar above all) on the
+// display: the window shrinks to the largest whole factor that fits with it, and is centred with
+// it in the usable area.
+void Window::set_icon(std::vector<std::uint32_t> pixels) {
+  if (pixels.size() != std::size_t{kWindowIconSize} * kWindowIconSize) return;
+  if (SDL_Surface* surface =
+          SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                             kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+}
+
+void Window::place_window(const SDL_Rect& usable) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  // The frame's size is known once the window manager has framed the window.
+  for (int i = 0; i < 20 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0;
+       ++i)
+    SDL_Delay(5);
+  if (top + left + bottom + right == 0) return;
+  const Size size = initial_window_size(options_.scale, usable.w - left - right,
+                                        usable.h - top - bottom, width_, height_);
+  SDL_SetWindowSize(window_, size.w, size.h);
+  SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.w) / 2,
+                        usable.y + top + (usable.h - top - bottom - size.h) / 2);
+}
+
+void Window::measure_frame() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  int hz = kDefaultRefreshHz;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hz;
+  frame_ = std::clamp<Clock::duration>(period, kShortestFrame, kLongestFrame);
+}
+
+// --- The program thread ------------------------------------------------------------------------
+
+void Window::poll(std::deque<std::uint8_t>& typed) {
+  // Drawing loops call kbhit once per point: most calls only count. At a look, about every
+  // kLookEvery, the keys that came are taken, and the clock tells whether the page is due to be
+  // handed over.
+  if (--calls_to_skip_ > 0) return;
+  const Clock::time_point now = Clock::now();
+  calls_to_skip_ = calls_per_look_ = calls_per_look(calls_per_look_, now - last_look_);
+  last_look_ = now;
+  if (keys_.news()) {
+    keys_.take(typed);
+    // The program answers the key now: the next copy, at the next look, is shown at once.
+    answering_ = true;
+    next_handover_ = {};
+    return;
+  }
+  if (now < next_handover_) return;
+  // A copy that answers a key is shown at once. Others wait until the main thread has taken the
+  // last one and wants the next: the page is copied once a frame, however long presenting takes.
+  if (!answering_ && (frames_.waiting() || now.time_since_epoch().count() <
+                                               copy_wanted_at_.load(std::memory_order_relaxed))) {
+    return;
+  }
+  hand_over(answering_);
+  answering_ = false;
+}
+
+void Window::wait(std::deque<std::uint8_t>& typed) {
+  hand_over(true);  // the screen the program waits on, shown at once
+  answering_ = false;
+  // Every key typed so far is read: the mouse's next keys may be typed now.
+  news_.set_waiting(true);
+  if (mouse_keys_.load()) wake_main();
+  keys_.wait(typed);
+  news_.set_waiting(false);
+  // What the program does after a key may cost far more per kbhit() than what it did before:
+  // the next looks come soon, and their count grows again from there.
+  calls_to_skip_ = calls_per_look_ = kCallsBeforeFirstLook;
+  last_look_ = Clock::now();
+}
+
+void Window::set_place(const Place& place) {
+  news_.place(place);
+  wake_main();
+}
+
+void Window::show_message(const std::string& text) {
+  on_main([this, text] {
+    extras_.show_message(text, Clock::now());
+    redraw_ = true;
+  });
+}
+
+void Window::beep() {
+  beeps_.fetch_add(1);
+  wake_main();
+}
+
+void Window::hand_over(bool prompt) {
+  const auto start = Clock::now();
+  next_handover_ = start + kHandoverInterval;
+  const std::uint64_t generation = screen_generation();
+  if (generation == handed_generation_) return;
+  frames_.offer(screen_pixels(), prompt);
+  handed_generation_ = generation;
+  wake_main();
+  // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy during drawing
+  // waits long enough for copies to take at most a twentieth of the drawing's time.
+  next_handover_ = std::max(next_handover_, start + (Clock::now() - start) * kDrawingPerCopy);
+}
+
+void Window::on_main(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> hold(main_tasks_lock_);
+    main_tasks_.push_back(std::move(task));
+  }
+  wake_main();
+}
+
+void Window::wake_main() {
+  // One wake-up at a time: the main thread clears the flag before it looks at what is new.
+  if (wake_sent_.exchange(true)) return;
+  SDL_Event event{};
+  event.type = wake_event_;
+  SDL_PushEvent(&event);
+}
+
+// --- The main thread ---------------------------------------------------------------------------
+
+void Window::run(const std::function<void()>& program) {
+  std::exception_ptr ended;
+  std::thread thread([&] {
+    try {
+      program();
+    } catch (...) {
+      ended = std::current_exception();  // ProgramEnd too: it reaches main as it was thrown
+    }
+    program_ended_.store(true);
+    wake_main();
+  });
+  serve();
+  thread.join();
+  if (ended) std::rethrow_exception(ended);
+}
+
+void Window::serve() {
+  while (!program_ended_.load()) {
+    // Sleep in the event wait until an event comes, or until the next frame is due when there is
+    // something to present.
+    const bool due = redraw_ || frames_.waiting();
+    SDL_Event event;
+    int got = 0;
+    if (frames_.prompt()) {
+      got = SDL_PollEvent(&event);
+    } else if (!due && extras_.deadline()) {
+      // A message ends by itself: the wait ends then, to draw the window without it.
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*extras_.deadline() - Clock::now());
+      got = SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::clamp<long long>(left.count(), 0, 60000)));
+    } else if (!due) {
+      got = SDL_WaitEvent(&event);
+      if (!got) SDL_Delay(10);  // the event queue failed; do not spin on it
+    } else {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_present_ - Clock::now());
+      got = left.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))
+                             : SDL_PollEvent(&event);
+    }
+    if (got) {
+      handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+      keys_.type(translator_.end_of_events());
+    }
+    if (beeps_.exchange(0) > 0) beeper_.beep();
+    take_news();
+    if (extras_.expire(Clock::now())) redraw_ = true;
+    type_mouse_keys();
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard<std::mutex> hold(main_tasks_lock_);
+      tasks.swap(main_tasks_);
+    }
+    for (const auto& task : tasks) task();
+    if (Clock::now() < next_present_ && !frames_.prompt()) continue;
+    if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+    if (redraw_) present();
+  }
+}
+
+void Window::handle(const SDL_Event& event) {
+  if (event.type == wake_event_) {
+    wake_sent_.store(false);
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      keys_.close();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.close();
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) measure_frame();
+      // Exposed, resized, moved to another display: the window is drawn again.
+      redraw_ = true;
+      break;
+    case SDL_KEYDOWN: {
+      const KeyDown down =
+          translator_.key_down(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0);
+      keys_.type(down.codes);
+      obey(down.command);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      keys_.type(translator_.text(event.text.text));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      mouse(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::take_news() {
+  if (!news_.news()) return;
+  std::optional<Place> place;
+  std::vector<std::string> messages;
+  news_.take(place, messages);
+  if (place && extras_.set_place(*place)) set_title(window_, extras_.title());
+  for (const std::string& text : messages) extras_.show_message(text, Clock::now());
+  redraw_ = true;  // the help card follows the place
+}
+
+void Window::mouse(const SDL_Event& event) {
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  Gesture gesture;
+  if (extras_.mouse(event, window_w, window_h, output_w_, output_h_, shown_, width_, height_,
+                    gesture)) {
+    redraw_ = true;
+  }
+  if (gesture.kind != Gesture::Kind::none) gestures_.push_back(gesture);
+  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+}
+
+// The mouse types keys. A gesture becomes keys once the program waits with every key before it
+// read, from the place it reported then: what the keys do depends on where the keys before them
+// left the zoom box. They are typed a keyboard buffer at a time, each in a wait of its own.
+void Window::type_mouse_keys() {
+  const std::uint64_t wait = news_.waiting_in();
+  if (wait == 0 || wait == typed_in_wait_ || keys_.news()) return;
+  take_news();  // the place reported before this wait
+  while (mouse_codes_.empty() && !gestures_.empty()) {
+    const std::vector<std::uint8_t> keys = gesture_keys(extras_.place(), gestures_.front());
+    gestures_.pop_front();
+    mouse_codes_.assign(keys.begin(), keys.end());
+  }
+  if (!mouse_codes_.empty()) {
+    // Whole keys only: an extended key's 0 and its scan code stay together.
+    std::size_t n = 0;
+    while (n < mouse_codes_.size()) {
+      const std::size_t key = mouse_codes_[n] == 0 ? 2 : 1;
+      if (n + key > kTypeAhead) break;
+      n += key;
+    }
+    keys_.type({mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n)});
+    mouse_codes_.erase(mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n));
+    typed_in_wait_ = wait;
+  }
+  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+}
+
+void Window::obey(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::none:
+      break;
+    case WindowCommand::toggle_help:
+      extras_.toggle_help();
+      redraw_ = true;
+      break;
+    case WindowCommand::toggle_fullscreen:
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      redraw_ = true;
+      break;
+    case WindowCommand::screenshot: {
+      // The screen as the program last handed it over: what the window shows, or is about to.
+      if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+      std::string name = dated_png_name("vgafractals", std::time(nullptr));
+      std::string error;
+      if (write_new_screenshot_png(name, frame_pixels_, width_, height_, error))
+        report_saved(name, width_, height_);
+      else
+        report_failure("cannot save the screenshot " + name, error);
+      break;
+    }
+    case WindowCommand::poster:
+      // The picture again at the poster scale, drawn on the program's thread from the picture's
+      // state; the message over the picture says where it went (the title keeps saying where the
+      // program is).
+      keys_.ask([] { save_poster_now(); });
+      break;
+  }
+}
+
+void Window::present() {
+  // Frames are due a frame period after the last one began, so that presenting at the display's
+  // rate does not drift by the time presenting takes.
+  next_present_ = Clock::now() + frame_;
+  const Area shown = presenter_->draw(frame_pixels_, width_, height_, frame_changed_);
+  // What the window adds over the screen, in window pixels, over `shown`.
+  if (shown.w > 0 && SDL_GetRendererOutputSize(renderer_, &output_w_, &output_h_) == 0) {
+    shown_ = shown;
+    extras_.draw(renderer_, output_w_, output_h_, shown, width_, height_);
+  }
+  presenter_->show();
+  // The next copy is wanted shortly before the next frame.
+  copy_wanted_at_.store((next_present_ - kHandoverInterval).time_since_epoch().count(),
+                        std::memory_order_relaxed);
+  frame_changed_ = false;
+  redraw_ = shown.w == 0;  // the screen could not be shown: try again at the next frame
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& error) {
+  // Ctrl+C and kill end the program as signals do, not as a closed window: SDL would otherwise
+  // turn them into a quit event that only the next kbhit or key read sees.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Where OpenGL is Mesa's software rasteriser (no graphics card, or an X server such as Xvfb),
+  // it would start a thread per core for every frame's scaled copy, which then compete with the
+  // drawing for the cores: it rasterises on the presenting thread instead, unless told otherwise.
+  setenv("LP_NUM_THREADS", "0", 0);
+  ignore_events_sent_to_gone_windows();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to a driver that draws into memory only. That is what was
+  // asked for when SDL_VIDEODRIVER names it; otherwise there is no window to be had.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!asked || !*asked) {
+    // With a display named, SDL has been seen to miss it now and then when its video starts
+    // again in the same process (after a window was closed): it is asked once more.
+    const bool display_named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (display_named && shows_nothing(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+      }
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); shows_nothing(driver)) {
+      error = std::string("no display (SDL found only its '") + driver +
+              "' video driver, which shows nothing)";
+      SDL_Quit();
+      return nullptr;
+    }
+  }
+  auto window = std::make_unique<Window>(options);
+  if (!window->open(error)) return nullptr;
+  return window;
+}
+
+}  // namespace vf

@@ -1,0 +1,43 @@
+// SDL wakes its own event wait by sending an event to the window through a second connection to
+// the X server. The window's close message arrives in that wait, so the wake-up is sent just
+// before the program ends and destroys the window. The server handles the two connections in
+// an order of its own: when it destroys the window first, the wake-up fails with BadWindow, and
+// Xlib's default handler reads that error as SDL closes its connections and ends the program
+// with status 1, although closing the window ends it with status 0. An event that finds no
+// window has nothing left to do, so that error is ignored.
+#include "frontends/sdl/x_errors.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
+
+namespace vf {
+namespace {
+
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+
+bool installed = false;
+ErrorHandler previous_handler = nullptr;
+
+int handle_x_error(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previous_handler ? previous_handler(display, error) : 0;
+}
+
+}  // namespace
+
+void ignore_events_sent_to_gone_windows() {
+  if (installed) return;
+  // The X library is looked up among those loaded (SDL's X11 video brings it), so that the
+  // program neither links nor loads it itself.
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) {
+    previous_handler = set(handle_x_error);
+    installed = true;
+  }
+  dlclose(xlib);  // gives back the reference taken above; the library stays loaded
+}
+
+}  // namespace vf

@@ -1,0 +1,24 @@
+# The web page: the program compiled to WebAssembly with the page's back-end, written with the
+# page's HTML and script into VF_WEB_OUTPUT (build/web), which any static file server can serve.
+set(VF_WEB_OUTPUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is written")
+add_executable(vf_page shell/web_main.cpp frontends/web/page.cpp)
+target_link_libraries(vf_page PRIVATE vf_core)
+set_target_properties(vf_page PROPERTIES OUTPUT_NAME vgafractals SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${VF_WEB_OUTPUT}")
+# ASYNCIFY lets the program's blocking key reads and its drawing's key tests give the browser its
+# turn and resume where they were. Its saved stacks are small: the deepest is menu, show,
+# generator, kbhit.
+target_link_options(vf_page PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_malloc,_free"
+  "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8")
+set(VF_PAGE_FILES)
+foreach(file index.html page.js)
+  add_custom_command(OUTPUT ${VF_WEB_OUTPUT}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/frontends/web/${file} ${VF_WEB_OUTPUT}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/frontends/web/${file})
+  list(APPEND VF_PAGE_FILES ${VF_WEB_OUTPUT}/${file})
+endforeach()
+add_custom_target(vf_page_files ALL DEPENDS ${VF_PAGE_FILES})

@@ -1,0 +1,41 @@
+// Entry point of the web page: the page's parameters arrive as the command line (the page turns
+// ?clock=N&keys=SCRIPT&size=WxH into --clock N --keys SCRIPT --size WxH), then the program runs
+// in the page's canvas until it ends.
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "dos/backend.h"
+#include "dos/clock.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "frontends/web/page.h"
+#include "shell/options.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const vf::ParsedOptions parsed = vf::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "vgafractals: %s\n", parsed.error.c_str());
+    vf::page_ended(2);
+    return 2;
+  }
+  const vf::Options& o = parsed.options;
+  int status = 0;
+  try {
+    vf::configure_screen(o.width, o.height);
+    vf::set_fixed_clock(o.clock);
+    vf::keyboard_load(o.keys);
+    vf::set_backend(vf::open_page(o.mute));
+    vf::run_program();
+  } catch (const vf::ProgramEnd& end) {
+    status = end.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vgafractals: %s\n", e.what());
+    status = 1;
+  }
+  vf::page_ended(status);
+  return status;
+}
