@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/safe_file.h"
+
 namespace vf {
 
 // RGB of colour n in the default palette (the levels 0x00, 0x40, 0xC0, 0xFF).
@@ -23,6 +25,41 @@ Rgb ega_rgb(int code);
 // STEM-YYYYMMDD-HHMMSS.png for the local time t: the names of the window's screenshots and
 // posters.
 std::string dated_png_name(const std::string& stem, std::time_t t);
+
+// A picture written as a PNG row by row, in order: the rows may come in pieces of any size (a
+// poster drawn band by band need never be whole in memory), and the file's bytes are the same
+// however they come. Each run of rows is deflated on several cores.
+class PngWriter {
+ public:
+  PngWriter() = default;
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  // Starts the file of a width x height picture (each side 1 or more) with the palette's colours
+  // as they are now; false and the reason when it cannot be started.
+  bool open(const std::string& path, int width, int height, SafeFile::Existing existing,
+            std::string& error);
+  // The next `rows` rows (width x rows colour numbers, row-major); false once any write failed
+  // or when more rows come than the picture has.
+  bool add_rows(const std::uint8_t* pixels, int rows);
+  // Ends the file and puts it in place once every row came; false and the reason otherwise,
+  // with what was at the path left as it was.
+  bool finish(std::string& error);
+  // The name written: for SafeFile::Existing::keep, after finish, the free name that was taken.
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  void deflate_bands(const std::uint8_t* const* bands, int count);
+
+  SafeFile file_;
+  int width_ = 0, height_ = 0;
+  int band_rows_ = 0;
+  int rows_done_ = 0;                  // rows deflated and written
+  std::vector<std::uint8_t> pending_;  // rows of an unfinished band, kept until it is complete
+  unsigned long adler_ = 1;            // of the image data written so far
+  bool failed_ = false;
+  std::string error_;
+};
 
 // Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the
 // new one is complete; false and the system's reason on failure, with what was at the path
