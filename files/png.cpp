@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "dos/graphics.h"
 
@@ -176,16 +177,19 @@ Rgb palette_rgb(int colour) {
   return ega_rgb(pal.colors[colour & 15]);
 }
 
-bool PngWriter::open(const std::string& path, int width, int height, SafeFile::Existing existing,
-                     std::string& error) {
-  if (width <= 0 || height <= 0) {
-    error = "the picture is empty";
-    return false;
-  }
-  if (!file_.open(path, existing)) {
-    error = std::strerror(file_.error());
-    return false;
-  }
+bool PngRows::fail(std::string reason, std::string& error) {
+  if (!failed_) error_ = std::move(reason);
+  failed_ = true;
+  error = file_.ok() ? error_ : std::strerror(file_.error());
+  return false;
+}
+
+bool PngRows::open(const std::string& path, int width, int height, bool keep_existing,
+                   std::string& error) {
+  if (width <= 0 || height <= 0) return fail("the picture is empty", error);
+  if (!file_.open(path, keep_existing ? SafeFile::Existing::keep : SafeFile::Existing::replace))
+    return fail("", error);
+  started_ = true;
   width_ = width;
   height_ = height;
   band_rows_ =
@@ -205,11 +209,10 @@ bool PngWriter::open(const std::string& path, int width, int height, SafeFile::E
     plte[3 * n + 2] = c.b;
   }
   put_chunk(head, "PLTE", plte, sizeof plte);
-  failed_ = !file_.write(head.data(), head.size());
-  return true;
+  return file_.write(head.data(), head.size()) || fail("", error);
 }
 
-void PngWriter::deflate_bands(const std::uint8_t* const* bands, int count) {
+void PngRows::deflate_bands(const std::uint8_t* const* bands, int count) {
   std::vector<DeflatedBand> results;
   std::vector<std::uint8_t> chunk;
   const int batch = cores() * kBandsPerCore;
@@ -261,24 +264,22 @@ void PngWriter::deflate_bands(const std::uint8_t* const* bands, int count) {
   }
 }
 
-bool PngWriter::add_rows(const std::uint8_t* pixels, int rows) {
-  if (failed_ || rows < 0) return false;
-  const int given =
-      rows_done_ + static_cast<int>(pending_.size() / static_cast<std::size_t>(width_));
-  if (rows > height_ - given) {
-    failed_ = true;
-    error_ = "more rows than the picture has";
-    return false;
-  }
+bool PngRows::write(const std::uint8_t* rows, std::size_t count, std::string& error) {
+  if (!started_) return fail("the file was not started", error);
+  if (failed_) return fail("", error);
   const std::size_t w = static_cast<std::size_t>(width_);
+  const std::size_t given = static_cast<std::size_t>(rows_done_) + pending_.size() / w;
+  if (count > static_cast<std::size_t>(height_) - given)
+    return fail("more rows than the picture has", error);
+  int left = static_cast<int>(count);
   // Complete the band begun by an earlier call, from the rows given now.
   if (!pending_.empty()) {
     const int have = static_cast<int>(pending_.size() / w);
     const int want = std::min(band_rows_, height_ - rows_done_) - have;
-    const int take = std::min(want, rows);
-    pending_.insert(pending_.end(), pixels, pixels + static_cast<std::size_t>(take) * w);
-    pixels += static_cast<std::size_t>(take) * w;
-    rows -= take;
+    const int take = std::min(want, left);
+    pending_.insert(pending_.end(), rows, rows + static_cast<std::size_t>(take) * w);
+    rows += static_cast<std::size_t>(take) * w;
+    left -= take;
     if (take < want) return true;
     const std::uint8_t* band = pending_.data();
     deflate_bands(&band, 1);
@@ -286,63 +287,59 @@ bool PngWriter::add_rows(const std::uint8_t* pixels, int rows) {
   }
   // The whole bands among them, straight from the caller's rows.
   std::vector<const std::uint8_t*> bands;
-  while (rows > 0 && !failed_) {
-    const int band_height =
-        std::min(band_rows_, height_ - rows_done_ - static_cast<int>(bands.size()) * band_rows_);
-    if (rows < band_height) break;
-    bands.push_back(pixels);
-    pixels += static_cast<std::size_t>(band_height) * w;
-    rows -= band_height;
+  for (int top = rows_done_; left > 0;) {
+    const int band_height = std::min(band_rows_, height_ - top);
+    if (left < band_height) break;
+    bands.push_back(rows);
+    rows += static_cast<std::size_t>(band_height) * w;
+    left -= band_height;
+    top += band_height;
   }
-  if (!bands.empty()) deflate_bands(bands.data(), static_cast<int>(bands.size()));
+  if (!bands.empty() && !failed_) deflate_bands(bands.data(), static_cast<int>(bands.size()));
+  if (failed_) return fail("", error);
   // The start of the next band waits for the rest of it.
-  pending_.assign(pixels, pixels + static_cast<std::size_t>(rows) * w);
-  return !failed_;
+  pending_.assign(rows, rows + static_cast<std::size_t>(left) * w);
+  return true;
 }
 
-bool PngWriter::finish(std::string& error) {
-  if (!failed_ && rows_done_ != height_) {
-    failed_ = true;
-    error_ = "the picture's rows did not all come";
-  }
-  if (!failed_) {
-    std::vector<std::uint8_t> end;
-    put_chunk(end, "IEND", nullptr, 0);
-    failed_ = !file_.write(end.data(), end.size());
-  }
-  if (!failed_ && file_.commit()) return true;
-  error = file_.ok() ? error_ : std::strerror(file_.error());
-  return false;
+bool PngRows::finish(std::string& error) {
+  if (!started_) return fail("the file was not started", error);
+  if (failed_) return fail("", error);
+  if (rows_done_ != height_) return fail("the picture's rows are incomplete", error);
+  std::vector<std::uint8_t> end;
+  put_chunk(end, "IEND", nullptr, 0);
+  if (!file_.write(end.data(), end.size()) || !file_.commit()) return fail("", error);
+  return true;
 }
 
 namespace {
 
-bool write_png(const std::string& path, SafeFile::Existing existing,
-               const std::vector<std::uint8_t>& pixels, int width, int height, std::string& error,
-               std::string* written) {
+// The whole screen through PngRows.
+bool write_png(const std::string& path, bool keep_existing, const std::vector<std::uint8_t>& pixels,
+               int width, int height, std::string& error, std::string* written) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     error = "the screen is empty or its size does not match";
     return false;
   }
-  PngWriter png;
-  if (!png.open(path, width, height, existing, error)) return false;
-  png.add_rows(pixels.data(), height);
-  const bool ok = png.finish(error);
-  if (written) *written = png.path();
-  return ok;
+  PngRows png;
+  const bool done = png.open(path, width, height, keep_existing, error) &&
+                    png.write(pixels.data(), static_cast<std::size_t>(height), error) &&
+                    png.finish(error);
+  if (written && !png.path().empty()) *written = png.path();
+  return done;
 }
 
 }  // namespace
 
 bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
                           int width, int height, std::string& error) {
-  return write_png(path, SafeFile::Existing::replace, pixels, width, height, error, nullptr);
+  return write_png(path, false, pixels, width, height, error, nullptr);
 }
 
 bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
                               int height, std::string& error) {
-  return write_png(path, SafeFile::Existing::keep, pixels, width, height, error, &path);
+  return write_png(path, true, pixels, width, height, error, &path);
 }
 
 std::string dated_png_name(const std::string& stem, std::time_t t) {

@@ -2,6 +2,7 @@
 // colour number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -26,30 +27,32 @@ Rgb ega_rgb(int code);
 // posters.
 std::string dated_png_name(const std::string& stem, std::time_t t);
 
-// A picture written as a PNG row by row, in order: the rows may come in pieces of any size (a
-// poster drawn band by band need never be whole in memory), and the file's bytes are the same
-// however they come. Each run of rows is deflated on several cores.
-class PngWriter {
+// A picture written as a PNG row by row, top to bottom: the rows may come in bands of any height
+// (a poster drawn band by band need never be whole in memory), and the file's bytes are the same
+// however they come, the same as write_screenshot_png gives. Each run of rows is deflated on
+// several cores. The file is safe as a SafeFile is: until finish() succeeds, what was at the path
+// stays as it was (an unfinished file is abandoned when the writer goes).
+class PngRows {
  public:
-  PngWriter() = default;
-  PngWriter(const PngWriter&) = delete;
-  PngWriter& operator=(const PngWriter&) = delete;
+  PngRows() = default;
+  PngRows(const PngRows&) = delete;
+  PngRows& operator=(const PngRows&) = delete;
 
-  // Starts the file of a width x height picture (each side 1 or more) with the palette's colours
-  // as they are now; false and the reason when it cannot be started.
-  bool open(const std::string& path, int width, int height, SafeFile::Existing existing,
-            std::string& error);
-  // The next `rows` rows (width x rows colour numbers, row-major); false once any write failed
+  // Starts the file of a width x height picture (each side 1 or more) at `path`, with the
+  // palette's colours as they are now: replacing the file there, or, with keep_existing, under
+  // the first free name of path, path-2, path-3, ...
+  bool open(const std::string& path, int width, int height, bool keep_existing, std::string& error);
+  // Appends `count` rows of width colour numbers each (row-major); false once any write failed
   // or when more rows come than the picture has.
-  bool add_rows(const std::uint8_t* pixels, int rows);
-  // Ends the file and puts it in place once every row came; false and the reason otherwise,
-  // with what was at the path left as it was.
+  bool write(const std::uint8_t* rows, std::size_t count, std::string& error);
+  // Ends the file and puts it in place once every row came; false and the reason otherwise.
   bool finish(std::string& error);
-  // The name written: for SafeFile::Existing::keep, after finish, the free name that was taken.
+  // The name written (for keep_existing, the free one taken, once finished).
   const std::string& path() const { return file_.path(); }
 
  private:
   void deflate_bands(const std::uint8_t* const* bands, int count);
+  bool fail(std::string reason, std::string& error);
 
   SafeFile file_;
   int width_ = 0, height_ = 0;
@@ -57,8 +60,9 @@ class PngWriter {
   int rows_done_ = 0;                  // rows deflated and written
   std::vector<std::uint8_t> pending_;  // rows of an unfinished band, kept until it is complete
   unsigned long adler_ = 1;            // of the image data written so far
+  bool started_ = false;
   bool failed_ = false;
-  std::string error_;
+  std::string error_;  // why it failed, when the file does not say
 };
 
 // Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the

@@ -156,13 +156,14 @@ TEST_F(Png, TheSameBytesHoweverTheRowsCome) {
   // calls, with empty pieces between.
   for (const std::vector<int>& pieces :
        {std::vector<int>{1}, {7, 0, 3}, {524}, {522, 2, 1000, 8}, {1531}}) {
-    PngWriter png;
-    ASSERT_TRUE(
-        png.open(folder_ / "pieces.png", width, height, SafeFile::Existing::replace, error));
+    PngRows png;
+    ASSERT_TRUE(png.open(folder_ / "pieces.png", width, height, false, error));
     int row = 0;
     for (std::size_t i = 0; row < height; ++i) {
       const int n = std::min(pieces[i % pieces.size()], height - row);
-      ASSERT_TRUE(png.add_rows(pixels.data() + static_cast<std::size_t>(row) * width, n));
+      ASSERT_TRUE(png.write(pixels.data() + static_cast<std::size_t>(row) * width,
+                            static_cast<std::size_t>(n), error))
+          << error;
       row += n;
     }
     ASSERT_TRUE(png.finish(error)) << error;
@@ -176,23 +177,27 @@ TEST_F(Png, FailuresLeaveWhatWasThere) {
   const std::vector<std::uint8_t> row(10, 3);
   std::string error;
 
-  PngWriter too_many;
-  ASSERT_TRUE(too_many.open(path, 10, 2, SafeFile::Existing::replace, error));
-  EXPECT_TRUE(too_many.add_rows(row.data(), 1));
-  EXPECT_FALSE(too_many.add_rows(std::vector<std::uint8_t>(20, 3).data(), 2));
+  PngRows too_many;
+  ASSERT_TRUE(too_many.open(path, 10, 2, false, error));
+  EXPECT_TRUE(too_many.write(row.data(), 1, error));
+  EXPECT_FALSE(too_many.write(std::vector<std::uint8_t>(20, 3).data(), 2, error));
+  EXPECT_EQ(error, "more rows than the picture has");
   EXPECT_FALSE(too_many.finish(error));
   EXPECT_EQ(error, "more rows than the picture has");
 
-  PngWriter too_few;
-  ASSERT_TRUE(too_few.open(path, 10, 2, SafeFile::Existing::replace, error));
-  EXPECT_TRUE(too_few.add_rows(row.data(), 1));
+  PngRows too_few;
+  ASSERT_TRUE(too_few.open(path, 10, 2, false, error));
+  EXPECT_TRUE(too_few.write(row.data(), 1, error));
   EXPECT_FALSE(too_few.finish(error));
-  EXPECT_EQ(error, "the picture's rows did not all come");
+  EXPECT_EQ(error, "the picture's rows are incomplete");
   EXPECT_EQ(read_file(path), "kept");
 
-  PngWriter empty;
-  EXPECT_FALSE(empty.open(path, 0, 5, SafeFile::Existing::replace, error));
+  PngRows empty;
+  EXPECT_FALSE(empty.open(path, 0, 5, false, error));
   EXPECT_EQ(error, "the picture is empty");
+  PngRows not_started;
+  EXPECT_FALSE(not_started.write(row.data(), 1, error));
+  EXPECT_EQ(error, "the file was not started");
 
   EXPECT_FALSE(write_screenshot_png(folder_ / "none/x.png", row, 10, 1, error));
   EXPECT_EQ(error, "No such file or directory");
