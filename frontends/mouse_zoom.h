@@ -1,8 +1,8 @@
-// The mouse over an explorer's picture, turned into the keys that do the same: a drag frames a
-// box, and the cursor and page keys that bring the zoom box nearest to it are typed; the wheel
-// types PgDn and PgUp; a click inside the open box types Enter, a click after Enter types Space.
-// What is drawn is then exactly what those keys draw. Pure arithmetic on the place the program
-// reported, in the screen's pixels, so it can be tested without a display.
+// The mouse (or a finger) over an explorer's picture, turned into the keys that do the same: a drag
+// frames a box, and the cursor and page keys that bring the zoom box nearest to it are typed; the
+// wheel types PgDn and PgUp; a click inside the open box types Enter, a click after Enter types
+// Space. What is drawn is then exactly what those keys draw. Pure arithmetic on the place the
+// program reported, in the screen's pixels, so it can be tested without a display.
 #pragma once
 
 #include <cstddef>

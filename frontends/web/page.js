@@ -379,5 +379,10 @@ var Module = (function () {
     },
   };
   sizeCanvas();
+  // The service worker keeps the page's files for a visit without a network (only where the
+  // page is served over HTTPS or from this machine).
+  if ("serviceWorker" in navigator && !bare) {
+    navigator.serviceWorker.register("sw.js").catch(function () { /* the page works without */ });
+  }
   return module;
 })();
