@@ -67,6 +67,8 @@ std::vector<HelpLine> help_card(const Place& place) {
   Lines lines = screen_keys(place);
   const Lines window = {{"", "Window"},
                         {"F1", "this card on / off"},
+                        {"Alt+Left / Right", "back / forward through the pictures seen"},
+                        {"F8", "keep the session so far (a key script)"},
                         {"F9", "save a poster of the picture"},
                         {"F11, Alt+Enter", "full screen on / off"},
                         {"F12", "save a PNG screenshot"}};

@@ -20,7 +20,16 @@ inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kSca
                               kScanIns = 82, kScanDel = 83, kScanF1 = 59;
 
 // Keys that act on the window (or the page) itself and never reach the program.
-enum class WindowCommand { none, toggle_fullscreen, screenshot, poster, toggle_help };
+enum class WindowCommand {
+  none,
+  toggle_fullscreen,
+  screenshot,
+  poster,
+  toggle_help,
+  history_back,     // Alt+Left, the mouse's back button
+  history_forward,  // Alt+Right, the mouse's forward button
+  keep_session,     // F8
+};
 
 struct KeyDown {
   std::vector<std::uint8_t> codes;  // what the program reads, in order

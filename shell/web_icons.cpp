@@ -5,8 +5,8 @@
 //   vf_web_icons FOLDER   writes FOLDER/icon-192.png and FOLDER/icon-512.png
 #include <png.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -12,6 +12,8 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "frontends/web/page.h"
+#include "keep/recording.h"
+#include "keep/run_history.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -23,6 +25,9 @@ int run_once(const vf::Options& o, const std::vector<vf::KeyPress>& keys) {
     vf::configure_screen(o.width, o.height);
     vf::set_fixed_clock(o.clock);
     vf::keyboard_load(keys);
+    // The recording is the history's tape (keep/run_history.h): stops, Back and Forward.
+    vf::start_recording("");
+    vf::start_history(vf::run_screens_from);
     vf::run_program();
   } catch (const vf::ProgramEnd& end) {
     return end.status;
@@ -43,8 +48,9 @@ int main(int argc, char** argv) {
     vf::page_ended(2);
     return 2;
   }
-  const vf::Options& o = parsed.options;
+  vf::Options o = parsed.options;
   vf::set_backend(vf::open_page(o.mute));
+  vf::prepare_picture(o);
   std::vector<vf::KeyPress> keys = o.keys;
   for (;;) {
     vf::page_ended(run_once(o, keys));

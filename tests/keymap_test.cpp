@@ -113,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"F5", SDLK_F5, kNone, nullptr, {0, 63}},
                     Press{"F6", SDLK_F6, kNone, nullptr, {0, 64}},
                     Press{"F7", SDLK_F7, kNone, nullptr, {0, 65}},
-                    Press{"F8", SDLK_F8, kNone, nullptr, {0, 66}},
                     Press{"F10", SDLK_F10, kNone, nullptr, {0, 68}},
                     // Alt+letter: the letter's text event must not type the letter as well.
                     Press{"Alt+n", SDLK_n, KMOD_LALT, "n", {0, 49}},
@@ -135,7 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"F12", SDLK_F12, kNone, nullptr, {}, WindowCommand::screenshot},
         Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot},
         Press{"F9", SDLK_F9, kNone, nullptr, {}, WindowCommand::poster},
-        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help}));
+        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help},
+        Press{"F8", SDLK_F8, kNone, nullptr, {}, WindowCommand::keep_session},
+        Press{"Alt+Left", SDLK_LEFT, KMOD_LALT, nullptr, {}, WindowCommand::history_back},
+        Press{"Right Alt+Right",
+              SDLK_RIGHT,
+              KMOD_RALT,
+              nullptr,
+              {},
+              WindowCommand::history_forward}));
 
 // Alt+letter gives the scan code of the letter's key on the classic PC keyboard (the list of
 // the keyboard's letter keys, written out key by key).

@@ -40,6 +40,7 @@
 #include "frontends/sdl/x_errors.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
+#include "keep/session.h"
 
 namespace vf {
 namespace {
@@ -269,7 +270,12 @@ void Window::wait(std::deque<std::uint8_t>& typed) {
   // Every key typed so far is read: the mouse's next keys may be typed now.
   news_.set_waiting(true);
   if (mouse_keys_.load()) wake_main();
-  keys_.wait(typed);
+  try {
+    keys_.wait(typed);
+  } catch (const HistoryMove&) {  // the program goes back or forward: it waits no more here
+    news_.set_waiting(false);
+    throw;
+  }
   news_.set_waiting(false);
   // What the program does after a key may cost far more per kbhit() than what it did before:
   // the next looks come soon, and their count grows again from there.
@@ -411,6 +417,14 @@ void Window::handle(const SDL_Event& event) {
       keys_.type(translator_.text(event.text.text));
       break;
     case SDL_MOUSEBUTTONDOWN:
+      // The mouse's back and forward buttons move through the history, as Alt+Left and
+      // Alt+Right do.
+      if (event.button.button == SDL_BUTTON_X1 || event.button.button == SDL_BUTTON_X2) {
+        keys_.move({event.button.button == SDL_BUTTON_X1 ? -1 : +1});
+        break;
+      }
+      mouse(event);
+      break;
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
@@ -482,6 +496,16 @@ void Window::obey(WindowCommand command) {
         report_failure("cannot save the screenshot " + name, error);
       break;
     }
+    case WindowCommand::history_back:
+      keys_.move({-1});
+      break;
+    case WindowCommand::history_forward:
+      keys_.move({+1});
+      break;
+    case WindowCommand::keep_session:
+      // The recording is the program thread's: it is written there.
+      keys_.ask([] { keep_session_now(); });
+      break;
     case WindowCommand::poster:
       // The picture again at the poster scale, drawn on the program's thread from the picture's
       // state; the message over the picture says where it went (the title keeps saying where the
