@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "dos/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "explorers/cosh_map.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorer_poster.h"
@@ -13,9 +16,6 @@
 #include "explorers/pixel_pool.h"
 #include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/graph_on.h"
 
 namespace vf {
 
@@ -77,7 +77,8 @@ char cosh1(char) {
   for (;;) {  // the restart point
     report_picture("cosh1", maxcol, maxrow);
     cleardevice();
-    const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
+    const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
+                              PosterNeeds::nothing);
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "dos/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/graph_on.h"
 
 namespace vf {
 namespace {
@@ -133,7 +133,8 @@ char mandel(char) {
   for (;;) {  // the restart point
     report_picture("mandel", maxcol, maxrow);
     cleardevice();
-    const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
+    const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
+                              PosterNeeds::nothing);
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {
