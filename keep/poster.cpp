@@ -118,8 +118,10 @@ PosterSource::PosterSource(PosterDraw draw, PosterNeeds needs)
 
 PosterSource::~PosterSource() {
   Posters& p = posters();
-  if (std::uncaught_exceptions() > unwinding_ && !p.end_path.empty() && !p.end_done &&
-      !p.end_draw) {
+  // Not while the program is run again (history): the screens are left for another run, not
+  // ended.
+  if (std::uncaught_exceptions() > unwinding_ && !replaying() && !p.end_path.empty() &&
+      !p.end_done && !p.end_draw) {
     if (p.needs == PosterNeeds::nothing)
       p.end_draw = p.source;
     else
@@ -133,17 +135,21 @@ void set_poster_options(int k, std::string end_path) {
   posters().end_path = std::move(end_path);
 }
 
-bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& height,
-                 std::string& error) {
+bool draw_poster(int k, const PosterRows& rows, int& width, int& height, std::string& error) {
   const Posters& p = posters();
   if (no_picture(p.source, error) || !poster_size(k, width, height, error)) return false;
+  return p.source(k, width, height, rows, error);
+}
+
+bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& height,
+                 std::string& error) {
   pixels.clear();
-  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   const PosterRows rows = [&](const std::uint8_t* band, std::size_t count) {
+    if (pixels.empty()) pixels.reserve(static_cast<std::size_t>(width) * height);
     pixels.insert(pixels.end(), band, band + count * static_cast<std::size_t>(width));
     return true;
   };
-  return p.source(k, width, height, rows, error);
+  return draw_poster(k, rows, width, height, error);
 }
 
 std::string poster_file_name(std::time_t t) {
@@ -191,8 +197,7 @@ void poster_progress(int percent) {
   backend().show_message("Drawing the poster: " + std::to_string(percent) + "%");
 }
 
-bool draw_in_child(int width, int height,
-                   const std::function<const std::vector<std::uint8_t>&()>& draw,
+bool draw_in_child(int width, int height, const std::function<bool(const PosterRows&)>& draw,
                    const PosterRows& rows, std::string& error) {
 #if defined(__EMSCRIPTEN__)
   (void)width;
@@ -203,7 +208,6 @@ bool draw_in_child(int width, int height,
   return false;
 #else
   const std::size_t row_bytes = static_cast<std::size_t>(width);
-  const std::size_t bytes = row_bytes * static_cast<std::size_t>(height);
   int fds[2];
   if (::pipe(fds) != 0) {
     error = std::strerror(errno);
@@ -218,11 +222,16 @@ bool draw_in_child(int width, int height,
     return false;
   }
   if (child == 0) {
-    // The copy draws and hands the pixels back straight from its screen; it ends without running
-    // anything of the program's end (no destructors, no handlers that would touch the window).
+    // The copy draws and hands its rows back as they come; it ends without running anything of
+    // the program's end (no destructors, no handlers that would touch the window).
     ::close(fds[0]);
-    const std::vector<std::uint8_t>& pixels = draw();
-    ::_exit(pixels.size() == bytes && write_fully(fds[1], pixels.data(), bytes) == 0 ? 0 : 1);
+    std::size_t sent = 0;
+    const PosterRows to_parent = [&](const std::uint8_t* band, std::size_t count) {
+      sent += count;
+      return sent <= static_cast<std::size_t>(height) &&
+             write_fully(fds[1], band, count * row_bytes) == 0;
+    };
+    ::_exit(draw(to_parent) && sent == static_cast<std::size_t>(height) ? 0 : 1);
   }
   ::close(fds[1]);
   // Bands of about a megabyte.

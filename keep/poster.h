@@ -56,6 +56,8 @@ inline constexpr int kMaxPosterSide = 16384;
 // too large.
 bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& height,
                  std::string& error);
+// The same handed to `rows` band by band.
+bool draw_poster(int k, const PosterRows& rows, int& width, int& height, std::string& error);
 
 // F9: the poster at the chosen scale, saved under a new name in the current folder (reported on
 // standard error and to the back-end); returns that news for the window's title.
@@ -73,12 +75,11 @@ bool write_end_poster(std::string& error);
 // terminal when standard error is one, and as a message to the back-end (the window's overlay).
 void poster_progress(int percent);
 
-// Runs draw() in a copy of this process, which returns the picture it drew (width x height
-// colour numbers, row-major), and hands its rows to `rows` in order as they come through a pipe:
-// the drawing may change any state of the program, none of it reaches this process, and this
-// process never holds the whole picture.
-bool draw_in_child(int width, int height,
-                   const std::function<const std::vector<std::uint8_t>&()>& draw,
+// Runs draw(to_parent) in a copy of this process, which hands the rows of the picture it draws
+// (width x height) to to_parent in order; they come through a pipe to `rows` here. The drawing
+// may change any state of the program, none of it reaches this process, and this process never
+// holds the whole picture. draw returns false when it could not draw.
+bool draw_in_child(int width, int height, const std::function<bool(const PosterRows&)>& draw,
                    const PosterRows& rows, std::string& error);
 
 }  // namespace vf
