@@ -14,6 +14,56 @@ var Module = (function () {
   });
   if (params.get("mute") === "1") args.push("--mute");
 
+  // Links. An address names a screen by the recording that leads to it from the program's
+  // start (clock readings and keys with their moments): ?v=1&keys=SCRIPT, or, when that is
+  // longer than addresses comfortably are, ?v=1&z=PACKED, the script compressed (deflate) and
+  // base64url-encoded. v is the format's version, so that a later page can tell these links.
+  var kFormat = 1;
+  var kLongest = 1800;
+  var linkVersion = Number(params.get("v") || 0);
+  function base64url(bytes) {
+    var text = "";
+    for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+  function unbase64url(text) {
+    var bin = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
+    var bytes = new Uint8Array(bin.length);
+    for (var i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+    return bytes;
+  }
+  function through(stream, bytes) {
+    var piped = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Response(piped).arrayBuffer().then(function (b) { return new Uint8Array(b); });
+  }
+  function pack(script) {
+    return through(new CompressionStream("deflate-raw"), new TextEncoder().encode(script))
+      .then(base64url);
+  }
+  function unpack(packed) {
+    return through(new DecompressionStream("deflate-raw"), unbase64url(packed))
+      .then(function (bytes) { return new TextDecoder().decode(bytes); });
+  }
+  // The address of a screen the recording `script` leads to.
+  function addressOf(script) {
+    var query = new URLSearchParams();
+    query.set("v", kFormat);
+    ["size", "mute"].forEach(function (p) {
+      if (params.get(p) !== null) query.set(p, params.get(p));
+    });
+    query.set("keys", script);
+    var plain = location.pathname + "?" + query;
+    if (plain.length <= kLongest || !window.CompressionStream) return Promise.resolve(plain);
+    query.delete("keys");
+    return pack(script).then(function (packed) {
+      query.set("z", packed);
+      return location.pathname + "?" + query;
+    });
+  }
+  // The address's keys, once they are unpacked: the program starts then.
+  var ready = params.get("z") === null ? Promise.resolve() : unpack(params.get("z")).then(
+    function (script) { args.push("--keys=" + script); });
+
   var body = document.body;
   var element = function (id) { return document.getElementById(id); };
   var stage = element("stage");
@@ -379,6 +429,57 @@ var Module = (function () {
     },
   };
   sizeCanvas();
+
+  // The browser's history follows the program's: every stop it reaches (a picture to look at)
+  // is an entry, whose address redraws it. Back and Forward move the program there, or, for an
+  // entry of an earlier run of the page, open that address afresh.
+  var run = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 8);
+  var entries = Promise.resolve();
+  module.vfStop = function (index, script, moved) {
+    if (bare) return;
+    entries = entries.then(function () {
+      var state = history.state;
+      if (moved) {
+        // Already there when Back or Forward brought it; else (the keyboard) the entry follows.
+        if (state && state.run === run && state.stop !== index)
+          history.go(index - state.stop);
+        return;
+      }
+      return addressOf(script).then(function (address) {
+        var entry = { run: run, stop: index };
+        // The stop the address itself names (a link opened): that entry, not a new one.
+        if (state === null && module.vfFromLink) history.replaceState(entry, "", address);
+        else history.pushState(entry, "", address);
+        module.vfFromLink = false;
+      });
+    });
+  };
+  module.vfFromLink = !!(params.get("keys") || params.get("z"));
+  window.addEventListener("popstate", function (e) {
+    var state = e.state;
+    if (!state || state.run !== run) {
+      location.reload();  // an address of an earlier run: it draws its screen itself
+      return;
+    }
+    if (!module.calledRun || module.vfState === "ended") return;
+    module._vf_go_to_stop(state.stop);
+    wake();
+  });
+  onClick("link-button", function () {
+    var link = location.href;
+    var copied = navigator.clipboard && navigator.clipboard.writeText
+      ? navigator.clipboard.writeText(link) : Promise.reject(new Error("no clipboard"));
+    copied.then(function () { tell("The link to this screen is copied."); },
+                function () { window.prompt("The link to this screen:", link); });
+  });
+  if (linkVersion > kFormat)
+    say("This link is of a later version of the page: what it shows may differ.");
+  ready.then(function () {
+    var script = document.createElement("script");
+    script.src = "vgafractals.js";
+    document.body.appendChild(script);
+  }, function () { say("This link's keys cannot be read here."); });
+
   // The service worker keeps the page's files for a visit without a network (only where the
   // page is served over HTTPS or from this machine).
   if ("serviceWorker" in navigator && !bare) {

@@ -30,6 +30,7 @@ import threading
 import time
 import urllib.parse
 import urllib.request
+import zlib
 
 from PIL import Image
 
@@ -421,6 +422,19 @@ def check_start_again(browser, url, binary, work, out):
     return ok
 
 
+def check_packed_address(browser, url, binary, work, out):
+    """An address whose keys are packed (raw deflate, base64url, as long addresses are): the
+    native screen of the keys."""
+    keys = "2" + "<PgDn>" * 6 + "<Left><Up>" * 3 + "<Enter> "
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(keys.encode()) + packer.flush()
+    z = base64.urlsafe_b64encode(packed).decode().rstrip("=")
+    browser.open(f"{url}?bare=1&v=1&z={z}", "640x480")
+    browser.wait_for_key_wait()
+    return same_pixels(browser.screenshot(), native(binary, os.path.join(work, "packed"),
+                                                    "640x480", 0, keys), "640x480", out, "packed")
+
+
 def check_offline(browser, server, page, binary, work, out):
     """The manifest's fields and icons; then the page opened once, its server shut, and opened
     again: the service worker's copy runs and draws the native screen."""
@@ -556,6 +570,7 @@ def main():
             ("touch keys, finger drag and taps",
              lambda: check_touch(browser, url, binary, work, out, downloads)),
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
+            ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
             # Last: it shuts the server down.
             ("manifest, and offline from the service worker",
              lambda: check_offline(browser, server, page, binary, work, out)),
