@@ -8,7 +8,7 @@ var Module = (function () {
   var params = new URLSearchParams(location.search);
   var bare = params.get("bare") === "1";
   var args = [];
-  [["clock", "--clock"], ["keys", "--keys"], ["size", "--size"]].forEach(function (p) {
+  [["clock", "--clock"], ["size", "--size"]].forEach(function (p) {
     var value = params.get(p[0]);
     if (value !== null) args.push(p[1] + "=" + value);
   });
@@ -48,7 +48,7 @@ var Module = (function () {
   function addressOf(script) {
     var query = new URLSearchParams();
     query.set("v", kFormat);
-    ["size", "mute"].forEach(function (p) {
+    ["bare", "size", "mute"].forEach(function (p) {
       if (params.get(p) !== null) query.set(p, params.get(p));
     });
     query.set("keys", script);
@@ -60,9 +60,18 @@ var Module = (function () {
       return location.pathname + "?" + query;
     });
   }
-  // The address's keys, once they are unpacked: the program starts then.
-  var ready = params.get("z") === null ? Promise.resolve() : unpack(params.get("z")).then(
-    function (script) { args.push("--keys=" + script); });
+  // The address's keys. A link's (v=1 and later) are a recording, lines and comments as a key
+  // script file has them: the program reads them from a file. Before versions, keys= was a
+  // one-line script. The program starts once they are unpacked.
+  var linkKeys = null;
+  var ready = Promise.resolve();
+  if (params.get("z") !== null) {
+    ready = unpack(params.get("z")).then(function (script) { linkKeys = script; });
+  } else if (params.get("keys") !== null) {
+    if (linkVersion >= 1) linkKeys = params.get("keys");
+    else args.push("--keys=" + params.get("keys"));
+  }
+  var kLinkFile = "/link.keys";
 
   var body = document.body;
   var element = function (id) { return document.getElementById(id); };
@@ -345,6 +354,7 @@ var Module = (function () {
     say("");
     var resume = module.vfStart;
     module.vfStart = null;
+    run = newRun();  // a new history: the entries of the last run open their addresses afresh
     resume();
     canvas.focus();
   }
@@ -352,6 +362,11 @@ var Module = (function () {
 
   var module = {
     arguments: args,
+    preRun: [function () {
+      if (linkKeys === null) return;
+      module.FS.writeFile(kLinkFile, linkKeys);
+      args.push("--keys=@" + kLinkFile);
+    }],
     canvas: canvas,
     vfState: "loading",
     vfFrameMs: 1000 / 60,
@@ -433,10 +448,10 @@ var Module = (function () {
   // The browser's history follows the program's: every stop it reaches (a picture to look at)
   // is an entry, whose address redraws it. Back and Forward move the program there, or, for an
   // entry of an earlier run of the page, open that address afresh.
-  var run = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 8);
+  function newRun() { return Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 8); }
+  var run = newRun();
   var entries = Promise.resolve();
   module.vfStop = function (index, script, moved) {
-    if (bare) return;
     entries = entries.then(function () {
       var state = history.state;
       if (moved) {
@@ -454,7 +469,7 @@ var Module = (function () {
       });
     });
   };
-  module.vfFromLink = !!(params.get("keys") || params.get("z"));
+  module.vfFromLink = linkKeys !== null || params.get("z") !== null;
   window.addEventListener("popstate", function (e) {
     var state = e.state;
     if (!state || state.run !== run) {
