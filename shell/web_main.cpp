@@ -25,8 +25,8 @@ int run_once(const vf::Options& o, const std::vector<vf::KeyPress>& keys) {
     vf::configure_screen(o.width, o.height);
     vf::set_fixed_clock(o.clock);
     vf::keyboard_load(keys);
-    // The recording is the history's tape (keep/run_history.h): stops, Back and Forward.
-    vf::start_recording("");
+    // The recording is the history's tape: each stop's address is its recording so far.
+    vf::start_recording(std::string("# vgafractals " VF_VERSION " page\n"));
     vf::start_history(vf::run_screens_from);
     vf::run_program();
   } catch (const vf::ProgramEnd& end) {
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   }
   vf::Options o = parsed.options;
   vf::set_backend(vf::open_page(o.mute));
-  vf::prepare_picture(o);
+  vf::prepare_picture(o);  // ?picture=NAME: the first show begins with it
   std::vector<vf::KeyPress> keys = o.keys;
   for (;;) {
     vf::page_ended(run_once(o, keys));
