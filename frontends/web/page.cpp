@@ -143,6 +143,12 @@ class Page final : public Backend {
         vf_js_message(save_poster_now().c_str());
         return kHandled;
       case WindowCommand::toggle_help:  // the page gives F1 to the program
+      case WindowCommand::cycle_colours:
+      case WindowCommand::cycle_colours_back:
+      case WindowCommand::autopilot:
+      case WindowCommand::pace_slower:
+      case WindowCommand::pace_faster:
+      case WindowCommand::full_speed:
       case WindowCommand::none:
         break;
     }
