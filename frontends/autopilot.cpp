@@ -1,6 +1,7 @@
 #include "frontends/autopilot.h"
 
 #include <algorithm>
+#include <array>
 
 #include "frontends/key_codes.h"
 
@@ -38,37 +39,52 @@ void repeat(std::vector<std::uint8_t>& keys, std::uint8_t scan, int times) {
 
 DetailMap::DetailMap(const std::vector<std::uint8_t>& pixels, int width, int height)
     : width_(width), height_(height),
-      sums_(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height + 1), 0) {
-  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+      tables_(17, std::vector<std::int32_t>(static_cast<std::size_t>(width + 1) *
+                                            static_cast<std::size_t>(height + 1))) {
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    width_ = height_ = 0;
+    return;
+  }
   const auto at = [&](int x, int y) {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)] &
            15;
   };
-  const auto sum = [&](int x, int y) -> long long& {
-    return sums_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width + 1) +
-                 static_cast<std::size_t>(x)];
-  };
+  const std::size_t stride = static_cast<std::size_t>(width) + 1;
+  std::array<std::int32_t, 17> row{};
   for (int y = 0; y < height; ++y) {
-    long long row = 0;
+    row.fill(0);
     for (int x = 0; x < width; ++x) {
       const int c = at(x, y);
-      row += (x + 1 < width && at(x + 1, y) != c) + (y + 1 < height && at(x, y + 1) != c);
-      sum(x + 1, y + 1) = sum(x + 1, y) + row;
+      ++row[static_cast<std::size_t>(c)];
+      row[16] += (x + 1 < width && at(x + 1, y) != c) + (y + 1 < height && at(x, y + 1) != c);
+      const std::size_t here = static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1);
+      for (std::size_t t = 0; t < 17; ++t) tables_[t][here] = tables_[t][here - stride] + row[t];
     }
   }
 }
 
-long long DetailMap::detail(const BoxEdges& box) const {
+long long DetailMap::sum(int t, const BoxEdges& box) const {
   const int l = std::clamp<int>(box.lpos, 0, width_), r = std::clamp<int>(box.rpos + 1, 0, width_);
-  const int t = std::clamp<int>(box.tpos, 0, height_),
+  const int top = std::clamp<int>(box.tpos, 0, height_),
             b = std::clamp<int>(box.bpos + 1, 0, height_);
-  if (l >= r || t >= b) return 0;
-  const auto sum = [&](int x, int y) {
-    return sums_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_ + 1) +
-                 static_cast<std::size_t>(x)];
+  if (l >= r || top >= b) return 0;
+  const std::vector<std::int32_t>& s = tables_[static_cast<std::size_t>(t)];
+  const std::size_t stride = static_cast<std::size_t>(width_) + 1;
+  const auto at = [&](int x, int y) {
+    return static_cast<long long>(s[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)]);
   };
-  return sum(r, b) - sum(l, b) - sum(r, t) + sum(l, t);
+  return at(r, b) - at(l, b) - at(r, top) + at(l, top);
+}
+
+int DetailMap::colours(const BoxEdges& box) const {
+  int n = 0;
+  for (int t = 0; t < 16; ++t) n += sum(t, box) > 0;
+  return n;
+}
+
+long long DetailMap::changes(const BoxEdges& box) const {
+  return sum(16, box);
 }
 
 std::vector<std::uint8_t> Autopilot::keys(const Place& place,
@@ -120,6 +136,7 @@ std::vector<std::uint8_t> Autopilot::dive(const Place& place,
   struct Candidate {
     int across, down;
     long long detail;
+    int colours;
   };
   std::vector<Candidate> candidates;
   long long best = 0;
@@ -130,9 +147,10 @@ std::vector<std::uint8_t> Autopilot::dive(const Place& place,
       const int l = l0 + a * sx, t = t0 + d * sy;
       const BoxEdges box{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t),
                          static_cast<std::int16_t>(l + box_w), static_cast<std::int16_t>(t + box_h)};
-      const long long detail = map.detail(box);
+      const int colours = map.colours(box);
+      const long long detail = colours * map.changes(box);
       best = std::max(best, detail);
-      candidates.push_back({a, d, detail});
+      candidates.push_back({a, d, detail, colours});
     }
   }
   if (best == 0) return go_back(place);  // nothing left to see
@@ -140,6 +158,8 @@ std::vector<std::uint8_t> Autopilot::dive(const Place& place,
   for (const Candidate& c : candidates)
     if (c.detail * 100 >= best * kEqualPercent) equals.push_back(c);
   const Candidate& chosen = equals[mixed(seed_ + steps_++) % equals.size()];
+  if (chosen.colours < kFewestColours) return go_back(place);
+
 
   std::vector<std::uint8_t> keys;
   repeat(keys, kScanPgDn, shrinks);

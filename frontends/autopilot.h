@@ -18,18 +18,29 @@ inline constexpr double kDeepestZoom = 4398046511104.0;  // 2^42
 // Each dive step aims at a box of about this part of the picture's width.
 inline constexpr int kZoomPerStep = 4;
 
-// How detailed a part of the screen is: the pairs of neighbouring pixels (across and down) of
-// different colours inside the box (edges included). A table of sums over the picture, so that
-// every box is measured at once.
+// How detailed a part of the screen is: the number of different colours inside a box times the
+// pairs of neighbouring pixels (across and down) of different colours there. Tables of sums over
+// the picture, so that every box is measured at once.
 class DetailMap {
  public:
   DetailMap(const std::vector<std::uint8_t>& pixels, int width, int height);
-  long long detail(const BoxEdges& box) const;
+  // The colours inside the box (edges included), 0 to 16.
+  int colours(const BoxEdges& box) const;
+  // The changes of colour between neighbours inside the box.
+  long long changes(const BoxEdges& box) const;
+  long long detail(const BoxEdges& box) const { return colours(box) * changes(box); }
 
  private:
+  // The sum of table `t` over the box; the tables are (width+1) x (height+1), each corner's
+  // entry the sum over the pixels above and left of it.
+  long long sum(int t, const BoxEdges& box) const;
+
   int width_ = 0, height_ = 0;
-  std::vector<long long> sums_;  // (width+1) x (height+1): changes above and left of each corner
+  std::vector<std::vector<std::int32_t>> tables_;  // 0..15: pixels of that colour; 16: changes
 };
+
+// Fewer colours than this in the most detailed box: there is nothing more to see down there.
+inline constexpr int kFewestColours = 3;
 
 class Autopilot {
  public:

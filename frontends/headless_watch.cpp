@@ -49,13 +49,19 @@ void HeadlessWatch::skip_polls(long long n) {
 
 void HeadlessWatch::wait(std::deque<std::uint8_t>& typed) {
   if (autopilot_ && !replaying()) {
-    // One dive, and the run ends where it began: back at the first view.
-    if (autopilot_->dives() > 0 && current_place().kind == PlaceKind::explorer_picture)
-      throw ProgramEnd{0};
-    const std::vector<std::uint8_t> keys =
-        autopilot_->keys(current_place(), screen_pixels(), screen_width(), screen_height());
-    if (!keys.empty()) {
-      typed.insert(typed.end(), keys.begin(), keys.end());
+    if (keys_.empty()) {
+      // One dive, and the run ends where it began: back at the first view.
+      if (autopilot_->dives() > 0 && current_place().kind == PlaceKind::explorer_picture)
+        throw ProgramEnd{0};
+      const std::vector<std::uint8_t> keys =
+          autopilot_->keys(current_place(), screen_pixels(), screen_width(), screen_height());
+      keys_.assign(keys.begin(), keys.end());
+    }
+    if (!keys_.empty()) {
+      // A key a wait, as a user types them (an extended key's 0 and its scan code together).
+      const std::size_t codes = keys_.front() == 0 && keys_.size() > 1 ? 2 : 1;
+      typed.insert(typed.end(), keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(codes));
+      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(codes));
       return;
     }
   }

@@ -37,10 +37,12 @@ std::optional<PaceSchedule::Clock::time_point> PaceSchedule::after(long long poi
                                                                    Clock::time_point now) {
   if (pace_ <= kFullSpeed) return std::nullopt;
   points_ += points;
-  // The moment the points drawn so far are due, in whole nanoseconds.
-  const long double seconds = static_cast<long double>(points_) / static_cast<long double>(pace_);
-  const auto due = start_ + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<long double>(seconds));
+  // The moment the points drawn so far are due, in whole nanoseconds (no product overflows:
+  // the remainder is below the pace, at most 10^9).
+  constexpr long long kBillion = 1000000000;
+  const long long nanoseconds = points_ / pace_ * kBillion + points_ % pace_ * kBillion / pace_;
+  const auto due =
+      start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds));
   if (due <= now) {
     if (now - due > kMostBehind) set(pace_, now);
     return std::nullopt;
