@@ -38,7 +38,8 @@ void repeat(std::vector<std::uint8_t>& keys, std::uint8_t scan, int times) {
 }  // namespace
 
 DetailMap::DetailMap(const std::vector<std::uint8_t>& pixels, int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       tables_(17, std::vector<std::int32_t>(static_cast<std::size_t>(width + 1) *
                                             static_cast<std::size_t>(height + 1))) {
   if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
@@ -58,7 +59,8 @@ DetailMap::DetailMap(const std::vector<std::uint8_t>& pixels, int width, int hei
       const int c = at(x, y);
       ++row[static_cast<std::size_t>(c)];
       row[16] += (x + 1 < width && at(x + 1, y) != c) + (y + 1 < height && at(x, y + 1) != c);
-      const std::size_t here = static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1);
+      const std::size_t here =
+          static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1);
       for (std::size_t t = 0; t < 17; ++t) tables_[t][here] = tables_[t][here - stride] + row[t];
     }
   }
@@ -72,7 +74,8 @@ long long DetailMap::sum(int t, const BoxEdges& box) const {
   const std::vector<std::int32_t>& s = tables_[static_cast<std::size_t>(t)];
   const std::size_t stride = static_cast<std::size_t>(width_) + 1;
   const auto at = [&](int x, int y) {
-    return static_cast<long long>(s[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)]);
+    return static_cast<long long>(
+        s[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)]);
   };
   return at(r, b) - at(l, b) - at(r, top) + at(l, top);
 }
@@ -125,8 +128,9 @@ std::vector<std::uint8_t> Autopilot::dive(const Place& place,
   const int from_w = from.rpos - from.lpos, from_h = from.bpos - from.tpos;
   // PgDn takes a step off every side: the box nearest a kZoomPerStep-th of the picture's width.
   const int wanted_w = place.maxcol / kZoomPerStep;
-  const int shrinks = std::clamp((from_w - wanted_w + sx) / (2 * sx), 0,
-                                 std::max(0, std::min((from_w - 1) / (2 * sx), (from_h - 1) / (2 * sy))));
+  const int shrinks =
+      std::clamp((from_w - wanted_w + sx) / (2 * sx), 0,
+                 std::max(0, std::min((from_w - 1) / (2 * sx), (from_h - 1) / (2 * sy))));
   const int box_w = from_w - 2 * sx * shrinks, box_h = from_h - 2 * sy * shrinks;
   const int l0 = from.lpos + sx * shrinks, t0 = from.tpos + sy * shrinks;
   if (box_w <= 0 || box_h <= 0) return go_back(place);
@@ -146,7 +150,8 @@ std::vector<std::uint8_t> Autopilot::dive(const Place& place,
     for (int d = ceil_div(lowest_t - t0, sy); d <= floor_div(highest_t - t0, sy); ++d) {
       const int l = l0 + a * sx, t = t0 + d * sy;
       const BoxEdges box{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t),
-                         static_cast<std::int16_t>(l + box_w), static_cast<std::int16_t>(t + box_h)};
+                         static_cast<std::int16_t>(l + box_w),
+                         static_cast<std::int16_t>(t + box_h)};
       const int colours = map.colours(box);
       const long long detail = colours * map.changes(box);
       best = std::max(best, detail);
@@ -159,7 +164,6 @@ std::vector<std::uint8_t> Autopilot::dive(const Place& place,
     if (c.detail * 100 >= best * kEqualPercent) equals.push_back(c);
   const Candidate& chosen = equals[mixed(seed_ + steps_++) % equals.size()];
   if (chosen.colours < kFewestColours) return go_back(place);
-
 
   std::vector<std::uint8_t> keys;
   repeat(keys, kScanPgDn, shrinks);

@@ -9,8 +9,7 @@ std::array<std::uint32_t, 16> cycled_palette(int phase) {
   const int turn = ((phase % 15) + 15) % 15;
   for (int n = 0; n < 16; ++n) {
     const Rgb c = palette_rgb(n == 0 ? 0 : 1 + (n - 1 + turn) % 15);
-    palette[static_cast<std::size_t>(n)] =
-        std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    palette[static_cast<std::size_t>(n)] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
   }
   return palette;
 }

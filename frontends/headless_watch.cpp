@@ -10,7 +10,9 @@ namespace vf {
 
 HeadlessWatch::HeadlessWatch(VideoSink* video, long long pace, int fps,
                              std::unique_ptr<Autopilot> autopilot)
-    : video_(video), pace_(pace > 0 ? pace : kHeadlessVideoPace), fps_(std::max(1, fps)),
+    : video_(video),
+      pace_(pace > 0 ? pace : kHeadlessVideoPace),
+      fps_(std::max(1, fps)),
       autopilot_(std::move(autopilot)) {}
 
 long long HeadlessWatch::next_frame_points() const {

@@ -44,7 +44,7 @@ class HeadlessWatch final : public Backend {
   int fps_;
   std::unique_ptr<Autopilot> autopilot_;
   long long points_ = 0;
-  long long frames_ = 0;  // frames taken at points (the first is frame 1, at pace / fps)
+  long long frames_ = 0;           // frames taken at points (the first is frame 1, at pace / fps)
   std::deque<std::uint8_t> keys_;  // the autopilot's, still to type
 };
 

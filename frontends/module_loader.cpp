@@ -25,8 +25,7 @@ std::vector<fs::path> module_places(const char* file) {
 
 }  // namespace
 
-void* load_module_entry(const char* file, const char* entry, const char* what,
-                        std::string& error) {
+void* load_module_entry(const char* file, const char* entry, const char* what, std::string& error) {
   const std::vector<fs::path> places = module_places(file);
   for (const fs::path& place : places) {
     std::error_code failed;
@@ -41,7 +40,8 @@ void* load_module_entry(const char* file, const char* entry, const char* what,
       return nullptr;
     }
     void* found = dlsym(module, entry);
-    if (!found) error = "the " + std::string(what) + " module " + place.string() + " has no entry " + entry;
+    if (!found)
+      error = "the " + std::string(what) + " module " + place.string() + " has no entry " + entry;
     return found;
   }
   error = "the " + std::string(what) + " module " + file + " is missing (looked for";

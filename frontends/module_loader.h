@@ -10,7 +10,6 @@ namespace vf {
 // installation puts it relative to the program, and finds its `entry`. The module stays loaded
 // until the program ends. nullptr and the reason in `error` (naming the `what` module) when it
 // is missing, cannot be loaded, or has no such entry.
-void* load_module_entry(const char* file, const char* entry, const char* what,
-                        std::string& error);
+void* load_module_entry(const char* file, const char* entry, const char* what, std::string& error);
 
 }  // namespace vf

@@ -26,11 +26,11 @@ std::shared_ptr<const VideoFrame> video_frame(const std::vector<std::uint8_t>& p
 std::shared_ptr<const VideoFrame> video_frame(const std::vector<std::uint8_t>& pixels);
 
 struct VideoOptions {
-  std::string path;        // ends in .mp4 (H.264), .webm (VP9) or .mkv (lossless FFV1)
-  int width = 0;           // the screen's size
+  std::string path;  // ends in .mp4 (H.264), .webm (VP9) or .mkv (lossless FFV1)
+  int width = 0;     // the screen's size
   int height = 0;
-  int scale = 0;           // each screen pixel becomes scale x scale video pixels; 0: the default
-  int fps = 30;            // frames a second
+  int scale = 0;  // each screen pixel becomes scale x scale video pixels; 0: the default
+  int fps = 30;   // frames a second
 };
 
 inline constexpr int kDefaultVideoFps = 30;

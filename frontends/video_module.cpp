@@ -11,8 +11,7 @@ std::array<std::uint32_t, 16> standard_video_palette() {
   std::array<std::uint32_t, 16> palette{};
   for (int n = 0; n < 16; ++n) {
     const Rgb c = palette_rgb(n);
-    palette[static_cast<std::size_t>(n)] =
-        std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    palette[static_cast<std::size_t>(n)] = std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
   }
   return palette;
 }

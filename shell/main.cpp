@@ -1,8 +1,8 @@
 // Entry point: the command line, the back-end, the program, then the screenshot.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -30,7 +30,8 @@ namespace {
 
 // The autopilot's choices among boxes as detailed as the best follow the clock.
 std::uint64_t autopilot_seed(const Options& o) {
-  return static_cast<std::uint64_t>(o.clock ? *o.clock : static_cast<std::int64_t>(std::time(nullptr)));
+  return static_cast<std::uint64_t>(o.clock ? *o.clock
+                                            : static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 // The window a screensaver gives: --window-id, else XSCREENSAVER_WINDOW (decimal or 0x...).
@@ -164,8 +165,7 @@ int run(const Options& o, const std::vector<std::string_view>& args) {
   }
   if (!o.screenshot.empty()) {
     std::string error;
-    if (!write_screenshot_png(o.screenshot, last_screen, screen_width(), screen_height(),
-                              error)) {
+    if (!write_screenshot_png(o.screenshot, last_screen, screen_width(), screen_height(), error)) {
       report_failure("could not write the screenshot '" + o.screenshot + "'", error);
       status = 1;
     }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "files/printable.h"
 #include "frontends/pace.h"
 #include "frontends/video.h"
 #include "keep/keyscript.h"
-#include "files/printable.h"
 
 namespace vf {
 namespace {
@@ -148,9 +148,12 @@ std::optional<unsigned long> parse_window_id(std::string_view value) {
   unsigned long id = 0;
   for (const char c : digits) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0 || (!hex && id > (~0UL - static_cast<unsigned long>(d)) / 10)) return std::nullopt;
     id = id * (hex ? 16 : 10) + static_cast<unsigned long>(d);
   }
@@ -160,7 +163,8 @@ std::optional<unsigned long> parse_window_id(std::string_view value) {
 
 std::string set_window_id(Options& o, std::string_view value) {
   const auto id = parse_window_id(value);
-  if (!id) return "bad window " + quoted(value) + " for --window-id: an X11 window id (decimal or 0x...)";
+  if (!id)
+    return "bad window " + quoted(value) + " for --window-id: an X11 window id (decimal or 0x...)";
   o.window_id = *id;
   return {};
 }
@@ -196,9 +200,9 @@ const std::array<OptionKind, 21>& option_kinds() {
       {"--poster", true, file_name(&Options::poster, "--poster", true)},
       {"--poster-scale", true, set_poster_scale},
       {"--pace", true,
-       whole_number(&Options::pace, "--pace", 0, kMaxPace,
-                    "points a second, a whole number from 0 (full speed) to " +
-                        std::to_string(kMaxPace))},
+       whole_number(
+           &Options::pace, "--pace", 0, kMaxPace,
+           "points a second, a whole number from 0 (full speed) to " + std::to_string(kMaxPace))},
       {"--auto", true,
        whole_number(&Options::auto_seconds, "--auto", 0, 86400,
                     "seconds, a whole number from 0 to 86400")},

@@ -67,7 +67,8 @@ TEST(VideoFrame, HalvedChromaAveragesFourPixelsAndThePaddingRepeatsTheEdge) {
   const int columns[2][4] = {{0, 1, 2, 2}, {3, 4, 1, 1}};
   for (int row = 0; row < 2; ++row)
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(y[static_cast<std::size_t>(row * 4 + x)], yuv(columns[row][x]).y) << x << "," << row;
+      EXPECT_EQ(y[static_cast<std::size_t>(row * 4 + x)], yuv(columns[row][x]).y)
+          << x << "," << row;
   const int left = yuv(0).u + yuv(1).u + yuv(3).u + yuv(4).u;
   const int right = yuv(2).u + yuv(2).u + yuv(1).u + yuv(1).u;
   EXPECT_EQ(u[0], (left + 2) / 4);

@@ -38,8 +38,11 @@ TEST(Pace, StepsHalveAndDoubleFromTheFirstPace) {
   const struct {
     long long pace, slower, faster;
   } cases[] = {
-      {kFullSpeed, 100000, 100000}, {100000, 50000, 200000}, {3, 1, 6},
-      {1, 1, 2},                    {600000000, 300000000, 1000000000},
+      {kFullSpeed, 100000, 100000},
+      {100000, 50000, 200000},
+      {3, 1, 6},
+      {1, 1, 2},
+      {600000000, 300000000, 1000000000},
       {1000000000, 500000000, 1000000000},
   };
   for (const auto& c : cases) {
@@ -177,13 +180,26 @@ BoxEdges after_keys(BoxEdges box, const std::vector<std::uint8_t>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] != 0 || i + 1 == keys.size()) continue;
     switch (keys[++i]) {
-      case 72: box.tpos -= 3, box.bpos -= 3; break;
-      case 80: box.tpos += 3, box.bpos += 3; break;
-      case 75: box.lpos -= 4, box.rpos -= 4; break;
-      case 77: box.lpos += 4, box.rpos += 4; break;
-      case 73: box.lpos -= 4, box.tpos -= 3, box.rpos += 4, box.bpos += 3; break;
-      case 81: box.lpos += 4, box.tpos += 3, box.rpos -= 4, box.bpos -= 3; break;
-      default: break;
+      case 72:
+        box.tpos -= 3, box.bpos -= 3;
+        break;
+      case 80:
+        box.tpos += 3, box.bpos += 3;
+        break;
+      case 75:
+        box.lpos -= 4, box.rpos -= 4;
+        break;
+      case 77:
+        box.lpos += 4, box.rpos += 4;
+        break;
+      case 73:
+        box.lpos -= 4, box.tpos -= 3, box.rpos += 4, box.bpos += 3;
+        break;
+      case 81:
+        box.lpos += 4, box.tpos += 3, box.rpos -= 4, box.bpos -= 3;
+        break;
+      default:
+        break;
     }
   }
   return box;
@@ -193,7 +209,8 @@ TEST(Autopilot, FramesTheDetailedPartAcceptsAndDraws) {
   // A plain screen with one patch of detail: a checkerboard of three colours.
   std::vector<std::uint8_t> pixels(640 * 480, 1);
   for (int y = 300; y <= 330; ++y)
-    for (int x = 400; x <= 440; ++x) pixels[static_cast<std::size_t>(y) * 640 + x] = 9 + (x + y) % 3;
+    for (int x = 400; x <= 440; ++x)
+      pixels[static_cast<std::size_t>(y) * 640 + x] = 9 + (x + y) % 3;
   Autopilot pilot(1766512345);
   const Place picture = explorer_place(PlaceKind::explorer_picture, "mandel");
   const std::vector<std::uint8_t> keys = pilot.keys(picture, pixels, 640, 480);
@@ -224,8 +241,9 @@ TEST(Autopilot, GoesBackToTheFirstViewWhenNothingIsLeftToSee) {
     EXPECT_EQ(pilot.keys(explorer_place(PlaceKind::explorer_picture, routine), flat, 640, 480),
               (std::vector<std::uint8_t>{27}));
     EXPECT_TRUE(pilot.going_back());
-    EXPECT_EQ(pilot.keys(Place{}, flat, 640, 480),
-              (std::vector<std::uint8_t>{static_cast<std::uint8_t>(routine[0] == 'c' ? '3' : '2')}));
+    EXPECT_EQ(
+        pilot.keys(Place{}, flat, 640, 480),
+        (std::vector<std::uint8_t>{static_cast<std::uint8_t>(routine[0] == 'c' ? '3' : '2')}));
     EXPECT_EQ(pilot.dives(), 1);
     // At the menu it types nothing of its own.
     EXPECT_TRUE(pilot.keys(Place{}, flat, 640, 480).empty());
@@ -288,11 +306,12 @@ TEST(HeadlessWatch, FramesFollowThePointsAndChangeNoPixelNorKeyTest) {
 TEST(HeadlessWatch, ReplaysTakeNoTime) {
   const test::Session session{"2", 0};
   CountingVideo video;
-  const test::Outcome o = test::run(session, std::make_unique<HeadlessWatch>(&video, 1000, 30, nullptr), [] {
-    const ReplayScope replay;
-    run_program();
-    return 0;
-  });
+  const test::Outcome o =
+      test::run(session, std::make_unique<HeadlessWatch>(&video, 1000, 30, nullptr), [] {
+        const ReplayScope replay;
+        run_program();
+        return 0;
+      });
   EXPECT_GT(o.kbhits, 100000);
   EXPECT_EQ(video.frames(), 0);
 }
@@ -337,9 +356,9 @@ TEST(HeadlessWatch, AutopilotDivesOnceAndItsRecordingReplays) {
 // --- The options --------------------------------------------------------------------------------
 
 TEST(WatchOptions, ValuesAreTaken) {
-  const ParsedOptions p = parse_options({"--pace", "50000", "--auto=10", "--autopilot",
-                                         "--window-id", "0x1A00004", "--video", "Run.MKV",
-                                         "--video-scale", "3", "--video-fps=60"});
+  const ParsedOptions p =
+      parse_options({"--pace", "50000", "--auto=10", "--autopilot", "--window-id", "0x1A00004",
+                     "--video", "Run.MKV", "--video-scale", "3", "--video-fps=60"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.pace, 50000);
   EXPECT_EQ(p.options.auto_seconds, 10);

@@ -35,7 +35,6 @@
 #include "frontends/autorun.h"
 #include "frontends/colour_cycle.h"
 #include "frontends/pace.h"
-#include "frontends/video.h"
 #include "frontends/sdl/beep.h"
 #include "frontends/sdl/extras.h"
 #include "frontends/sdl/handover.h"
@@ -47,6 +46,7 @@
 #include "frontends/sdl/title.h"
 #include "frontends/sdl/window_news.h"
 #include "frontends/sdl/x_errors.h"
+#include "frontends/video.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
 
@@ -92,8 +92,11 @@ bool shows_nothing(const char* driver) {
 class Window final : public Backend {
  public:
   explicit Window(const WindowOptions& options)
-      : options_(options), pace_(options.pace), beeper_(options.mute),
-        autopilot_(options.autopilot_seed), autopilot_on_(options.autopilot) {}
+      : options_(options),
+        pace_(options.pace),
+        beeper_(options.mute),
+        autopilot_(options.autopilot_seed),
+        autopilot_on_(options.autopilot) {}
   ~Window() override;
   bool open(std::string& error);
 
@@ -185,7 +188,7 @@ class Window final : public Backend {
   ColourCycle cycle_;
   Autopilot autopilot_;
   bool autopilot_on_;
-  bool autopilot_typing_ = false;  // mouse_codes_ are the autopilot's
+  bool autopilot_typing_ = false;   // mouse_codes_ are the autopilot's
   std::uint64_t watched_wait_ = 0;  // the program's wait that wait_began_ is the start of
   Clock::time_point wait_began_{};
   std::optional<Clock::time_point> automatic_due_;  // when --auto or the autopilot types next
@@ -673,8 +676,8 @@ void Window::add_video_frames(Clock::time_point now) {
   const long long due = 1 + (now - video_start_) * options_.video_fps / std::chrono::seconds(1);
   std::shared_ptr<const VideoFrame> shown = on_view_;
   if (view_changed_ || !shown)
-    shown = video_frame(frame_pixels_,
-                        cycle_.running() ? cycle_.palette() : standard_video_palette());
+    shown =
+        video_frame(frame_pixels_, cycle_.running() ? cycle_.palette() : standard_video_palette());
   if (due > video_frames_) {
     const long long before = on_view_ ? due - video_frames_ - 1 : 0;
     if (before > 0) video.add(on_view_, before);

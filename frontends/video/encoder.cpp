@@ -290,8 +290,8 @@ bool FfmpegVideo::fail(const std::string& why) {
 }
 
 bool FfmpegVideo::encode_frame(const VideoFrame& frame, long long count) {
-  const std::size_t screen = static_cast<std::size_t>(options_.width) *
-                             static_cast<std::size_t>(options_.height);
+  const std::size_t screen =
+      static_cast<std::size_t>(options_.width) * static_cast<std::size_t>(options_.height);
   if (frame.pixels.size() < screen) return fail("a frame of the wrong size");
   const int r = av_frame_make_writable(picture_);
   if (r < 0) return fail("cannot make a frame: " + av_error(r));

@@ -52,7 +52,8 @@ void fill_yuv420(const PlaneSource& s, std::uint8_t* y, int y_linesize, std::uin
   for (std::size_t n = 0; n < 16; ++n) yuv[n] = bt601_yuv((*s.palette)[n]);
   for (int row = 0; row < frame_h; ++row) {
     std::uint8_t* out = y + static_cast<std::ptrdiff_t>(row) * y_linesize;
-    for (int x = 0; x < frame_w; ++x) out[x] = yuv[static_cast<std::size_t>(colour_at(s, x, row))].y;
+    for (int x = 0; x < frame_w; ++x)
+      out[x] = yuv[static_cast<std::size_t>(colour_at(s, x, row))].y;
   }
   for (int row = 0; row < frame_h / 2; ++row) {
     std::uint8_t* out_u = u + static_cast<std::ptrdiff_t>(row) * uv_linesize;

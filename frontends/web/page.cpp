@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "dos/graphics.h"
-#include "keep/messages.h"
 #include "files/png.h"
-#include "keep/poster.h"
 #include "frontends/web/keys.h"
+#include "keep/messages.h"
+#include "keep/poster.h"
 
 // The page's side (page.js) keeps the canvas, the key listener and the downloads in `Module`.
 // These calls reach it.
