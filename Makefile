@@ -78,7 +78,7 @@ test-tsan:
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
 	  sh -c './$(TSAN)/tests/window_handover_test && ./$(TSAN)/tests/pixel_pool_test && \
 	         ./$(TSAN)/tests/worker_threads_test && \
-	         bash tests/window_test.sh $(TSAN)/vgafractals'
+	         bash tests/window_test.sh $(TSAN)/vgafractals && bash tests/watch_window_test.sh $(TSAN)/vgafractals'
 
 test-clang:
 	@scripts/install-deps.sh test

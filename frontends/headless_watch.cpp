@@ -28,7 +28,13 @@ void HeadlessWatch::frames_due() {
     ++frames_;
     ++due;
   }
-  if (due > 0) video_->add(video_frame(screen_pixels()), due);
+  if (due == 0) return;
+  // A screen that has not changed since the last frame is that frame again.
+  if (!frame_ || screen_generation() != frame_generation_) {
+    frame_ = video_frame(screen_pixels());
+    frame_generation_ = screen_generation();
+  }
+  video_->add(frame_, due);
 }
 
 void HeadlessWatch::poll(std::deque<std::uint8_t>&) {

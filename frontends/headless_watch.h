@@ -46,6 +46,8 @@ class HeadlessWatch final : public Backend {
   long long points_ = 0;
   long long frames_ = 0;           // frames taken at points (the first is frame 1, at pace / fps)
   std::deque<std::uint8_t> keys_;  // the autopilot's, still to type
+  std::shared_ptr<const VideoFrame> frame_;  // the last frame, and the page it was taken from
+  std::uint64_t frame_generation_ = 0;
 };
 
 }  // namespace vf

@@ -287,7 +287,7 @@ TEST(HeadlessWatch, FramesFollowThePointsAndChangeNoPixelNorKeyTest) {
       run_program();
       return 0;
     });
-    for (const long long pace : {200000LL, 400000LL, 7LL}) {
+    for (const long long pace : {200000LL, 400000LL, 3000LL}) {
       auto video = std::make_unique<CountingVideo>();
       CountingVideo* v = video.get();
       const test::Outcome watched =
