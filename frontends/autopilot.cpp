@@ -109,6 +109,7 @@ std::vector<std::uint8_t> Autopilot::keys(const Place& place,
     case PlaceKind::after_enter:
       return {kSpace};
     case PlaceKind::show_picture:
+    case PlaceKind::show_ended:
     case PlaceKind::name_entry:
       return {};
   }

@@ -7,6 +7,7 @@ std::optional<std::uint8_t> auto_key(const Place& place) {
     case PlaceKind::menu:
       return '1';
     case PlaceKind::show_picture:
+    case PlaceKind::show_ended:  // after a capture: the picture stays until Space
       return ' ';
     default:
       return std::nullopt;

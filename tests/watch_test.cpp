@@ -86,6 +86,9 @@ TEST(Autorun, TypesOneAtTheMenuAndSpaceAtAShowPictureOnly) {
   show.kind = PlaceKind::show_picture;
   EXPECT_EQ(auto_key(Place{}), '1');
   EXPECT_EQ(auto_key(show), ' ');
+  Place saved;
+  saved.kind = PlaceKind::show_ended;  // a capture was saved: the picture stays
+  EXPECT_EQ(auto_key(saved), ' ');
   for (const PlaceKind kind : {PlaceKind::name_entry, PlaceKind::explorer_picture,
                                PlaceKind::zoom_box, PlaceKind::after_enter}) {
     Place p;

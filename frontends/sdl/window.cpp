@@ -34,12 +34,12 @@
 #include "frontends/autopilot.h"
 #include "frontends/autorun.h"
 #include "frontends/colour_cycle.h"
+#include "frontends/layout.h"
 #include "frontends/pace.h"
 #include "frontends/sdl/beep.h"
 #include "frontends/sdl/extras.h"
 #include "frontends/sdl/handover.h"
 #include "frontends/sdl/keymap.h"
-#include "frontends/layout.h"
 #include "frontends/sdl/poll_pace.h"
 #include "frontends/sdl/present.h"
 #include "frontends/sdl/renderer.h"
@@ -181,14 +181,13 @@ class Window final : public Backend {
   WindowExtras extras_;
   Area shown_;  // where the last frame showed the screen, in an output of output_w_ x output_h_
   int output_w_ = 0, output_h_ = 0;
-  std::deque<Gesture> gestures_;          // the mouse's, still to become keys
-  std::deque<std::uint8_t> mouse_codes_;  // the keys of the gesture being typed
-  std::uint64_t typed_in_wait_ = 0;       // the program's wait in which mouse keys were last typed
-  bool foreign_ = false;                  // drawing in a window the program did not make
+  GestureKeys gestures_;             // the mouse's, still to become keys
+  std::uint64_t typed_in_wait_ = 0;  // the program's wait in which mouse keys were last typed
+  bool foreign_ = false;             // drawing in a window the program did not make
   ColourCycle cycle_;
   Autopilot autopilot_;
   bool autopilot_on_;
-  bool autopilot_typing_ = false;   // mouse_codes_ are the autopilot's
+  std::deque<std::uint8_t> autopilot_codes_;  // the autopilot's keys, still to type
   std::uint64_t watched_wait_ = 0;  // the program's wait that wait_began_ is the start of
   Clock::time_point wait_began_{};
   std::optional<Clock::time_point> automatic_due_;  // when --auto or the autopilot types next
@@ -527,8 +526,8 @@ void Window::mouse(const SDL_Event& event) {
                     gesture)) {
     redraw_ = true;
   }
-  if (gesture.kind != Gesture::Kind::none) gestures_.push_back(gesture);
-  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+  gestures_.add(gesture);
+  mouse_keys_.store(gestures_.pending());
 }
 
 // The mouse types keys. A gesture becomes keys once the program waits with every key before it
@@ -538,26 +537,13 @@ void Window::type_mouse_keys() {
   const std::uint64_t wait = news_.waiting_in();
   if (wait == 0 || wait == typed_in_wait_ || keys_.news()) return;
   take_news();  // the place reported before this wait
-  while (mouse_codes_.empty() && !gestures_.empty()) {
-    autopilot_typing_ = false;
-    const std::vector<std::uint8_t> keys = gesture_keys(extras_.place(), gestures_.front());
-    gestures_.pop_front();
-    mouse_codes_.assign(keys.begin(), keys.end());
-  }
-  if (!mouse_codes_.empty()) {
-    // Whole keys only: an extended key's 0 and its scan code stay together.
-    std::size_t n = 0;
-    while (n < mouse_codes_.size()) {
-      const std::size_t key = mouse_codes_[n] == 0 ? 2 : 1;
-      if (n + key > kTypeAhead) break;
-      n += key;
-    }
-    keys_.type({mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n)});
-    if (mouse_codes_.size() == n) autopilot_typing_ = false;
-    mouse_codes_.erase(mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<std::uint8_t> keys = gestures_.next(extras_.place(), kTypeAhead);
+  if (keys.empty()) keys = take_whole_keys(autopilot_codes_, kTypeAhead);
+  if (!keys.empty()) {
+    keys_.type(keys);
     typed_in_wait_ = wait;
   }
-  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+  mouse_keys_.store(gestures_.pending() || !autopilot_codes_.empty());
 }
 
 void Window::obey(WindowCommand command) {
@@ -594,8 +580,7 @@ void Window::obey(WindowCommand command) {
     case WindowCommand::autopilot:
       autopilot_on_ = !autopilot_on_;
       autopilot_ = Autopilot(options_.autopilot_seed);
-      if (!autopilot_on_ && autopilot_typing_) mouse_codes_.clear();
-      autopilot_typing_ = false;
+      if (!autopilot_on_) autopilot_codes_.clear();
       extras_.show_message(autopilot_on_ ? "Autopilot on (F4: off)" : "Autopilot off",
                            Clock::now());
       redraw_ = true;
@@ -636,8 +621,8 @@ void Window::type_automatic_keys() {
     watched_wait_ = wait;
     wait_began_ = now;
   }
-  if (wait == typed_in_wait_ || keys_.news() || !mouse_codes_.empty() || !gestures_.empty() ||
-      replaying())
+  if (wait == typed_in_wait_ || keys_.news() || !autopilot_codes_.empty() ||
+      gestures_.pending() || replaying())
     return;
   take_news();
   const Place& place = extras_.place();
@@ -653,14 +638,13 @@ void Window::type_automatic_keys() {
     if (now >= *due) {
       if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;  // the screen waited on
       keys = autopilot_.keys(place, frame_pixels_, width_, height_);
-      autopilot_typing_ = !keys.empty();
     }
   } else {
     due = auto_key_due(place, options_.auto_seconds, wait_began_);
     if (due && now >= *due) keys = {*auto_key(place)};
   }
   if (!keys.empty()) {
-    mouse_codes_.assign(keys.begin(), keys.end());
+    autopilot_codes_.assign(keys.begin(), keys.end());
     type_mouse_keys();
   } else if (due && now < *due) {
     automatic_due_ = due;
