@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "dos/backend.h"
 #include "dos/graphics.h"
 #include "dos/place.h"
-#include "dos/replaying.h"
 
 namespace vf {
 
@@ -38,25 +38,23 @@ void HeadlessWatch::frames_due() {
 }
 
 void HeadlessWatch::poll(std::deque<std::uint8_t>&) {
-  if (replaying()) return;
   ++points_;
   frames_due();
 }
 
 long long HeadlessWatch::quiet_polls() const {
-  if (!video_ || replaying()) return kNoLimit;
+  if (!video_) return kNoLimit;
   // Up to the poll at which the next frame is due, which must be made.
   return std::max(0LL, next_frame_points() - points_ - 1);
 }
 
 void HeadlessWatch::skip_polls(long long n) {
-  if (replaying()) return;
   points_ += n;
   frames_due();
 }
 
 void HeadlessWatch::wait(std::deque<std::uint8_t>& typed) {
-  if (autopilot_ && !replaying()) {
+  if (autopilot_) {
     if (keys_.empty()) {
       // One dive, and the run ends where it began: back at the first view.
       if (autopilot_->dives() > 0 && current_place().kind == PlaceKind::explorer_picture)

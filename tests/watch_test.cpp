@@ -12,7 +12,6 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/place.h"
-#include "dos/replaying.h"
 #include "files/png.h"
 #include "frontends/autopilot.h"
 #include "frontends/autorun.h"
@@ -311,7 +310,11 @@ TEST(HeadlessWatch, ReplaysTakeNoTime) {
   CountingVideo video;
   const test::Outcome o =
       test::run(session, std::make_unique<HeadlessWatch>(&video, 1000, 30, nullptr), [] {
-        const ReplayScope replay;
+        // A replay of the run (going back in the history), ended however the run ends.
+        struct Replay {
+          Replay() { set_replaying(true); }
+          ~Replay() { set_replaying(false); }
+        } replay;
         run_program();
         return 0;
       });

@@ -28,8 +28,8 @@
 #include <mutex>
 #include <thread>
 
+#include "dos/backend.h"
 #include "dos/graphics.h"
-#include "dos/replaying.h"
 #include "files/png.h"
 #include "frontends/autopilot.h"
 #include "frontends/autorun.h"
@@ -188,7 +188,7 @@ class Window final : public Backend {
   Autopilot autopilot_;
   bool autopilot_on_;
   std::deque<std::uint8_t> autopilot_codes_;  // the autopilot's keys, still to type
-  std::uint64_t watched_wait_ = 0;  // the program's wait that wait_began_ is the start of
+  std::uint64_t watched_wait_ = 0;            // the program's wait that wait_began_ is the start of
   Clock::time_point wait_began_{};
   std::optional<Clock::time_point> automatic_due_;  // when --auto or the autopilot types next
   // The video: when it began, the frames added, the picture on view since the last present.
@@ -343,7 +343,7 @@ void Window::wait(std::deque<std::uint8_t>& typed) {
 // short steps that end at once when a key comes (or the window closes), so that a key stops a
 // paced drawing as soon as it would stop one at full speed. True when the pace has changed.
 bool Window::keep_pace(Clock::time_point& now) {
-  const long long pace = replaying() ? kFullSpeed : pace_.load(std::memory_order_relaxed);
+  const long long pace = pace_.load(std::memory_order_relaxed);
   if (pace != schedule_.pace()) {
     schedule_.set(pace, now);
 #ifdef __linux__
@@ -621,8 +621,7 @@ void Window::type_automatic_keys() {
     watched_wait_ = wait;
     wait_began_ = now;
   }
-  if (wait == typed_in_wait_ || keys_.news() || !autopilot_codes_.empty() ||
-      gestures_.pending() || replaying())
+  if (wait == typed_in_wait_ || keys_.news() || !autopilot_codes_.empty() || gestures_.pending())
     return;
   take_news();
   const Place& place = extras_.place();
@@ -655,7 +654,7 @@ void Window::type_automatic_keys() {
 // start. Each present adds the frames due since the last one: the picture on view until now, and
 // the one being presented for the last of them.
 void Window::add_video_frames(Clock::time_point now) {
-  if (!options_.video || replaying()) return;
+  if (!options_.video) return;
   VideoSink& video = *options_.video;
   const long long due = 1 + (now - video_start_) * options_.video_fps / std::chrono::seconds(1);
   std::shared_ptr<const VideoFrame> shown = on_view_;
