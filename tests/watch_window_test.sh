@@ -145,7 +145,7 @@ shows_file autopilot "$script"
 
 # --- Colour cycling (F3), F12 while it runs, and a video of the session -------------------------
 video=()
-[ -n "$have_video" ] && video=(--video "$work/session.mkv")
+[ -n "$have_video" ] && video=(--video "$work/session.mkv" --video-scale 1)
 start dummy --scale 1 --keys 2 "${video[@]}"
 xdotool key F3
 sleep 1
@@ -160,7 +160,15 @@ shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
 xdotool key F3
 sleep 3.5  # the colours back, and the line about the screenshot gone
 shows cycle-stopped 2 1
-quit "colour cycling"
+xdotool key Escape
+sleep 0.5
+xdotool key 4
+# The video's last frames are still being encoded: the program ends once they are written.
+for _ in $(seq 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+ends_with_0 "colour cycling and a video"
 if [ -n "$have_video" ]; then
   headless menu-headless ""
   "$python" - "$work" <<'PY' || fail "the video of the session"
@@ -173,9 +181,9 @@ import glob
 frames = sorted(glob.glob(f"{work}/frame-*.png"))
 view = Image.open(f"{work}/first-view.png")
 menu = Image.open(f"{work}/menu-headless.png").convert("RGB")
-big = lambda im: im.convert("RGB").resize((im.width * 2, im.height * 2), Image.NEAREST)
-index = view.resize((view.width * 2, view.height * 2), Image.NEAREST).tobytes()
-plain, turned = big(view).tobytes(), 0
+rgb_of = lambda im: im.convert("RGB")
+index = view.tobytes()
+plain, turned = rgb_of(view).tobytes(), 0
 seen = 0
 for name in frames:
     rgb = Image.open(name).convert("RGB").tobytes()
@@ -190,7 +198,7 @@ for name in frames:
         turned += 1
 if len(frames) < 30 or seen == 0 or turned == 0:
     sys.exit(f"{len(frames)} frames, {seen} of the first view, {turned} in turned colours")
-if Image.open(frames[-1]).convert("RGB").tobytes() != big(menu).tobytes():
+if Image.open(frames[-1]).convert("RGB").tobytes() != rgb_of(menu).tobytes():
     sys.exit("the last frame is not the menu the session ended on")
 PY
 fi
