@@ -257,6 +257,12 @@ class Page final : public Backend {
       case WindowCommand::history_back:
       case WindowCommand::history_forward:
       case WindowCommand::keep_session:
+      case WindowCommand::cycle_colours:
+      case WindowCommand::cycle_colours_back:
+      case WindowCommand::autopilot:
+      case WindowCommand::pace_slower:
+      case WindowCommand::pace_faster:
+      case WindowCommand::full_speed:
       case WindowCommand::none:
         break;
     }
