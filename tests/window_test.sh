@@ -413,6 +413,13 @@ if command -v icewm >/dev/null; then
     "$python" "$here/window/compare.py" "$work/history-branch.png" "$work/history-session.png" 1 ||
       fail "the kept session does not replay to the window's picture"
   fi
+  # After a capture the show's generator has ended; F9 still makes the poster of the picture.
+  press Tab a Return F9
+  sleep 1
+  idle
+  poster=$(cd "$work/cwd" && ls vgafractals-poster-*.png 2>/dev/null | head -n1)
+  [ -n "$poster" ] || fail "F9 after a capture made no poster"
+  grep -q "no poster" "$work/stderr" && fail "F9 after a capture: $(grep 'no poster' "$work/stderr")"
   press Escape 4
   ends_with_0 "the history in the window"
 else
