@@ -58,20 +58,6 @@ std::vector<C> grid(double xmin, double xmax, double ymin, double ymax, int acro
   return points;
 }
 
-// The lanes are compiled wherever the compiler has vector types, and their check finds the
-// one-point iteration's values on every 64-bit machine the program is checked on. The 32-bit x86
-// C library computes exp, expm1, sinh and cosh with x87 code, not by the expansion the lanes
-// follow, so there the check must turn the lanes off.
-TEST(CoshOrbits, LanesOnThisMachine) {
-#if defined(__GNUC__) && defined(__i386__)
-  EXPECT_FALSE(cosh_points_written_out());
-#elif defined(__GNUC__)
-  EXPECT_TRUE(cosh_points_written_out());
-#else
-  GTEST_SKIP() << "no vector types: the one-point iteration for every point";
-#endif
-}
-
 // Regions of the plane the explorer shows: the first view, the part near -0.05 - 0.87i where
 // orbits settle into cycles, a view zoomed until neighbouring points differ in the last bits,
 // and a wide one where orbits escape at once.

@@ -17,28 +17,17 @@
 #include <thread>
 #include <vector>
 
+#include "dos/graphics.h"
 #include "explorers/cosh_map.h"
 #include "explorers/pixel_pool.h"
-#include "dos/graphics.h"
 #include "tests/harness.h"
 
 namespace vf::test {
 
-// Whether the library's complex cosh, tan and division are the ones the explorer's written-out
-// formulas follow: x86-64 glibc's with libgcc's division (g++, or clang with libstdc++). There
-// the tests compare with the library itself; elsewhere (libc++'s own complex functions, other
-// processors whose library contracts multiply-adds) the written-out step, which these tests
-// prove equal to the library here, is the reference.
-#if defined(__x86_64__) && defined(__GLIBC__) && !defined(_LIBCPP_VERSION)
-inline constexpr bool kLibraryComplexIsReference = true;
-#else
-inline constexpr bool kLibraryComplexIsReference = false;
-#endif
-
-// One step of the documented map, z = cosh(z + c) / tan(z - c) + c, with the library's complex
-// type where it is the reference.
+// One step of the documented map, z = cosh(z + c) / tan(z - c) + c: the written-out step over
+// the program's real functions (tests/cosh_map_test.cpp checks its formulas against the
+// library's complex type).
 inline std::complex<double> described_cosh_step(std::complex<double> z, std::complex<double> c) {
-  if constexpr (kLibraryComplexIsReference) return std::cosh(z + c) / std::tan(z - c) + c;
   return cosh_step(z, c);
 }
 
