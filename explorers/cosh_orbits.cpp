@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "dos/numeric.h"
 #include "dos/real_functions.h"
@@ -37,17 +36,6 @@ namespace vf {
 namespace {
 
 using C = std::complex<double>;
-
-bool escaped(double re, double im) {
-  const double s = re * re + im * im;
-  if (s >= 110.25) return true;
-  if (!(s >= 110.0)) return false;  // also a NaN sum, whose root is no escape either
-  return std::sqrt(s) >= 10.5;
-}
-
-std::uint64_t bits(double v) {
-  return double_bits(v);
-}
 
 constexpr int kLanes = real::kLanes;
 using Vec = double __attribute__((vector_size(kLanes * sizeof(double))));
@@ -98,69 +86,57 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
 // The orbits in flight: lane l iterates points[point[l]] (kIdle: no point, the lane idles);
 // when an orbit ends its lane takes the next point.
 constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+// The iterates of the last steps, of every lane, by step: the new ones and the four before.
+constexpr int kPast = 4, kRing = 8;
 struct Lanes {
   const C* points;
   std::size_t n, next;
   std::int16_t limit;
   Iterate* out;
   int live;
+  std::int64_t steps;  // the steps made so far: the ring's row of the newest iterates
   alignas(64) double zr[kLanes], zi[kLanes], cr[kLanes], ci[kLanes];
+  alignas(64) std::int64_t count[kLanes];
+  alignas(64) std::int64_t active[kLanes];  // -1 for a lane with a point, 0 for an idle one
+  alignas(64) double ring_re[kRing][kLanes], ring_im[kRing][kLanes];
   std::size_t point[kLanes];
-  std::int16_t count[kLanes];
-  // Per lane the iterates 1, 2, ... so far: their real parts, then their imaginary parts.
-  std::size_t stride;
-  std::vector<double> history;
-  double& past_re(int l, int k) { return history[(2 * static_cast<std::size_t>(l)) * stride + k]; }
-  double& past_im(int l, int k) {
-    return history[(2 * static_cast<std::size_t>(l) + 1) * stride + k];
-  }
 };
 
-void take_next(Lanes& o, int l) {
+[[gnu::always_inline]] inline Mask load_mask(const std::int64_t* p) {
+  Mask r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
+[[gnu::always_inline]] inline Mask bits_of(Vec v) {
+  Mask r;
+  std::memcpy(&r, &v, sizeof r);
+  return r;
+}
+[[gnu::always_inline]] inline bool any(Mask m) {
+  std::int64_t a = 0;
+  for (int l = 0; l < kLanes; ++l) a |= m[l];
+  return a != 0;
+}
+
+[[gnu::always_inline]] inline void take_next(Lanes& o, int l) {
   if (o.next < o.n) {
     o.point[l] = o.next;
     o.cr[l] = o.points[o.next].real();
     o.ci[l] = o.points[o.next].imag();
+    o.active[l] = -1;
     ++o.next;
     ++o.live;
   } else {
     o.point[l] = kIdle;
     o.cr[l] = o.ci[l] = 0.5;  // keeps the idle lane's calls cheap
+    o.active[l] = 0;
   }
   o.zr[l] = o.zi[l] = 0.0;
   o.count[l] = 0;
 }
 
-// Lane l's new iterate: its count, whether it escaped or repeats an earlier one.
-void finish_step(Lanes& o, int l, double re, double im) {
-  const int k = ++o.count[l];
-  o.zr[l] = re;
-  o.zi[l] = im;
-  bool done = k >= o.limit || escaped(re, im);
-  if (!done) {
-    o.past_re(l, k) = re;
-    o.past_im(l, k) = im;
-    for (int p = 1; p <= 4 && p < k; ++p) {
-      if (bits(o.past_re(l, k - p)) == bits(re) && bits(o.past_im(l, k - p)) == bits(im)) {
-        // z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod p).
-        const int j = k - p + (o.limit - k) % p;
-        o.zr[l] = o.past_re(l, j);
-        o.zi[l] = o.past_im(l, j);
-        o.count[l] = o.limit;
-        done = true;
-        break;
-      }
-    }
-  }
-  if (done) {
-    o.out[o.point[l]] = Iterate{o.count[l], o.zr[l], o.zi[l]};
-    --o.live;
-    take_next(o, l);
-  }
-}
-
 // One iteration of every lane.
-void step(Lanes& o) {
+[[gnu::always_inline]] inline void step(Lanes& o) {
   const Vec zr = load(o.zr), zi = load(o.zi), cr = load(o.cr), ci = load(o.ci);
   const Vec ar = zr + cr, ai = zi + ci, br = zr - cr, bi = zi - ci;
   alignas(64) double in[kLanes], sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
@@ -193,23 +169,95 @@ void step(Lanes& o) {
   Vec q_re, q_im;
   Mask plain;
   divide(num_re, num_im, tan_re, tan_im, q_re, q_im, plain);
+  Vec re = q_re + cr, im = q_im + ci;
   // The ordinary paths: every part finite (x - x is 0 only for a finite x), re a and im b within
-  // the bounds where the complex functions scale.
-  const Vec zero = Vec{};
-  const Mask usual = plain & (ai - ai == zero) & (br - br == zero) & (magnitude(ar) <= kExpLimit) &
-                     (magnitude(bi) <= kHalfExpLimit);
-  alignas(64) double nzr[kLanes], nzi[kLanes];
-  store(nzr, q_re + cr);
-  store(nzi, q_im + ci);
-  for (int l = 0; l < kLanes; ++l) {
-    if (o.point[l] == kIdle) continue;
-    if (!usual[l]) {
+  // the bounds where the complex functions scale. Other steps are cosh_step's.
+  const Mask active = load_mask(o.active);
+  const Mask usual = plain & (ai - ai == Vec{}) & (br - br == Vec{}) &
+                     (magnitude(ar) <= kExpLimit) & (magnitude(bi) <= kHalfExpLimit);
+  if (any(active & ~usual)) {
+    for (int l = 0; l < kLanes; ++l) {
+      if (!active[l] || usual[l]) continue;
       const C z = cosh_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
-      nzr[l] = z.real();
-      nzi[l] = z.imag();
+      re[l] = z.real();
+      im[l] = z.imag();
     }
-    finish_step(o, l, nzr[l], nzi[l]);
   }
+  const Mask count = load_mask(o.count) + 1;
+  store(o.zr, re);
+  store(o.zi, im);
+  std::memcpy(o.count, &count, sizeof count);
+  const std::int64_t row = ++o.steps;
+  store(o.ring_re[row % kRing], re);
+  store(o.ring_im[row % kRing], im);
+  // |z| >= 10.5; the square root only where the sum of squares does not decide it (a NaN sum is
+  // no escape either).
+  const Vec sum = re * re + im * im;
+  Mask escaped = sum >= 110.25;
+  const Mask undecided = active & (sum >= 110.0) & ~escaped;
+  if (any(undecided))
+    for (int l = 0; l < kLanes; ++l)
+      if (undecided[l] && std::sqrt(sum[l]) >= 10.5) escaped[l] = -1;
+  const Mask done = escaped | (count >= o.limit);
+  // z_k = z_(k-p) for p < k: periodic from there.
+  const Mask re_bits = bits_of(re), im_bits = bits_of(im);
+  Mask repeats = Mask{};
+  for (int p = 1; p <= kPast; ++p) {
+    const std::int64_t past = (row - p) % kRing;
+    repeats |= (re_bits == bits_of(load(o.ring_re[past]))) &
+               (im_bits == bits_of(load(o.ring_im[past]))) & (count > p);
+  }
+  const Mask ends = active & (done | repeats);
+  if (!any(ends)) return;
+  for (int l = 0; l < kLanes; ++l) {
+    if (!ends[l]) continue;
+    auto k = static_cast<std::int16_t>(count[l]);
+    double x = re[l], y = im[l];
+    if (!done[l]) {
+      // The first p with z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod
+      // p), p - (limit - k) mod p steps back.
+      for (int p = 1; p <= kPast; ++p) {
+        const std::int64_t past = (row - p) % kRing;
+        if (p < k && double_bits(o.ring_re[past][l]) == double_bits(x) &&
+            double_bits(o.ring_im[past][l]) == double_bits(y)) {
+          const std::int64_t from = (row - p + (o.limit - k) % p) % kRing;
+          x = o.ring_re[from][l];
+          y = o.ring_im[from][l];
+          k = o.limit;
+          break;
+        }
+      }
+    }
+    o.out[o.point[l]] = Iterate{k, x, y};
+    --o.live;
+    take_next(o, l);
+  }
+}
+
+// The iteration until every orbit has ended, compiled for each instruction set that the real
+// functions' lanes may use (the operations and their rounding are the same in each): vectors of
+// eight take one register with AVX-512, two with AVX, four with SSE2.
+[[gnu::always_inline]] inline void iterate_lanes(Lanes& o) {
+  while (o.live > 0) step(o);
+}
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx512f,avx512dq"))) void iterate_avx512(Lanes& o) {
+  iterate_lanes(o);
+}
+__attribute__((target("avx"))) void iterate_avx(Lanes& o) {
+  iterate_lanes(o);
+}
+#endif
+void iterate_baseline(Lanes& o) {
+  iterate_lanes(o);
+}
+void iterate(Lanes& o) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool dq = __builtin_cpu_supports("avx512dq");
+  if (real::lane_width() == 8 && dq) return iterate_avx512(o);
+  if (real::lane_width() >= 4) return iterate_avx(o);
+#endif
+  iterate_baseline(o);
 }
 
 void run_orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out) {
@@ -220,10 +268,9 @@ void run_orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out) {
   o.limit = limit;
   o.out = out;
   o.live = 0;
-  o.stride = limit > 0 ? static_cast<std::size_t>(limit) + 1 : 2;
-  o.history.resize(2 * kLanes * o.stride);
+  o.steps = kRing;  // rows (steps - p) % kRing stay non-negative
   for (int l = 0; l < kLanes; ++l) take_next(o, l);
-  while (o.live > 0) step(o);
+  iterate(o);
 }
 
 }  // namespace

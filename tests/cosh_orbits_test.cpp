@@ -12,6 +12,7 @@
 
 #include "explorers/explorers.h"
 #include "tests/explorer_checks.h"
+#include "tests/real_lanes_checks.h"
 
 namespace vf {
 namespace {
@@ -107,6 +108,24 @@ TEST(CoshOrbits, SameOrbitsAsTheLibraryAtRandom) {
   std::vector<C> points;
   for (int i = 0; i < 20000; ++i) points.emplace_back(part(), part());
   expect_library_orbits(points, 32);
+}
+
+// Every lane width of the real functions (and each instruction set the arithmetic is compiled
+// for with it) gives the one-point orbits.
+TEST(CoshOrbits, EveryLaneWidthGivesTheSameOrbits) {
+  std::vector<C> points = grid(-3.0, 3.0, -3.0, 3.0, 40, 40);
+  const std::vector<C> still = grid(-0.1016, -0.0016, -0.919, -0.819, 40, 40);
+  points.insert(points.end(), still.begin(), still.end());
+  points.emplace_back(0.0, 0.0);
+  points.emplace_back(710.0, 0.5);
+  points.emplace_back(0.5, -360.0);
+  points.emplace_back(std::numeric_limits<double>::quiet_NaN(), 1.0);
+  for (int width : test::lane_widths()) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(real::force_lane_width(width));
+    expect_library_orbits(points, 32);
+  }
+  real::force_lane_width(0);
 }
 
 // Any number of points, the lanes left idle at the end included, and limits of one and below
