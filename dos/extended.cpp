@@ -1,6 +1,7 @@
 #include "dos/extended.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vf {
 namespace {
