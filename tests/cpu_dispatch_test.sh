@@ -11,11 +11,12 @@ source_dir=$(realpath "$(dirname "$(realpath "$0")")/..")
 
 source "$(dirname "$(realpath "$0")")/script_helpers.sh"
 [ "$(uname -m)" = x86_64 ] || skip "not an x86-64 machine"
-file -L "$program" 2>/dev/null | grep -q 'x86-64' || skip "the program is not built for x86-64"
+kind=$(file -L "$program" 2>/dev/null || true)
+grep -q 'x86-64' <<<"$kind" || skip "the program is not built for x86-64"
 grep -Eq '^VF_(SANITIZE|TSAN):BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null &&
   skip "checked in the release build folder"
-command -v ldd >/dev/null && ldd --version 2>&1 | grep -qi 'glibc\|gnu libc' ||
-  skip "not the GNU C library"
+libc=$(ldd --version 2>&1 || true)
+grep -qi 'glibc\|gnu libc' <<<"$libc" || skip "not the GNU C library"
 
 work=$(mktemp -d /tmp/vfdispatchXXXXXX)
 trap 'rm -rf "$work"' EXIT
