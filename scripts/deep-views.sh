@@ -3,11 +3,12 @@
 # cosine explorer: two to five zooms each, every box shrunk 40 to 70 times and moved at random,
 # the same walks every time), one PNG a view, to compare two builds or two machines with
 # scripts/compare-screens.sh. The walks come from a fixed seed, so every run renders the same.
-#   scripts/deep-views.sh BINARY OUTDIR [FIRST LAST]   (views FIRST..LAST of 1..240, default all)
+#   scripts/deep-views.sh BINARY OUTDIR [VIEW...]   (views numbered 1 to 240; default all)
 set -euo pipefail
 binary=$(realpath "$1")
 out=$2
-first=${3:-1} last=${4:-240}
+shift 2
+wanted=" $* "
 mkdir -p "$out"
 # A linear congruential generator of its own (bash's RANDOM is reseeded behind the script's
 # back): next N sets r to a number from 0 to N - 1.
@@ -36,7 +37,7 @@ for ((v = 1; v <= 240; v++)); do
     if [ "$down" -lt 0 ]; then keys+=$(repeat '<Up>' $((-down))); else keys+=$(repeat '<Down>' "$down"); fi
     keys+='<Enter> '
   done
-  [ "$v" -lt "$first" ] || [ "$v" -gt "$last" ] && continue
+  [ "$wanted" = "  " ] || [[ "$wanted" == *" $v "* ]] || continue
   name=$(printf 'deep-%03d-explorer%s' "$v" "$e")
   "$binary" --headless --clock 0 --keys "$keys" --screenshot "$out/$name.png" >/dev/null 2>&1 ||
     echo "status $? for $name" >>"$out/status.txt"
