@@ -38,6 +38,8 @@ struct Place {
   std::int16_t maxcol = 0, maxrow = 0;
   BoxEdges box;
   std::int16_t step_x = 0, step_y = 0;
+  // The thickness of the box's outline on the screen (1, or 3 while thick lines are in force).
+  std::int16_t box_thickness = 1;
 
   bool operator==(const Place&) const = default;
 };

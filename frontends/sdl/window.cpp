@@ -26,12 +26,14 @@
 #include <thread>
 
 #include "dos/graphics.h"
+#include "dos/place.h"
 #include "files/png.h"
+#include "frontends/box_overlay.h"
+#include "frontends/layout.h"
 #include "frontends/sdl/beep.h"
 #include "frontends/sdl/extras.h"
 #include "frontends/sdl/handover.h"
 #include "frontends/sdl/keymap.h"
-#include "frontends/layout.h"
 #include "frontends/sdl/poll_pace.h"
 #include "frontends/sdl/present.h"
 #include "frontends/sdl/renderer.h"
@@ -98,6 +100,7 @@ class Window final : public Backend {
   void serve();
   void handle(const SDL_Event& event);
   void obey(WindowCommand command);
+  void take_frame();
   void present();
   void measure_frame();
   void place_window(const SDL_Rect& usable);
@@ -141,6 +144,7 @@ class Window final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   std::vector<std::uint8_t> frame_pixels_;  // the latest copy of the screen taken
+  std::optional<ScreenBox> frame_box_;      // the zoom box on it
   bool frame_changed_ = true;               // not yet loaded into the presenter
   bool redraw_ = true;                      // the window must be drawn again
   bool fullscreen_ = false;
@@ -300,7 +304,7 @@ void Window::hand_over(bool prompt) {
   next_handover_ = start + kHandoverInterval;
   const std::uint64_t generation = screen_generation();
   if (generation == handed_generation_) return;
-  frames_.offer(screen_pixels(), prompt);
+  frames_.offer(screen_pixels(), prompt, box_on_screen(current_place()));
   handed_generation_ = generation;
   wake_main();
   // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy during drawing
@@ -381,7 +385,7 @@ void Window::serve() {
     }
     for (const auto& task : tasks) task();
     if (Clock::now() < next_present_ && !frames_.prompt()) continue;
-    if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+    take_frame();
     if (redraw_) present();
   }
 }
@@ -486,7 +490,7 @@ void Window::obey(WindowCommand command) {
       break;
     case WindowCommand::screenshot: {
       // The screen as the program last handed it over: what the window shows, or is about to.
-      if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+      take_frame();
       std::string name = dated_png_name("vgafractals", std::time(nullptr));
       std::string error;
       if (write_new_screenshot_png(name, frame_pixels_, width_, height_, error))
@@ -502,6 +506,13 @@ void Window::obey(WindowCommand command) {
       keys_.ask([] { save_poster_now(); });
       break;
   }
+}
+
+// The latest copy of the screen, if one came, with its zoom box.
+void Window::take_frame() {
+  if (!frames_.take(frame_pixels_, frame_box_)) return;
+  frame_changed_ = redraw_ = true;
+  extras_.set_screen_box(frame_box_);
 }
 
 void Window::present() {
