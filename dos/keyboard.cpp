@@ -153,13 +153,38 @@ int detail::kbhit_full() {
   return 0;
 }
 
+namespace {
+
+// The script's <back> and <forward> items at its head, at a blocking read with every earlier key
+// read: each goes to the journal, which may leave the screens; otherwise the read goes on.
+void take_script_moves(Keyboard& k) {
+  while (!k.script.empty() && k.script.front().move != 0) {
+    const HistoryMove move{k.script.front().move};
+    k.script.pop_front();
+    ++k.script_keys_read;
+    k.seen_by_kbhit = 0;
+    if (RunJournal* j = run_journal()) j->move(move);
+  }
+}
+
+}  // namespace
+
 int getch() {
   keyboard_settle();
   Keyboard& k = kb();
-  if (k.typed.empty() && !k.script.empty()) press_script_head(k, -1);
+  if (RunJournal* j = run_journal()) j->reading(!k.typed.empty());
+  if (k.typed.empty()) {
+    take_script_moves(k);
+    if (!k.script.empty()) press_script_head(k, -1);
+  }
   press_real(k, k.typed.empty() ? -1 : 0);
   while (k.typed.empty()) {
-    backend().wait(k.real);
+    try {
+      backend().wait(k.real);
+    } catch (const HistoryMove& move) {
+      if (RunJournal* j = run_journal()) j->move(move);
+      continue;
+    }
     press_real(k, -1);
   }
   const int code = k.typed.front();
@@ -185,6 +210,64 @@ std::optional<std::int64_t> script_clock_reading() {
     k.clocks.pop_front();
   }
   return k.clock_value;
+}
+
+KeyboardRest keyboard_take_rest() {
+  keyboard_settle();
+  Keyboard& k = kb();
+  KeyboardRest rest;
+  // Readings placed before keys already read only set the value (as script_clock_reading has it).
+  while (!k.clocks.empty() && k.clocks.front().keys_before < k.script_keys_read) {
+    k.clock_value = k.clocks.front().value;
+    k.clocks.pop_front();
+  }
+  // The clock readings go back in their places among the keys not yet pressed.
+  std::size_t keys = k.script_keys_read;
+  auto clocks_due = [&] {
+    while (!k.clocks.empty() && k.clocks.front().keys_before <= keys) {
+      rest.script.push_back({{}, -1, k.clocks.front().value});
+      k.clocks.pop_front();
+    }
+  };
+  // Keys pressed but not read still count as keys before the clocks that follow them.
+  if (k.script_codes_unread > 0) ++keys;
+  clocks_due();
+  for (KeyPress& p : k.script) {
+    rest.script.push_back(std::move(p));
+    ++keys;
+    clocks_due();
+  }
+  for (const ScriptClock& c : k.clocks) rest.script.push_back({{}, -1, c.value});
+  rest.clock_value = k.clock_value;
+  rest.real.assign(k.real.begin(), k.real.end());
+  k.script.clear();
+  k.clocks.clear();
+  k.real.clear();
+  return rest;
+}
+
+void keyboard_resume(KeyboardRest rest) {
+  keyboard_settle();
+  Keyboard& k = kb();
+  Keyboard resumed;
+  resumed.kbhits = k.kbhits;
+  resumed.quiet = k.quiet;
+  resumed.pressed_at = k.pressed_at;
+  k = std::move(resumed);
+  for (KeyPress& p : rest.script) {
+    if (p.clock)
+      k.clocks.push_back({k.script.size(), *p.clock});
+    else
+      k.script.push_back(std::move(p));
+  }
+  k.clock_value = rest.clock_value;
+  k.real.assign(rest.real.begin(), rest.real.end());
+}
+
+bool keyboard_between_keys() {
+  keyboard_settle();
+  const Keyboard& k = kb();
+  return k.typed.empty() && k.quiet == 0;
 }
 
 long long kbhit_count() {

@@ -15,16 +15,36 @@ namespace vf {
 // reading of the calendar clock. A <close> item (`close` set, no codes) ends the program at once,
 // as closing the window does: with <after N>, in the (N+1)-th kbhit() call after the previous
 // key was pressed (every call counts); without, at the next blocking read.
+// A <back> or <forward> item (`move` -1 or +1, no codes) moves through the history as Alt+Left
+// and Alt+Right do: it is taken at the next blocking read that finds every earlier key read.
 struct KeyPress {
   std::vector<std::uint8_t> codes;
   int after = -1;
   std::optional<std::int64_t> clock = std::nullopt;
   bool close = false;
+  int move = 0;
   bool operator==(const KeyPress&) const = default;
 };
 
 // Replaces the script and forgets every waiting key; resets the kbhit() count.
 void keyboard_load(std::vector<KeyPress> script);
+
+// What is left of the script (its clock readings in place) and the clock value in force, with the
+// real keys that came and were not pressed yet: what a run goes on with after the history ran
+// the program again to one of its stops.
+struct KeyboardRest {
+  std::vector<KeyPress> script;
+  std::optional<std::int64_t> clock_value;
+  std::vector<std::uint8_t> real;
+};
+// Takes the rest out of the keyboard, which then has no script and no real keys.
+KeyboardRest keyboard_take_rest();
+// Goes on with `rest` after a run again: every waiting key is forgotten, the counts that tell when
+// the next key was seen (kbhit() calls since the last press) stay as the run again left them.
+void keyboard_resume(KeyboardRest rest);
+// True when no key waits and no kbhit() call has reported nothing since the last key was
+// pressed: a point from which a script alone, loaded with keyboard_load, replays the run.
+bool keyboard_between_keys();
 
 int getch();         // waits for a key; 0..255, no echo
 int getche();        // the same; the echo goes to the text console, hidden while graphics is shown

@@ -108,6 +108,9 @@ bool parse_key_script(std::string_view script, std::vector<KeyPress>& presses,
                                    static_cast<std::uint64_t>(INT64_MAX));
       if (!n || after >= 0) return fail();  // a number is needed, and <after N> goes before a key
       presses.push_back({{}, -1, static_cast<std::int64_t>(*n)});
+    } else if (name == "back" || name == "forward") {
+      if (after >= 0) return fail();  // taken at a blocking read: never while drawing
+      presses.push_back({{}, -1, std::nullopt, false, name == "back" ? -1 : 1});
     } else if (name == "close") {
       presses.push_back({{}, after, std::nullopt, true});
       after = -1;

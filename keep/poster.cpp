@@ -9,11 +9,11 @@
 #include <exception>
 
 #include "dos/backend.h"
-#include "files/fd_io.h"
 #include "dos/graphics.h"
-#include "keep/messages.h"
+#include "files/fd_io.h"
 #include "files/png.h"
 #include "files/printable.h"
+#include "keep/messages.h"
 
 namespace vf {
 namespace {
@@ -46,7 +46,10 @@ PosterSource::PosterSource(PosterDraw draw) : unwinding_(std::uncaught_exception
 
 PosterSource::~PosterSource() {
   Posters& p = posters();
-  if (std::uncaught_exceptions() > unwinding_ && !p.end_path.empty() && !p.end_drawn) {
+  // Not while the program is run again (history): the screens are left for another run, not
+  // ended.
+  if (std::uncaught_exceptions() > unwinding_ && !replaying() && !p.end_path.empty() &&
+      !p.end_drawn) {
     p.end_drawn = true;
     try {
       if (!draw_poster(p.k, p.end_pixels, p.end_width, p.end_height, p.end_error))

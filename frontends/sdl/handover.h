@@ -14,13 +14,9 @@
 #include <vector>
 
 #include "frontends/box_overlay.h"
+#include "frontends/key_codes.h"
 
 namespace vf {
-
-// Keys typed ahead of the program are kept up to this many codes, like the small buffer of the
-// classic keyboard; further presses are dropped, so that a held key does not pile up work that
-// goes on long after it is released.
-inline constexpr std::size_t kTypeAhead = 32;
 
 // Copies of the screen, from the program thread to the main thread. The copy is made by the
 // program thread, into a buffer that then changes hands by a swap under a lock: the program never
