@@ -30,6 +30,7 @@ import threading
 import time
 import urllib.parse
 import urllib.request
+import zlib
 
 from PIL import Image
 
@@ -282,6 +283,8 @@ def check_sizes(browser, url, binary, work, out):
                      " document.querySelector('h1').textContent,"
                      " document.getElementById('panel').textContent,"
                      " getComputedStyle(document.getElementById('strip')).display]")
+    # The window's title for the place (the explorer, then what the title adds for its depth).
+    got[2] = got[2][:len("vgafractals \u2014 Mandelbrot explorer")]
     want = [1280, 960, "vgafractals \u2014 Mandelbrot explorer", "vgafractals"]
     if got[:4] != want or "PgUp / PgDn" not in got[4] or got[5] != "none":
         print(f"FAIL sizes: at 1920x1080 {got[:4]} (want {want}), panel {got[4][:60]!r},"
@@ -421,6 +424,85 @@ def check_start_again(browser, url, binary, work, out):
     return ok
 
 
+def address_keys(browser):
+    """The stop the browser's entry names and the key script of its address."""
+    href, stop = browser.js("return [location.href, history.state && history.state.stop]")
+    query = urllib.parse.parse_qs(urllib.parse.urlparse(href).query)
+    if query.get("v") != ["1"] or "keys" not in query:
+        raise RuntimeError(f"the address {href} names no screen")
+    return stop, query["keys"][0]
+
+
+def native_of_script(binary, folder, script):
+    """The native headless PNG of a key script file (as --keys @FILE reads it)."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "stop.keys"), "w") as f:
+        f.write(script)
+    subprocess.run([binary, "--headless", "--keys", "@stop.keys", "--screenshot", "screen.png"],
+                   cwd=folder, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(folder, "screen.png")
+
+
+def wait_for_entry(browser, stop):
+    deadline = time.time() + WAIT_SECONDS
+    while browser.js("return history.state && history.state.stop") != stop:
+        if time.time() > deadline:
+            raise RuntimeError(f"no browser history entry for stop {stop}")
+        time.sleep(0.05)
+
+
+def check_history(browser, url, binary, work, out):
+    """Each stop of the program is an entry of the browser's history whose address replays to
+    it: the Mandelbrot view (stop 0), the box accepted (1), its region drawn (2). Back and
+    Forward move the program between them; a reload, and Back after it (an entry of the earlier
+    run, opened afresh), draw the same pixels as the native program given the address's keys."""
+    browser.open(f"{url}?bare=1", "640x480")
+    state = browser.wait_for_key_wait()
+    for n, keys in enumerate([["2"], ["\ue00f", "\ue007"], [" "]]):  # PgDn, Enter
+        browser.type(keys)
+        state = browser.wait_for_key_wait(state[1])
+        wait_for_entry(browser, n)
+    ok = True
+    shown = {}
+
+    def same_as_address(name):
+        stop, script = address_keys(browser)
+        shown[stop] = script
+        ref = native_of_script(binary, os.path.join(work, "history", name), script)
+        return same_pixels(browser.screenshot(), ref, "640x480", out, "history-" + name)
+
+    ok &= same_as_address("stop2")
+    for name, move, stop in [("back", "/back", 1), ("forward", "/forward", 2)]:
+        before = browser.waits()
+        browser.s("POST", move, {})
+        wait_for_entry(browser, stop)
+        browser.wait_for_key_wait(before)
+        ok &= same_as_address(name)
+    if len(shown) != 2 or not shown[2].startswith(shown[1].rstrip()):
+        print(f"FAIL history: the addresses of stops 1 and 2: {shown}")
+        ok = False
+    browser.s("POST", "/refresh", {})
+    browser.wait_for_key_wait()
+    ok &= same_as_address("reload")
+    browser.s("POST", "/back", {})
+    browser.wait_for_key_wait()
+    ok &= same_as_address("back-after-reload")
+    return ok
+
+
+def check_packed_address(browser, url, binary, work, out):
+    """An address whose keys are packed (raw deflate, base64url, as long addresses are): the
+    native screen of the keys."""
+    keys = "2" + "<PgDn>" * 6 + "<Left><Up>" * 3 + "<Enter> "
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(keys.encode()) + packer.flush()
+    z = base64.urlsafe_b64encode(packed).decode().rstrip("=")
+    browser.open(f"{url}?bare=1&v=1&z={z}", "640x480")
+    browser.wait_for_key_wait()
+    return same_pixels(browser.screenshot(), native(binary, os.path.join(work, "packed"),
+                                                    "640x480", 0, keys), "640x480", out, "packed")
+
+
 def check_offline(browser, server, page, binary, work, out):
     """The manifest's fields and icons; then the page opened once, its server shut, and opened
     again: the service worker's copy runs and draws the native screen."""
@@ -556,6 +638,9 @@ def main():
             ("touch keys, finger drag and taps",
              lambda: check_touch(browser, url, binary, work, out, downloads)),
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
+            ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
+            ("Back, Forward and reload of pushed addresses",
+             lambda: check_history(browser, url, binary, work, out)),
             # Last: it shuts the server down.
             ("manifest, and offline from the service worker",
              lambda: check_offline(browser, server, page, binary, work, out)),
