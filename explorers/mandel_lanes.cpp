@@ -276,34 +276,43 @@ void mandel_row(const double* cx, double cy, std::size_t n, std::int16_t maxiter
   for (std::size_t i = 0; i < n; ++i) out[i] = mandel_point({cx[i], cy}, maxiter);
 }
 
-}  // namespace vf
+namespace {
 
-namespace vf {
-
-void mandel_column_colours(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
-                           std::int8_t* out) {
-  if (mandel_colour_lanes(cx, cy, n, maxiter, false, out)) return;
+// The colours of n points whose ends iterate(first, count, ends) gives, a piece at a time.
+template <class Iterates>
+void colours_of_ends(std::size_t n, Iterates iterate, std::int8_t* out) {
   constexpr std::size_t kPiece = 64;
   Iterate ends[kPiece];
   for (std::size_t r = 0; r < n; r += kPiece) {
     const std::size_t count = n - r < kPiece ? n - r : kPiece;
-    mandel_column(cx, cy + r, count, maxiter, ends);
+    iterate(r, count, ends);
     for (std::size_t i = 0; i < count; ++i)
       out[r + i] = static_cast<std::int8_t>(mandel_colour(ends[i]));
   }
 }
 
+}  // namespace
+
+void mandel_column_colours(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
+                           std::int8_t* out) {
+  if (mandel_colour_lanes(cx, cy, n, maxiter, false, out)) return;
+  colours_of_ends(
+      n,
+      [&](std::size_t first, std::size_t count, Iterate* ends) {
+        mandel_column(cx, cy + first, count, maxiter, ends);
+      },
+      out);
+}
+
 void mandel_row_colours(const double* cx, double cy, std::size_t n, std::int16_t maxiter,
                         std::int8_t* out) {
   if (mandel_colour_lanes(cy, cx, n, maxiter, true, out)) return;
-  constexpr std::size_t kPiece = 64;
-  Iterate ends[kPiece];
-  for (std::size_t r = 0; r < n; r += kPiece) {
-    const std::size_t count = n - r < kPiece ? n - r : kPiece;
-    mandel_row(cx + r, cy, count, maxiter, ends);
-    for (std::size_t i = 0; i < count; ++i)
-      out[r + i] = static_cast<std::int8_t>(mandel_colour(ends[i]));
-  }
+  colours_of_ends(
+      n,
+      [&](std::size_t first, std::size_t count, Iterate* ends) {
+        mandel_row(cx + first, cy, count, maxiter, ends);
+      },
+      out);
 }
 
 }  // namespace vf
