@@ -10,11 +10,6 @@ endif()
 # Exceptions end a headless run and report errors; the browser build must catch them too.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# WebAssembly's 128-bit vectors: the explorers' lanes (two doubles a vector) and what the compiler
-# vectorises run as vector instructions. Each lane rounds as the scalar operation does, so the
-# pictures stay the same.
-add_compile_options(-msimd128)
-add_link_options(-msimd128)
 
 set(zlib "${VF_WEB_SOURCES}/zlib")
 add_library(vf_zlib STATIC
