@@ -149,9 +149,16 @@ video=()
 start dummy --scale 1 --keys 2 "${video[@]}"
 xdotool key F3
 sleep 1
-snap cycling
-"$python" "$here/window/compare.py" "$work/cycling.png" "$work/first-view.png" 1 >/dev/null 2>&1 &&
-  fail "F3: the colours do not turn"
+# A turn of the colours passes the standard ones again every 15 frames: of three looks some
+# tenths of a second apart, one at least shows them turned.
+turned=""
+for look in 1 2 3; do
+  snap "cycling-$look"
+  "$python" "$here/window/compare.py" "$work/cycling-$look.png" "$work/first-view.png" 1 \
+    >/dev/null 2>&1 || turned=1
+  sleep 0.23
+done
+[ -n "$turned" ] || fail "F3: the colours do not turn"
 xdotool key F12
 sleep 0.5
 shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
