@@ -77,6 +77,13 @@ kill "$pid"
 wait "$pid" 2>/dev/null
 pid=""
 
+# A window that does not exist: a message, status 1.
+status=0
+timeout 20 env SDL_AUDIODRIVER=dummy "$program" --window-id 0x7fffff0 --keys 4 >/dev/null \
+  2>"$work/nowindow.err" || status=$?
+[ $status -eq 1 ] && grep -q "there is no window 0x7fffff0" "$work/nowindow.err" ||
+  fail "--window-id of no window: status $status, $(cat "$work/nowindow.err")"
+
 # With a window manager from here on, as on a desktop.
 icewm >"$work/icewm.log" 2>&1 &
 wm=$!
