@@ -8,7 +8,8 @@ var Module = (function () {
   var params = new URLSearchParams(location.search);
   var bare = params.get("bare") === "1";
   var args = [];
-  [["clock", "--clock"], ["size", "--size"]].forEach(function (p) {
+  // ?picture=circ:40417 opens the show at that picture (with keys=, the show begins with it).
+  [["clock", "--clock"], ["size", "--size"], ["picture", "--picture"]].forEach(function (p) {
     var value = params.get(p[0]);
     if (value !== null) args.push(p[1] + "=" + value);
   });

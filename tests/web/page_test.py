@@ -602,6 +602,30 @@ def check_history(browser, url, binary, work, out):
     return ok
 
 
+def check_picture(browser, url, binary, work, out):
+    """?picture=NAME alone opens the show at that picture; with keys= the keys are typed and
+    the show, once started, begins with it: the native program's screens of --picture."""
+    ok = True
+    for name, query, args in [
+            ("picture", "picture=circ:40417", ["--picture", "circ:40417"]),
+            ("picture-keys", "picture=zap2:777&keys=" + urllib.parse.quote("2<Esc>1"),
+             ["--picture", "zap2:777", "--keys", "2<Esc>1"])]:
+        browser.open(f"{url}?bare=1&{query}", "640x480")
+        browser.wait_for_key_wait()
+        folder = os.path.join(work, name)
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run([binary, "--headless"] + args + ["--screenshot", "screen.png"], cwd=folder,
+                       check=True, stdout=subprocess.DEVNULL)
+        ok &= same_pixels(browser.screenshot(), os.path.join(folder, "screen.png"), "640x480", out,
+                          name)
+        title = browser.js("return document.title")
+        want = "circ:40417" if name == "picture" else "zap2:777"
+        if want not in title:
+            print(f"FAIL {name}: the title {title!r} does not name {want}")
+            ok = False
+    return ok
+
+
 def check_packed_address(browser, url, binary, work, out):
     """An address whose keys are packed (raw deflate, base64url, as long addresses are): the
     native screen of the keys."""
@@ -753,6 +777,7 @@ def main():
              lambda: check_touch_more(browser, url, binary, work, out, downloads)),
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
             ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
+            ("?picture= alone and with keys", lambda: check_picture(browser, url, binary, work, out)),
             ("Back, Forward and reload of pushed addresses",
              lambda: check_history(browser, url, binary, work, out)),
             # Last: it shuts the server down.
