@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Ctrl+digit types nothing", key("1", "Digit1", true), {}}));
 
 // The extended keys: 0, then the classic scan code (Up 72, Down 80, Left 75, Right 77, PgUp 73,
-// PgDn 81, Home 71, End 79, Ins 82, Del 83, F2 60 .. F10 68 (F9 is the page's); Alt+q 16,
+// PgDn 81, Home 71, End 79, Ins 82, Del 83, F2 60 .. F10 68 (F3 and F9 are the page's); Alt+q 16,
 // Alt+a 30, Alt+m 50).
 INSTANTIATE_TEST_SUITE_P(
     Extended, WebKey,
@@ -99,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Alt+Enter", key("Enter", "Enter", false, true), {}, WindowCommand::toggle_fullscreen},
         Case{"F12", key("F12", "F12"), {}, WindowCommand::screenshot},
         Case{"F1", key("F1", "F1"), {}, WindowCommand::toggle_help},
+        Case{"F3", key("F3", "F3"), {}, WindowCommand::cycle_colours},
+        Case{"Shift+F3",
+             BrowserKey{.key = "F3", .code = "F3", .shift = true},
+             {},
+             WindowCommand::cycle_colours_back},
         // The browser's Back and Forward (the page follows them through the history).
         Case{"Alt+Left", key("ArrowLeft", "ArrowLeft", false, true), {}},
         Case{"Alt+Right", key("ArrowRight", "ArrowRight", false, true), {}},

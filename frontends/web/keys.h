@@ -18,6 +18,7 @@ struct BrowserKey {
   bool alt = false;
   bool altgraph = false;  // the AltGraph modifier: the layout's third level, a character
   bool repeat = false;    // the key is held and repeats
+  bool shift = false;
 };
 
 // What one keydown gives the program. No codes and no command: the page leaves the key to the

@@ -19,6 +19,7 @@
 #include "dos/keyboard.h"
 #include "dos/place.h"
 #include "files/png.h"
+#include "frontends/colour_cycle.h"
 #include "frontends/help_card.h"
 #include "frontends/key_codes.h"
 #include "frontends/layout.h"
@@ -74,6 +75,9 @@ EM_JS(void, vf_js_place, (const char* title, const char* card, int kind), {
 EM_JS(void, vf_js_stop, (int index, const char* script, int moved), {
   if (Module.vfStop) Module.vfStop(index, UTF8ToString(script), moved ? true : false);
 });
+
+// Colour cycling runs (the page then asks for a step every frame) or stops.
+EM_JS(void, vf_js_cycling, (int on), { Module.vfCycling = !!on; });
 
 // The zoom box a drag would give, in the screen's pixels; a width below 0 hides it.
 EM_JS(void, vf_js_preview, (int left, int top, int right, int bottom), {
@@ -157,11 +161,6 @@ Page* the_page = nullptr;  // the page the browser's key events reach
 class Page final : public Backend {
  public:
   explicit Page(bool mute) : mute_(mute) {
-    for (int n = 0; n < 16; ++n) {
-      const Rgb c = palette_rgb(n);
-      rgba_of_[n] = {c.r, c.g, c.b, 255};
-      argb_[n] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-    }
     the_page = this;
     set_place(Place{});
     present();
@@ -263,11 +262,17 @@ class Page final : public Backend {
         return kHandled;
       case WindowCommand::toggle_help:
         return kHandled | kToggleHelp;
+      case WindowCommand::cycle_colours:
+      case WindowCommand::cycle_colours_back:
+        cycle_.toggle(down.command == WindowCommand::cycle_colours_back);
+        vf_js_cycling(cycle_.running());
+        if (!cycle_.running()) cycle_.stop();
+        shown_ = false;
+        present();
+        return kHandled;
       case WindowCommand::history_back:
       case WindowCommand::history_forward:
       case WindowCommand::keep_session:
-      case WindowCommand::cycle_colours:
-      case WindowCommand::cycle_colours_back:
       case WindowCommand::autopilot:
       case WindowCommand::pace_slower:
       case WindowCommand::pace_faster:
@@ -319,6 +324,14 @@ class Page final : public Backend {
     present();
   }
 
+  // A display frame while the colours turn: one step.
+  void cycle_frame() {
+    if (!cycle_.running()) return;
+    cycle_.step();
+    shown_ = false;
+    present();
+  }
+
   static constexpr int kHandled = 1, kToggleFullscreen = 2, kToggleHelp = 4;
 
  private:
@@ -348,6 +361,14 @@ class Page final : public Backend {
     const std::vector<std::uint8_t>& pixels = screen_pixels();
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     if (pixels.size() < count) return;
+    // The colours shown: the standard ones, or turned by colour cycling.
+    const std::array<std::uint32_t, 16> palette = cycle_.palette();
+    for (std::size_t n = 0; n < 16; ++n) {
+      const std::uint32_t c = palette[n];
+      rgba_of_[n] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                     static_cast<std::uint8_t>(c), 255};
+      argb_[n] = 0xFF000000u | c;
+    }
     const Area area =
         room_w_ > 0 && room_h_ > 0 ? place_screen(room_w_, room_h_, w, h) : Area{0, 0, w, h};
     if (area.w < w) {
@@ -408,6 +429,7 @@ class Page final : public Backend {
   bool mute_;
   Place place_;
   MouseZoom mouse_;
+  ColourCycle cycle_;  // F3: only the colours shown turn, never the screen's numbers
   GestureKeys gestures_;
   int room_w_ = 0, room_h_ = 0;
   std::optional<long long> stop_asked_;
@@ -452,7 +474,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vf_key_down(const char* key, const char* cod
                    .ctrl = (modifiers & 1) != 0,
                    .alt = (modifiers & 2) != 0,
                    .altgraph = (modifiers & 4) != 0,
-                   .repeat = (modifiers & 8) != 0};
+                   .repeat = (modifiers & 8) != 0,
+                   .shift = (modifiers & 16) != 0};
   return vf::the_page->key_down(k);
 }
 
@@ -462,6 +485,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vf_pointer(int what, int x, int y) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vf_wheel(int notches) {
   if (vf::the_page) vf::the_page->wheel(notches);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vf_cycle_frame() {
+  if (vf::the_page) vf::the_page->cycle_frame();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vf_go_to_stop(int index) {

@@ -8,7 +8,8 @@ var Module = (function () {
   var params = new URLSearchParams(location.search);
   var bare = params.get("bare") === "1";
   var args = [];
-  [["clock", "--clock"], ["size", "--size"]].forEach(function (p) {
+  // ?picture=circ:40417 opens the show at that picture (with keys=, the show begins with it).
+  [["clock", "--clock"], ["size", "--size"], ["picture", "--picture"]].forEach(function (p) {
     var value = params.get(p[0]);
     if (value !== null) args.push(p[1] + "=" + value);
   });
@@ -140,6 +141,8 @@ var Module = (function () {
       module.vfFrameMs = sorted[sorted.length >> 1];
     }
     last = now;
+    // Colour cycling turns the colours a step every frame, also while the program waits.
+    if (module.vfCycling && module.calledRun) module._vf_cycle_frame();
     requestAnimationFrame(measure);
   }
   requestAnimationFrame(measure);
@@ -233,7 +236,8 @@ var Module = (function () {
       return;
     }
     var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) |
-               (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0) | (e.repeat ? 8 : 0);
+               (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0) | (e.repeat ? 8 : 0) |
+               (e.shiftKey ? 16 : 0);
     if (press(e.key, e.code, mods) & 1) e.preventDefault();
   });
 
@@ -273,6 +277,7 @@ var Module = (function () {
   onClick("full-button", function () { press("F11", "F11", 0); });
   onClick("png-button", function () { press("F12", "F12", 0); });
   onClick("poster-button", function () { press("F9", "F9", 0); });
+  onClick("cycle-button", function () { press("F3", "F3", 0); });
 
   // The pointer over the picture, in the screen's pixels.
   function screenPoint(e) {

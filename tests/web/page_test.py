@@ -513,6 +513,33 @@ def check_touch_more(browser, url, binary, work, out, downloads):
     return ok
 
 
+def check_colour_cycle(browser, url, binary, work, out, downloads):
+    """F3 turns the colours shown (the page's pixels are no longer the native screen's) while
+    the F12 PNG is still the native screen; F3 again shows the standard colours."""
+    ok = True
+    browser.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    browser.open(f"{url}?bare=1&clock=0&keys=3", "640x480")
+    browser.wait_for_key_wait()
+    ref = native(binary, os.path.join(work, "cycle"), "640x480", 0, "3")
+    want = Image.open(ref).convert("RGB").tobytes()
+    browser.type(["\ue033"])  # F3
+    time.sleep(0.3)
+    if browser.screenshot().convert("RGB").crop((0, 0, 640, 480)).tobytes() == want:
+        print("FAIL colour cycling: F3 left the colours as they were")
+        ok = False
+    for name in os.listdir(downloads):
+        os.remove(os.path.join(downloads, name))
+    browser.type(["\ue03c"])  # F12
+    got = wait_for_download(downloads, "vgafractals")
+    if not got or open(got, "rb").read() != open(ref, "rb").read():
+        print("FAIL colour cycling: the F12 PNG is not the native screen")
+        ok = False
+    browser.type(["\ue033"])
+    time.sleep(0.2)
+    ok &= same_pixels(browser.screenshot(), ref, "640x480", out, "cycle-stopped")
+    return ok
+
+
 def check_start_again(browser, url, binary, work, out):
     """Esc at the menu ends the program; the page's button starts it again, at the menu, and it
     runs as a fresh one does (3: the cosh explorer's first view)."""
@@ -599,6 +626,30 @@ def check_history(browser, url, binary, work, out):
     browser.s("POST", "/back", {})
     browser.wait_for_key_wait()
     ok &= same_as_address("back-after-reload")
+    return ok
+
+
+def check_picture(browser, url, binary, work, out):
+    """?picture=NAME alone opens the show at that picture; with keys= the keys are typed and
+    the show, once started, begins with it: the native program's screens of --picture."""
+    ok = True
+    for name, query, args in [
+            ("picture", "picture=circ:40417", ["--picture", "circ:40417"]),
+            ("picture-keys", "picture=zap2:777&keys=" + urllib.parse.quote("2<Esc>1"),
+             ["--picture", "zap2:777", "--keys", "2<Esc>1"])]:
+        browser.open(f"{url}?bare=1&{query}", "640x480")
+        browser.wait_for_key_wait()
+        folder = os.path.join(work, name)
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run([binary, "--headless"] + args + ["--screenshot", "screen.png"], cwd=folder,
+                       check=True, stdout=subprocess.DEVNULL)
+        ok &= same_pixels(browser.screenshot(), os.path.join(folder, "screen.png"), "640x480", out,
+                          name)
+        title = browser.js("return document.title")
+        want = "circ:40417" if name == "picture" else "zap2:777"
+        if want not in title:
+            print(f"FAIL {name}: the title {title!r} does not name {want}")
+            ok = False
     return ok
 
 
@@ -751,8 +802,10 @@ def main():
              lambda: check_touch(browser, url, binary, work, out, downloads)),
             ("pinch, capture name field, Link button",
              lambda: check_touch_more(browser, url, binary, work, out, downloads)),
+            ("colour cycling", lambda: check_colour_cycle(browser, url, binary, work, out, downloads)),
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
             ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
+            ("?picture= alone and with keys", lambda: check_picture(browser, url, binary, work, out)),
             ("Back, Forward and reload of pushed addresses",
              lambda: check_history(browser, url, binary, work, out)),
             # Last: it shuts the server down.
