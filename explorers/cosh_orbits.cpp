@@ -25,10 +25,10 @@
 #include "dos/real_functions.h"
 #include "explorers/cosh_map.h"
 
-// The vectors are wider than the baseline's registers: GCC notes that passing them by value would
-// change the calling convention, which does not matter for these functions of this file alone,
-// all inlined.
-#if defined(__GNUC__) && !defined(__clang__)
+// The vectors are wider than the baseline's registers: the compilers note that passing them by
+// value would change the calling convention, which does not matter for these functions of this
+// file alone, all inlined.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
