@@ -25,10 +25,10 @@
 #include "dos/real_functions.h"
 #include "explorers/cosh_map.h"
 
-// The vectors are wider than the baseline's registers: GCC notes that passing them by value would
-// change the calling convention, which does not matter for these functions of this file alone,
-// all inlined.
-#if defined(__GNUC__) && !defined(__clang__)
+// The vectors are wider than the baseline's registers: the compilers note that passing them by
+// value would change the calling convention, which does not matter for these functions of this
+// file alone, all inlined.
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
@@ -88,6 +88,7 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
 constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
 // The iterates of the last steps, of every lane, by step: the new ones and the four before.
 constexpr int kPast = 4, kRing = 8;
+const double kNoIterate = double_from_bits(0x7ff4000000000badULL);
 struct Lanes {
   const C* points;
   std::size_t n, next;
@@ -133,6 +134,9 @@ struct Lanes {
   }
   o.zr[l] = o.zi[l] = 0.0;
   o.count[l] = 0;
+  // The lane's past iterates are those of its new orbit only: the rows of the old one are marked
+  // with a signalling NaN, which no operation returns, so that no new iterate repeats them.
+  for (int r = 0; r < kRing; ++r) o.ring_re[r][l] = o.ring_im[r][l] = kNoIterate;
 }
 
 // One iteration of every lane.
@@ -199,13 +203,14 @@ struct Lanes {
     for (int l = 0; l < kLanes; ++l)
       if (undecided[l] && std::sqrt(sum[l]) >= 10.5) escaped[l] = -1;
   const Mask done = escaped | (count >= o.limit);
-  // z_k = z_(k-p) for p < k: periodic from there.
+  // z_k = z_(k-p) for p < k (the rows before the orbit's first iterate hold no iterate):
+  // periodic from there.
   const Mask re_bits = bits_of(re), im_bits = bits_of(im);
   Mask repeats = Mask{};
   for (int p = 1; p <= kPast; ++p) {
     const std::int64_t past = (row - p) % kRing;
-    repeats |= (re_bits == bits_of(load(o.ring_re[past]))) &
-               (im_bits == bits_of(load(o.ring_im[past]))) & (count > p);
+    repeats |=
+        (re_bits == bits_of(load(o.ring_re[past]))) & (im_bits == bits_of(load(o.ring_im[past])));
   }
   const Mask ends = active & (done | repeats);
   if (!any(ends)) return;

@@ -86,8 +86,12 @@ std::vector<C> edge_and_random_values() {
 
 // The complex cosh and tan follow the library's formulas over every range, over other real
 // functions: every result is the library's within a few units in the last place (each real
-// function is within one), with the same infinities, zeros and NaNs.
+// function is within one), with the same infinities, zeros and NaNs. (libc++ computes them by
+// formulas of its own.)
 TEST(CoshMap, LibraryValuesOverEveryRange) {
+#if !defined(__GLIBC__) || defined(_LIBCPP_VERSION)
+  GTEST_SKIP() << "the library's complex cosh and tan are not the GNU C library's here";
+#endif
   int wrong = 0;
   const auto expect = [&](const char* what, C got, C want, C z) {
     if ((close(got.real(), want.real(), 8) && close(got.imag(), want.imag(), 8)) || ++wrong > 8)

@@ -60,6 +60,13 @@ run_in fixture --headless --keys "@$fixture" --screenshot screen.png
 [ -s "$work/direct/pic.pcx" ] && [ -s "$work/direct/cosh.pcx" ] || fail "the run made no captures"
 same_files direct fixture "replay of the committed recording"
 same_files fixture direct "replay of the committed recording"
+# The captures as version 1.0.0 wrote them when the recording was made. Version 2.0.0, whose
+# real functions are SLEEF's, replays them to the same bytes: none of the pictures of this run
+# rests on a value that changed (a 1.x recording replays the same unless it shows one).
+if command -v sha256sum >/dev/null; then
+  (cd "$work/fixture" && sha256sum --quiet -c "$here/fixtures/recording-1.0.0.pcx.sha256") ||
+    fail "the replayed captures are not the bytes version 1.0.0 wrote"
+fi
 
 # The same script from standard input.
 mkdir -p "$work/stdin"
