@@ -139,9 +139,10 @@ std::string recording_header(const Options& o, const std::vector<std::string_vie
 }
 
 // Runs the program; returns the exit status.
-int run(const Options& o, const std::vector<std::string_view>& args) {
+int run(Options o, const std::vector<std::string_view>& args) {
   configure_screen(o.width, o.height);
   set_fixed_clock(o.clock);
+  prepare_picture(o);
   keyboard_load(o.keys);
   // Every run is recorded: the recording is the history's tape, and the window keeps it (F8)
   // whether or not --record asks for it at the end.
