@@ -314,7 +314,7 @@ std::string usage() {
 std::string help_text() {
   return usage() +
          "\n"
-         "A fractal and mathematical-art viewer in 16 colours, driven from the keyboard.\n"
+         "A fractal and mathematical-art viewer in 16 colours, with the keyboard and the mouse.\n"
          "\n"
          "  --headless            no window: keys only from --keys; when they run out at a key\n"
          "                        wait, write the --screenshot (if any) and exit\n"
@@ -351,7 +351,11 @@ std::string help_text() {
          "  --fullscreen          start full screen\n"
          "  --mute                no audible bell\n"
          "  -h, --help            this text\n"
-         "  --version             the version\n";
+         "  --version             the version\n"
+         "\n"
+         "In the window: F1 the keys, F3 / Shift+F3 colour cycling, F4 the explorers' autopilot,\n"
+         "F5 / F6 / F7 draw slower / faster / at full speed, F9 a poster, F11 full screen,\n"
+         "F12 a screenshot.\n";
 }
 
 }  // namespace vf

@@ -33,11 +33,17 @@ recorded_before() {
   printf '%s' "${all%"$2"*}"
 }
 
-# The snapped NAME.png must be the headless screen of SCRIPT, at factor 1.
+# The snapped NAME.png must be the headless screen of SCRIPT, at factor 1 (with BOX, "L T R B",
+# the zoom box drawn over it).
 shows_file() {
   headless "$1-headless" "$2"
-  "$python" "$here/window/compare.py" "$work/$1.png" "$work/$1-headless.png" 1 ||
-    fail "$1: the window does not show the screen of --keys '$2'"
+  if [ -n "${3:-}" ]; then  # with the zoom box at L T R B drawn over it
+    "$python" "$here/window/box_overlay.py" "$work/$1.png" "$work/$1-headless.png" 1 $3 ||
+      fail "$1: the window does not show the zoom box $3 over the screen of --keys '$2'"
+  else
+    "$python" "$here/window/compare.py" "$work/$1.png" "$work/$1-headless.png" 1 ||
+      fail "$1: the window does not show the screen of --keys '$2'"
+  fi
 }
 
 # Ends the program from the menu (Esc until there, then 4) and waits for it.
@@ -77,6 +83,13 @@ kill "$pid"
 wait "$pid" 2>/dev/null
 pid=""
 
+# A window that does not exist: a message, status 1.
+status=0
+timeout 20 env SDL_AUDIODRIVER=dummy "$program" --window-id 0x7fffff0 --keys 4 >/dev/null \
+  2>"$work/nowindow.err" || status=$?
+[ $status -eq 1 ] && grep -q "there is no window 0x7fffff0" "$work/nowindow.err" ||
+  fail "--window-id of no window: status $status, $(cat "$work/nowindow.err")"
+
 # With a window manager from here on, as on a desktop.
 icewm >"$work/icewm.log" 2>&1 &
 wm=$!
@@ -100,7 +113,7 @@ after=$(sed -n 's/.*<after \([0-9]*\)>x.*/\1/p' <<<"$script")
 if [ -z "$after" ] || [ "$after" -lt 20000 ] || [ "$after" -gt 120000 ]; then
   fail "the key did not stop the paced drawing half-way: '$script'"
 else
-  shows_file stopped "$script"
+  shows_file stopped "$script" "24 3 615 456"  # the x then opens the zoom box
 fi
 
 # --- F5, F6, F7 ---------------------------------------------------------------------------------
@@ -149,9 +162,16 @@ video=()
 start dummy --scale 1 --keys 2 "${video[@]}"
 xdotool key F3
 sleep 1
-snap cycling
-"$python" "$here/window/compare.py" "$work/cycling.png" "$work/first-view.png" 1 >/dev/null 2>&1 &&
-  fail "F3: the colours do not turn"
+# A turn of the colours passes the standard ones again every 15 frames: of three looks some
+# tenths of a second apart, one at least shows them turned.
+turned=""
+for look in 1 2 3; do
+  snap "cycling-$look"
+  "$python" "$here/window/compare.py" "$work/cycling-$look.png" "$work/first-view.png" 1 \
+    >/dev/null 2>&1 || turned=1
+  sleep 0.23
+done
+[ -n "$turned" ] || fail "F3: the colours do not turn"
 xdotool key F12
 sleep 0.5
 shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
