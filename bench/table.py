@@ -184,11 +184,22 @@ def start_up_rows(quick):
             return "not in this build"
         return process_ms([b.trivial], runs, env)
 
+    def menu(b):
+        return process_ms([b.program, "--headless", "--keys", "4"], runs, env)
+
+    def over_trivial(b):
+        """The menu's run less the trivial program's, measured one after the other."""
+        reference = trivial(b)
+        whole = menu(b)
+        if isinstance(reference, str) or isinstance(whole, str):
+            return reference if isinstance(reference, str) else whole
+        return whole - reference
+
     return [
         ("start-up", "trivial C++ program", trivial, None),
         ("start-up", "--version", lambda b: process_ms([b.program, "--version"], runs, env), None),
-        ("start-up", "menu then quit (headless)",
-         lambda b: process_ms([b.program, "--headless", "--keys", "4"], runs, env), None),
+        ("start-up", "menu then quit (headless)", menu, None),
+        ("start-up", "menu then quit (headless), over the trivial program", over_trivial, 1.5),
     ]
 
 

@@ -273,34 +273,44 @@ bool PngRows::write(const std::uint8_t* rows, std::size_t count, std::string& er
   if (count > static_cast<std::size_t>(height_) - given)
     return fail("more rows than the picture has", error);
   int left = static_cast<int>(count);
-  // Complete the band begun by an earlier call, from the rows given now.
+  // Rows are deflated a batch of bands at a time (a band for each core, or the rest of the
+  // picture), so that rows handed in a few at a time still keep every core busy; rows short of a
+  // batch wait in a copy.
+  const auto batch_rows = [this] { return std::min(cores() * band_rows_, height_ - rows_done_); };
   if (!pending_.empty()) {
-    const int have = static_cast<int>(pending_.size() / w);
-    const int want = std::min(band_rows_, height_ - rows_done_) - have;
+    const int want = batch_rows() - static_cast<int>(pending_.size() / w);
     const int take = std::min(want, left);
     pending_.insert(pending_.end(), rows, rows + static_cast<std::size_t>(take) * w);
     rows += static_cast<std::size_t>(take) * w;
     left -= take;
     if (take < want) return true;
-    const std::uint8_t* band = pending_.data();
-    deflate_bands(&band, 1);
+    deflate_rows(pending_.data(), static_cast<int>(pending_.size() / w));
     pending_.clear();
   }
-  // The whole bands among them, straight from the caller's rows.
-  std::vector<const std::uint8_t*> bands;
-  for (int top = rows_done_; left > 0;) {
-    const int band_height = std::min(band_rows_, height_ - top);
-    if (left < band_height) break;
-    bands.push_back(rows);
-    rows += static_cast<std::size_t>(band_height) * w;
-    left -= band_height;
-    top += band_height;
+  // As many whole bands as there are straight from the caller's rows, when they make a batch.
+  if (left >= batch_rows() && !failed_) {
+    int whole = 0;
+    for (int top = rows_done_; top < height_;) {
+      const int band_height = std::min(band_rows_, height_ - top);
+      if (whole + band_height > left) break;
+      whole += band_height;
+      top += band_height;
+    }
+    deflate_rows(rows, whole);
+    rows += static_cast<std::size_t>(whole) * w;
+    left -= whole;
   }
-  if (!bands.empty() && !failed_) deflate_bands(bands.data(), static_cast<int>(bands.size()));
   if (failed_) return fail("", error);
-  // The start of the next band waits for the rest of it.
   pending_.assign(rows, rows + static_cast<std::size_t>(left) * w);
   return true;
+}
+
+void PngRows::deflate_rows(const std::uint8_t* rows, int count) {
+  std::vector<const std::uint8_t*> bands;
+  const std::size_t w = static_cast<std::size_t>(width_);
+  for (int y = 0; y < count; y += band_rows_)
+    bands.push_back(rows + static_cast<std::size_t>(y) * w);
+  deflate_bands(bands.data(), static_cast<int>(bands.size()));
 }
 
 bool PngRows::finish(std::string& error) {

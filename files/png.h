@@ -51,6 +51,9 @@ class PngRows {
   const std::string& path() const { return file_.path(); }
 
  private:
+  // Deflates and writes `count` rows from rows_done_ on: whole bands, the last one possibly the
+  // picture's short last band.
+  void deflate_rows(const std::uint8_t* rows, int count);
   void deflate_bands(const std::uint8_t* const* bands, int count);
   bool fail(std::string reason, std::string& error);
 
@@ -58,7 +61,7 @@ class PngRows {
   int width_ = 0, height_ = 0;
   int band_rows_ = 0;
   int rows_done_ = 0;                  // rows deflated and written
-  std::vector<std::uint8_t> pending_;  // rows of an unfinished band, kept until it is complete
+  std::vector<std::uint8_t> pending_;  // rows short of a batch of bands, kept until it is whole
   unsigned long adler_ = 1;            // of the image data written so far
   bool started_ = false;
   bool failed_ = false;

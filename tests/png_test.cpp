@@ -147,27 +147,34 @@ sys.exit(1 if bad else 0)
 }
 
 TEST_F(Png, TheSameBytesHoweverTheRowsCome) {
-  const int width = 1000, height = 1531;  // bands of 523 rows: 523, 523, 485
-  const auto pixels = runs(width, height, 99);
-  std::string error;
-  ASSERT_TRUE(write_screenshot_png(folder_ / "whole.png", pixels, width, height, error));
-  const std::string whole = read_file(folder_ / "whole.png");
-  // Pieces of one row, of a few rows, of a band and a row more, and a band's end split over
-  // calls, with empty pieces between.
-  for (const std::vector<int>& pieces :
-       {std::vector<int>{1}, {7, 0, 3}, {524}, {522, 2, 1000, 8}, {1531}}) {
-    PngRows png;
-    ASSERT_TRUE(png.open(folder_ / "pieces.png", width, height, false, error));
-    int row = 0;
-    for (std::size_t i = 0; row < height; ++i) {
-      const int n = std::min(pieces[i % pieces.size()], height - row);
-      ASSERT_TRUE(png.write(pixels.data() + static_cast<std::size_t>(row) * width,
-                            static_cast<std::size_t>(n), error))
-          << error;
-      row += n;
+  // Three bands of 523 rows (523, 523, 485); and 68 bands of 31 rows (the last one 23), more
+  // than the cores of any machine the writer counts (64 at most), so that the rows go in several
+  // batches.
+  for (const Shape& shape : {Shape{1000, 1531}, Shape{16384, 2100}}) {
+    const int width = shape.width, height = shape.height;
+    const auto pixels = runs(width, height, 99);
+    std::string error;
+    ASSERT_TRUE(write_screenshot_png(folder_ / "whole.png", pixels, width, height, error));
+    const std::string whole = read_file(folder_ / "whole.png");
+    // Pieces of one row, of a few rows, of a band and a row more, and a band's end split over
+    // calls, with empty pieces between.
+    for (const std::vector<int>& pieces :
+         {std::vector<int>{1}, {7, 0, 3}, {524}, {522, 2, 1000, 8}, {height}}) {
+      PngRows png;
+      ASSERT_TRUE(png.open(folder_ / "pieces.png", width, height, false, error));
+      int row = 0;
+      for (std::size_t i = 0; row < height; ++i) {
+        const int n = std::min(pieces[i % pieces.size()], height - row);
+        ASSERT_TRUE(png.write(pixels.data() + static_cast<std::size_t>(row) * width,
+                              static_cast<std::size_t>(n), error))
+            << error;
+        row += n;
+      }
+      ASSERT_TRUE(png.finish(error)) << error;
+      EXPECT_TRUE(read_file(folder_ / "pieces.png") == whole)
+          << width << " x " << height << " in pieces of " << pieces[0];
     }
-    ASSERT_TRUE(png.finish(error)) << error;
-    EXPECT_TRUE(read_file(folder_ / "pieces.png") == whole) << "pieces of " << pieces[0];
+    EXPECT_TRUE(test::decode(folder_ / "whole.png").pixels == colours_of(pixels));
   }
 }
 
