@@ -12,9 +12,9 @@
 #include "capture/pcx.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
-#include "keep/messages.h"
 #include "dos/place.h"
 #include "files/safe_file.h"
+#include "keep/messages.h"
 
 namespace vf {
 namespace {
@@ -81,7 +81,9 @@ void intext(char* line, int len) {
 }
 
 void fixext(char* name, const char* ext) {
-  char* dot = std::strchr(name, '.');
+  // Only the last component is the file's name: the dots of the folders before it stay.
+  char* slash = std::strrchr(name, '/');
+  char* dot = std::strchr(slash ? slash + 1 : name, '.');
   if (!dot) dot = name + std::strlen(name);
   *dot++ = '.';
   std::strcpy(dot, ext);

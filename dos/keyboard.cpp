@@ -21,7 +21,8 @@ struct ScriptClock {
 };
 
 struct Keyboard {
-  std::deque<KeyPress> script;     // the script's keys not yet pressed
+  std::vector<KeyPress> script;    // the script's keys (its clock readings taken out) ...
+  std::size_t head = 0;            // ... of which those from here on are not yet pressed
   long long seen_by_kbhit = 0;     // kbhit() calls since the script's head became the head
   std::deque<std::uint8_t> typed;  // codes of presses under way (waiting to be read)
   std::deque<std::uint8_t> real;   // codes from the back-end's real keyboard
@@ -43,11 +44,19 @@ inline Keyboard& kb() {
   return the_keyboard;
 }
 
+bool script_left(const Keyboard& k) {
+  return k.head < k.script.size();
+}
+const KeyPress& script_head(const Keyboard& k) {
+  return k.script[k.head];
+}
+
 // Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
 // read).
-void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
+template <typename Codes>
+void press(Keyboard& k, const Codes& codes, int quiet) {
   for (std::uint8_t c : codes) k.typed.push_back(c);
-  if (RunJournal* j = run_journal()) j->press(codes, quiet);
+  if (RunJournal* j = run_journal()) j->press({codes.begin(), codes.end()}, quiet);
   k.quiet = 0;
   k.pressed_at = k.kbhits;
 }
@@ -66,17 +75,17 @@ long long calls_since_press(const Keyboard& k) {
 
 // The script's head is pressed now: its codes become waiting keys.
 void press_script_head(Keyboard& k, int quiet) {
-  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
-  k.script_codes_unread = k.script.front().codes.size();
-  press(k, k.script.front().codes, quiet);
-  k.script.pop_front();
+  if (script_head(k).close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
+  k.script_codes_unread = script_head(k).codes.size();
+  press(k, script_head(k).codes, quiet);
+  ++k.head;
   k.seen_by_kbhit = 0;
 }
 
 // Real keys wait behind the script; once it is done they are pressed as they come.
 void press_real(Keyboard& k, int quiet) {
-  if (!k.script.empty() || k.real.empty()) return;
-  press(k, std::vector<std::uint8_t>(k.real.begin(), k.real.end()), quiet);
+  if (script_left(k) || k.real.empty()) return;
+  press(k, k.real, quiet);
   k.real.clear();
 }
 
@@ -87,8 +96,8 @@ void press_real(Keyboard& k, int quiet) {
 // blocking read, or with the script done and no real key.
 long long quiet_calls(const Keyboard& k) {
   if (!k.typed.empty()) return 0;
-  if (k.script.empty()) return k.real.empty() ? Backend::kNoLimit : 0;
-  const KeyPress& head = k.script.front();
+  if (!script_left(k)) return k.real.empty() ? Backend::kNoLimit : 0;
+  const KeyPress& head = script_head(k);
   if (head.after < 0) return Backend::kNoLimit;
   long long calls = std::max(0LL, head.after - k.seen_by_kbhit);
   // The close check of a later call n (1, 2, ...) ends the program once the calls since the
@@ -114,20 +123,24 @@ void keyboard_load(std::vector<KeyPress> script) {
   keyboard_settle();
   Keyboard& k = kb();
   k = Keyboard{};
-  for (KeyPress& p : script) {
-    if (p.clock)
-      k.clocks.push_back({k.script.size(), *p.clock});
+  // The clock readings come out; the keys close up in place.
+  std::size_t keys = 0;
+  for (const KeyPress& p : script) {
+    if (p.is_clock())
+      k.clocks.push_back({keys, p.clock});
     else
-      k.script.push_back(std::move(p));
+      script[keys++] = p;
   }
+  script.resize(keys);
+  k.script = std::move(script);
 }
 
 int detail::kbhit_full() {
   keyboard_settle();
   Keyboard& k = kb();
   ++k.kbhits;
-  if (!k.script.empty()) {
-    const KeyPress& head = k.script.front();
+  if (script_left(k)) {
+    const KeyPress& head = script_head(k);
     if (head.close && head.after >= 0 && calls_since_press(k) >= head.after)
       end_at_once(calls_since_press(k));
   }
@@ -139,10 +152,10 @@ int detail::kbhit_full() {
   }
   if (!k.real.empty()) press_real(k, k.typed.empty() ? k.quiet : 0);
   if (!k.typed.empty()) return 1;
-  if (!k.script.empty()) {
+  if (script_left(k)) {
     // A script key reaches kbhit only when pressed "during drawing", from the (after + 1)-th
     // call on.
-    const int after = k.script.front().after;
+    const int after = script_head(k).after;
     if (after >= 0 && ++k.seen_by_kbhit > after) {
       press_script_head(k, k.quiet);
       return 1;
@@ -156,7 +169,7 @@ int detail::kbhit_full() {
 int getch() {
   keyboard_settle();
   Keyboard& k = kb();
-  if (k.typed.empty() && !k.script.empty()) press_script_head(k, -1);
+  if (k.typed.empty() && script_left(k)) press_script_head(k, -1);
   press_real(k, k.typed.empty() ? -1 : 0);
   while (k.typed.empty()) {
     backend().wait(k.real);
@@ -193,7 +206,7 @@ long long kbhit_count() {
 }
 
 bool keyboard_script_done() {
-  return kb().script.empty() && kb().typed.empty();
+  return !script_left(kb()) && kb().typed.empty();
 }
 
 }  // namespace vf

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/backend.h"
@@ -86,11 +87,11 @@ std::string recording_header(const Options& o, const std::vector<std::string_vie
          size + " --keys @" + shell_word(o.record) + " --screenshot replay.png\n";
 }
 
-// Runs the program; returns the exit status.
-int run(const Options& o, const std::vector<std::string_view>& args) {
+// Runs the program; returns the exit status. The keyboard takes the script's keys over.
+int run(Options& o, const std::vector<std::string_view>& args) {
   configure_screen(o.width, o.height);
   set_fixed_clock(o.clock);
-  keyboard_load(o.keys);
+  keyboard_load(std::move(o.keys));
   if (!o.record.empty()) start_recording(recording_header(o, args));
   set_poster_options(o.poster_k(), o.poster);
   if (!install_backend(o)) return 1;
@@ -134,9 +135,9 @@ int main(int argc, char** argv) {
   // the bell writes to it: the write fails quietly instead, and so does any other.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const vf::ParsedOptions parsed = vf::parse_options(args);
+  vf::ParsedOptions parsed = vf::parse_options(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "vgafractals: %s\n%s", parsed.error.c_str(), vf::usage().c_str());
+    std::fprintf(stderr, "vgafractals: %s\nTry 'vgafractals --help'.\n", parsed.error.c_str());
     return 2;
   }
   if (parsed.options.help) {
