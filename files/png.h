@@ -2,8 +2,10 @@
 // colour number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,32 @@ Rgb palette_rgb(int colour);
 // bits 5, 4, 3 the same at one-third; a two-thirds bit alone gives 0xC0, a one-third bit alone
 // 0x40, both 0xFF.
 Rgb ega_rgb(int code);
+
+// An indexed PNG written as its rows come, top to bottom, a band at a time, so that a picture
+// larger than memory allows need never be whole: the same bytes as write_screenshot_png gives
+// the same pixels. The file is safe as a SafeFile is: until finish() succeeds, what was at the
+// path stays as it was (an unfinished file is abandoned when the writer goes).
+class PngRows {
+ public:
+  PngRows();
+  ~PngRows();
+  PngRows(const PngRows&) = delete;
+  PngRows& operator=(const PngRows&) = delete;
+
+  // Starts the file of width x height pixels at `path`: replacing the file there, or, with
+  // keep_existing, under the first free name of path, path-2, path-3, ...
+  bool open(const std::string& path, int width, int height, bool keep_existing, std::string& error);
+  // Appends `count` rows of width colour numbers each (row-major).
+  bool write(const std::uint8_t* rows, std::size_t count, std::string& error);
+  // Completes the file once every row has been written and puts it in place.
+  bool finish(std::string& error);
+  // The name written (for keep_existing, the free one taken, once finished).
+  const std::string& path() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // STEM-YYYYMMDD-HHMMSS.png for the local time t: the names of the window's screenshots and
 // posters.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontends/sdl/help_card.h"
+#include "frontends/help_card.h"
 #include "frontends/sdl/overlay.h"
 #include "frontends/sdl/title.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "dos/place.h"
-#include "frontends/sdl/layout.h"
-#include "frontends/sdl/mouse_zoom.h"
+#include "frontends/layout.h"
+#include "frontends/mouse_zoom.h"
 
 namespace vf {
 

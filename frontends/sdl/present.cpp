@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "files/png.h"
-#include "frontends/sdl/shrink.h"
+#include "frontends/shrink.h"
 
 namespace vf {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/sdl/layout.h"
+#include "frontends/layout.h"
 
 namespace vf {
 

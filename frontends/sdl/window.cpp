@@ -31,7 +31,7 @@
 #include "frontends/sdl/extras.h"
 #include "frontends/sdl/handover.h"
 #include "frontends/sdl/keymap.h"
-#include "frontends/sdl/layout.h"
+#include "frontends/layout.h"
 #include "frontends/sdl/poll_pace.h"
 #include "frontends/sdl/present.h"
 #include "frontends/sdl/renderer.h"

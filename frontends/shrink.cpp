@@ -1,4 +1,4 @@
-#include "frontends/sdl/shrink.h"
+#include "frontends/shrink.h"
 
 #include <algorithm>
 #include <vector>

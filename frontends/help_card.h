@@ -1,5 +1,5 @@
-// The help card that F1 shows over the window: the keys of the screen the program is on, then
-// the window's own keys and, over an explorer's picture, the mouse.
+// The help card that F1 shows over the window and the page shows in its keys panel: the keys of the
+// screen the program is on, then the window's own keys and, over an explorer's picture, the mouse.
 #pragma once
 
 #include <string>

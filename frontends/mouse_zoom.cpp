@@ -1,4 +1,4 @@
-#include "frontends/sdl/mouse_zoom.h"
+#include "frontends/mouse_zoom.h"
 
 #include <algorithm>
 #include <cstdlib>

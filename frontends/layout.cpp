@@ -1,4 +1,4 @@
-#include "frontends/sdl/layout.h"
+#include "frontends/layout.h"
 
 #include <algorithm>
 #include <cstdint>

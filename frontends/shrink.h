@@ -1,5 +1,5 @@
-// The screen shrunk for a window smaller than it: every window pixel the average colour of the
-// screen pixels it covers (a box filter), so that one-pixel lines and the thin strokes of the
+// The screen shrunk for a window or page smaller than it: every shown pixel the average colour of
+// the screen pixels it covers (a box filter), so that one-pixel lines and the thin strokes of the
 // text stay visible, dimmed, where sampling one pixel in each block would drop them. Pure, so it
 // can be tested without a display.
 #pragma once

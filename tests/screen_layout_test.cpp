@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frontends/sdl/layout.h"
+#include "frontends/layout.h"
 
 namespace vf {
 namespace {

@@ -1,10 +1,11 @@
+#include "frontends/place_title.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "dos/place.h"
-#include "frontends/sdl/help_card.h"
-#include "frontends/sdl/title.h"
+#include "frontends/help_card.h"
 
 namespace vf {
 namespace {

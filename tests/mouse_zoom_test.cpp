@@ -1,13 +1,13 @@
-#include "frontends/sdl/mouse_zoom.h"
+#include "frontends/mouse_zoom.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "explorers/explorers.h"
 #include "dos/keyboard.h"
 #include "dos/place.h"
+#include "explorers/explorers.h"
 #include "tests/harness.h"
 
 namespace vf {

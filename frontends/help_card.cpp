@@ -1,4 +1,4 @@
-#include "frontends/sdl/help_card.h"
+#include "frontends/help_card.h"
 
 namespace vf {
 namespace {

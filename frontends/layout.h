@@ -1,5 +1,5 @@
-// Where the screen goes in the window: scaled by a whole factor (crisp pixels), centred, with
-// black borders around it. Pure arithmetic, so it can be tested without a display.
+// Where the screen goes in the window (or the page): scaled by a whole factor (crisp pixels),
+// centred, with black borders around it. Pure arithmetic, so it can be tested without a display.
 #pragma once
 
 namespace vf {
