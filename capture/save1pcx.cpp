@@ -25,8 +25,8 @@ constexpr int kStatusHeight = 20;  // the strip below the picture: rows getmaxy(
 
 // A failed capture changes nothing on the screen: the reason goes to standard error (and the
 // window's message), where a person looking for the missing file can find it.
-void report(const char* what, const char* file_name, int error) {
-  report_failure(std::string(what) + " " + file_name, std::strerror(error));
+void report(const char* what, const char* file_name, const SafeFile& file) {
+  report_failure(std::string(what) + " " + file_name, file.reason());
 }
 
 // What the strips need: the screen read back (`size` bytes as imagesize gave them), one plane
@@ -122,7 +122,7 @@ void save1pcx() {
   // what was there.
   SafeFile out;
   if (!out.open(file_name)) {
-    report("cannot create", file_name, out.error());
+    report("cannot create", file_name, out);
     return;
   }
 
@@ -152,7 +152,8 @@ void save1pcx() {
   const std::size_t worst = static_cast<std::size_t>(ysize) * nplanes * 2 * line_length;
   if (size < 4 + static_cast<std::size_t>(ysize) * nplanes * stride ||
       !strip.take(size, static_cast<std::size_t>(line_length), worst)) {
-    report("no memory to read the screen for", file_name, ENOMEM);
+    report_failure(std::string("no memory to read the screen for ") + file_name,
+                   std::strerror(ENOMEM));
     return;
   }
 
@@ -172,7 +173,7 @@ void save1pcx() {
     out.write(strip.encoded.data(), strip.encoded.size());
   }
   if (!out.commit()) {
-    report("cannot write", file_name, out.error());
+    report("cannot write", file_name, out);
     return;
   }
   report_saved(file_name, header.xmax + 1, header.ymax + 1, SavedLine::back_end_only);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dos/backend.h"
+#include "dos/end_request.h"
 #include "dos/run_journal.h"
 
 namespace vf {
@@ -12,6 +13,10 @@ namespace vf {
 long long detail::quiet_kbhits = 0;
 
 namespace {
+
+// kbhit() calls answered by the fast path at most between two full ones, which look for a
+// request to end the run (a signal): at the largest screen about 500 columns of a view.
+constexpr long long kCallsBetweenLooks = 1LL << 22;
 
 // A script's <clock N>: the value of one clock reading, made once `keys_before` script keys
 // have been read.
@@ -139,6 +144,10 @@ int detail::kbhit_full() {
   keyboard_settle();
   Keyboard& k = kb();
   ++k.kbhits;
+  if (end_requested()) {  // recorded as the window's closing is
+    if (RunJournal* j = run_journal()) j->close(calls_since_press(k));
+    throw ProgramEnd{end_status()};
+  }
   if (script_left(k)) {
     const KeyPress& head = script_head(k);
     if (head.close && head.after >= 0 && calls_since_press(k) >= head.after)
@@ -162,12 +171,14 @@ int detail::kbhit_full() {
     }
   }
   ++k.quiet;
-  k.granted = quiet_kbhits = std::min(quiet_calls(k), backend().quiet_polls());
+  k.granted = quiet_kbhits =
+      std::min({quiet_calls(k), backend().quiet_polls(), kCallsBetweenLooks});
   return 0;
 }
 
 int getch() {
   keyboard_settle();
+  if (end_requested()) throw ProgramEnd{end_status()};
   Keyboard& k = kb();
   if (k.typed.empty() && script_left(k)) press_script_head(k, -1);
   press_real(k, k.typed.empty() ? -1 : 0);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "dos/end_request.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
 #include "explorers/pixel_pool.h"
@@ -85,7 +86,8 @@ bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, const Axis& r
     std::fesetenv(&env);  // the drawing thread's rounding and precision
     std::vector<std::uint8_t> column(src_rows.size());
     int shown = -1;
-    for (std::size_t j; (j = next.fetch_add(1)) < jobs;) {
+    // A signal abandons the poster.
+    for (std::size_t j; end_signal() == 0 && (j = next.fetch_add(1)) < jobs;) {
       colours(by_source[starts[j]].first, src_rows, column.data());
       for (std::size_t i = starts[j]; i < starts[j + 1]; ++i) {
         const auto p = static_cast<std::size_t>(by_source[i].second);
@@ -108,6 +110,7 @@ bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, const Axis& r
   for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
   work(true);
   for (std::thread& t : helpers) t.join();
+  if (end_signal() != 0) return false;
   poster_progress(100);
   return true;
 }

@@ -100,7 +100,7 @@ struct PngRows::State {
     if (png) png_destroy_write_struct(&png, &info);
   }
   // The reason of the first failure: the file's, or else libpng's.
-  std::string reason() const { return file.ok() ? sink.message : std::strerror(file.error()); }
+  std::string reason() const { return file.ok() ? sink.message : file.reason(); }
 };
 
 PngRows::PngRows() = default;
@@ -116,7 +116,7 @@ bool PngRows::open(const std::string& path, int width, int height, bool keep_exi
     return false;
   }
   if (!s.file.open(path, keep_existing ? SafeFile::Existing::keep : SafeFile::Existing::replace)) {
-    error = std::strerror(s.file.error());
+    error = s.file.reason();
     s.failed = true;
     return false;
   }

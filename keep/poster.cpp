@@ -1,5 +1,6 @@
 #include "keep/poster.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +10,12 @@
 #include <exception>
 
 #include "dos/backend.h"
-#include "files/fd_io.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
-#include "keep/messages.h"
+#include "files/fd_io.h"
 #include "files/png.h"
 #include "files/printable.h"
+#include "keep/messages.h"
 
 namespace vf {
 namespace {
@@ -46,7 +48,9 @@ PosterSource::PosterSource(PosterDraw draw) : unwinding_(std::uncaught_exception
 
 PosterSource::~PosterSource() {
   Posters& p = posters();
-  if (std::uncaught_exceptions() > unwinding_ && !p.end_path.empty() && !p.end_drawn) {
+  // After a signal no poster is made: the run ends as soon as it can.
+  if (std::uncaught_exceptions() > unwinding_ && !p.end_path.empty() && !p.end_drawn &&
+      end_signal() == 0) {
     p.end_drawn = true;
     try {
       if (!draw_poster(p.k, p.end_pixels, p.end_width, p.end_height, p.end_error))
@@ -81,7 +85,9 @@ bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& heig
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  return p.source(k, pixels, error);
+  if (p.source(k, pixels, error)) return true;
+  if (end_signal() != 0) error = "the poster was abandoned: the run was ended by a signal";
+  return false;
 }
 
 std::string poster_file_name(std::time_t t) {
@@ -109,6 +115,10 @@ std::string save_poster_now() {
 bool write_end_poster(std::string& error) {
   Posters& p = posters();
   if (p.end_path.empty()) return true;
+  if (end_signal() != 0) {
+    error = "the run was ended by a signal";
+    return false;
+  }
   if (!p.end_drawn) {
     p.end_drawn = true;
     if (!draw_poster(p.k, p.end_pixels, p.end_width, p.end_height, p.end_error))
@@ -160,8 +170,13 @@ bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::
   }
   if (child == 0) {
     // The copy draws and hands the pixels back; it ends without running anything of the
-    // program's end (no destructors, no handlers that would touch the window).
+    // program's end (no destructors, no handlers that would touch the window). The signals
+    // the run takes for itself end the copy at once, as they do by default.
     ::close(fds[0]);
+    sigset_t run_signals;
+    sigemptyset(&run_signals);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&run_signals, sig);
+    pthread_sigmask(SIG_UNBLOCK, &run_signals, nullptr);
     std::vector<std::uint8_t> pixels(bytes, 0);
     draw(pixels);
     pixels.resize(bytes, 0);
@@ -169,11 +184,14 @@ bool draw_in_child(std::size_t bytes, const std::function<void(std::vector<std::
   }
   ::close(fds[1]);
   out.resize(bytes);
-  const bool complete = read_fully(fds[0], out.data(), bytes);
+  bool ended = false;  // the run's end was asked for: the drawing is abandoned
+  const bool complete = read_fully(fds[0], out.data(), bytes, &ended);
   ::close(fds[0]);
+  if (ended) ::kill(child, SIGKILL);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (ended) return false;  // draw_poster says why
   if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     error = "the process drawing the poster failed";
     return false;

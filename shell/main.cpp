@@ -10,6 +10,7 @@
 
 #include "dos/backend.h"
 #include "dos/clock.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "files/png.h"
@@ -19,6 +20,7 @@
 #include "keep/recording.h"
 #include "shell/options.h"
 #include "shell/program.h"
+#include "shell/signals.h"
 #include "shell/window_icon.h"
 
 namespace vf {
@@ -94,6 +96,7 @@ int run(Options& o, const std::vector<std::string_view>& args) {
   keyboard_load(std::move(o.keys));
   if (!o.record.empty()) start_recording(recording_header(o, args));
   set_poster_options(o.poster_k(), o.poster);
+  take_ending_signals();  // before any other thread starts
   if (!install_backend(o)) return 1;
 
   int status = 0;
@@ -115,7 +118,8 @@ int run(Options& o, const std::vector<std::string_view>& args) {
       status = 1;
     }
   }
-  if (std::string error; !write_end_poster(error)) {
+  // After a signal no poster is made (one in progress was abandoned).
+  if (std::string error; end_signal() == 0 && !write_end_poster(error)) {
     report_failure("could not make the poster '" + o.poster + "'", error);
     status = 1;
   }
@@ -124,7 +128,7 @@ int run(Options& o, const std::vector<std::string_view>& args) {
     status = 1;
   }
   set_backend(nullptr);  // closes the window
-  return status;
+  return end_signal() != 0 ? end_status() : status;
 }
 
 }  // namespace

@@ -49,24 +49,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-# An X server on a display number of its own choosing (it writes the number to fd 3), with a
-# screen of SIZE (default 1600x1200).
-start_xvfb() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    fi
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  return 1
-}
-
 # --- Without a window: SDL is not loaded, and a window that cannot open says why ---------------
 # The program itself does not link SDL; a headless run and --version do not load it.
 ldd "$program" | grep -q libSDL2 && fail "the program links SDL: $(ldd "$program" | grep libSDL2)"

@@ -25,13 +25,14 @@
 #include <mutex>
 #include <thread>
 
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "files/png.h"
+#include "frontends/layout.h"
 #include "frontends/sdl/beep.h"
 #include "frontends/sdl/extras.h"
 #include "frontends/sdl/handover.h"
 #include "frontends/sdl/keymap.h"
-#include "frontends/layout.h"
 #include "frontends/sdl/poll_pace.h"
 #include "frontends/sdl/present.h"
 #include "frontends/sdl/renderer.h"
@@ -97,6 +98,7 @@ class Window final : public Backend {
   // Main thread.
   void serve();
   void handle(const SDL_Event& event);
+  void close_window();
   void obey(WindowCommand command);
   void present();
   void measure_frame();
@@ -155,6 +157,7 @@ class Window final : public Backend {
 };
 
 Window::~Window() {
+  set_end_listener(nullptr);
   presenter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -195,6 +198,8 @@ bool Window::open(std::string& error) {
   if (!fullscreen_) place_window(usable);
   measure_frame();
   SDL_StartTextInput();
+  // A signal ends the program as closing the window does: a wait for a key ends at once.
+  set_end_listener([this] { keys_.close(); });
   return true;  // the window is drawn at the first frame, once the program runs
 }
 
@@ -393,10 +398,10 @@ void Window::handle(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      keys_.close();
+      close_window();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.close();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_window();
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) measure_frame();
       // Exposed, resized, moved to another display: the window is drawn again.
       redraw_ = true;
@@ -420,6 +425,12 @@ void Window::handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+// The program ends at once, and a write it is waiting on (to a pipe) gives up.
+void Window::close_window() {
+  request_end(0);
+  keys_.close();
 }
 
 void Window::take_news() {
