@@ -1,5 +1,12 @@
 # Shared by the tests/*_test.sh scripts, which source it.
 
+# A failed check: said, and counted in `failures`.
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
 # Ends the script as skipped (exit 77, which CTest reports so) with the reason.
 skip() {
   echo "skipped: $*"

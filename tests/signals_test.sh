@@ -23,11 +23,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Starts the program in folder DIR (made if needed) with the remaining arguments, in the
 # background: `pid`; its standard error goes to DIR/err.
