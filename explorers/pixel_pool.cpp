@@ -9,10 +9,6 @@ namespace {
 
 std::atomic<int> configured_threads{0};
 
-// The stack of a worker thread: enough for the pixel functions, which keep their data on the
-// heap, also in the sanitizer build.
-constexpr std::size_t kWorkerStack = 512 * 1024;
-
 // A worker computing through ColumnValues looks for a cancel between pieces of this many rows.
 constexpr std::size_t kPieceRows = 64;
 
@@ -53,36 +49,9 @@ PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
   // values are those the drawing thread would compute.
   std::fegetenv(&env_);
   const std::size_t count = std::min(static_cast<std::size_t>(threads), columns_.size());
-  workers_.resize(count);  // the slots, filled by the first worker as it starts the others
-  if (!start(workers_[0], first_worker, this))
-    workers_.clear();  // no thread to be had: the drawing thread computes every value
-}
-
-void* PixelPool::first_worker(void* pool) noexcept {
-  static_cast<PixelPool*>(pool)->launch();
-  static_cast<PixelPool*>(pool)->work();
-  return nullptr;
-}
-
-void* PixelPool::other_worker(void* pool) noexcept {
-  static_cast<PixelPool*>(pool)->work();
-  return nullptr;
-}
-
-bool PixelPool::start(Worker& w, void* (*body)(void*), PixelPool* pool) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  pthread_attr_setstacksize(&attr, kWorkerStack);  // keeps the default if refused
-  w.started = pthread_create(&w.id, &attr, body, pool) == 0;
-  pthread_attr_destroy(&attr);
-  return w.started;
-}
-
-void PixelPool::launch() {
-  for (std::size_t t = 1; t < workers_.size(); ++t) {
-    if (cancelled_.load(std::memory_order_relaxed)) return;
-    if (!start(workers_[t], other_worker, this)) return;  // the ones running suffice
-  }
+  // None to be had (another drawing has them, or no thread can start): the drawing thread
+  // computes every value.
+  workers_ = task_.start(count, [this] { work(); });
 }
 
 PixelPool::~PixelPool() {
@@ -162,7 +131,7 @@ void PixelPool::end_sharing() {
 
 void PixelPool::share(std::size_t count, std::size_t piece, const SharedJob& job, bool last) {
   if (piece == 0) piece = count;
-  if (count == 0 || workers_.empty() || sharing_over_) {
+  if (count == 0 || workers_ == 0 || sharing_over_) {
     if (last) end_sharing();
     for (std::size_t begin = 0; begin < count; begin += piece)
       job(begin, std::min(count, begin + piece));
@@ -235,12 +204,8 @@ void PixelPool::cancel() {
     std::lock_guard lock(share_lock_);
   }
   share_wake_.notify_all();
-  // The first worker has filled every slot it was going to fill once it has ended.
-  for (Worker& w : workers_) {  // the first one first: it has filled the others' slots when done
-    if (w.started) pthread_join(w.id, nullptr);
-    w.started = false;
-  }
-  workers_.clear();
+  task_.join();
+  workers_ = 0;
 }
 
 }  // namespace vf

@@ -4,8 +4,6 @@
 // row, so a value computed ahead is the value the drawing would have computed itself.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
 #include <cfenv>
 #include <condition_variable>
@@ -16,10 +14,13 @@
 #include <mutex>
 #include <vector>
 
+#include "explorers/worker_threads.h"
+
 namespace vf {
 
 // How many threads compute the explorers' pixels: 1 means none besides the drawing, which
-// computes each pixel when it reaches it; n >= 2 starts a pool of n workers for each drawing.
+// computes each pixel when it reaches it; n >= 2 has n of the threads that stay (worker_threads.h)
+// work for each drawing.
 // 0 (the start value) stands for std::thread::hardware_concurrency().
 void explorer_threads(int n);
 // The number in force, 0 resolved (at least 1).
@@ -41,8 +42,8 @@ using SharedJob = std::function<void(std::size_t begin, std::size_t end)>;
 // Given `column`, the workers compute through it, and so does the drawing thread for a column
 // it reaches before any worker (on one thread: every column, when the drawing reaches it);
 // values asked after a cancel come from `value`, one by one.
-// The destructor cancels what is still queued and joins every worker, so no thread outlives
-// the drawing, also when an exception unwinds it.
+// The destructor cancels what is still queued and waits until no worker computes anything, so
+// no work outlives the drawing, also when an exception unwinds it.
 class PixelPool {
  public:
   PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row, std::int16_t last_row,
@@ -86,13 +87,13 @@ class PixelPool {
   // taken, and the end of the drawing need not wake them.)
   void expect_sharing() { sharing_wanted_.store(true, std::memory_order_release); }
 
-  // Drops the columns no worker has finished and joins the workers; from then on every value
-  // not computed yet is computed when asked. Called when a key cuts the drawing short.
+  // Drops the columns no worker has finished and waits until the workers are done; from then on
+  // every value not computed yet is computed when asked. Called when a key cuts the drawing
+  // short.
   void cancel();
 
-  // Workers started or being started (0 after cancel, or when the pool computes nothing
-  // ahead).
-  std::size_t workers() const { return workers_.size(); }
+  // Workers asked to compute ahead (0 after cancel, or when the pool computes nothing ahead).
+  std::size_t workers() const { return workers_; }
 
  private:
   // The states of a column.
@@ -101,26 +102,15 @@ class PixelPool {
   static constexpr int kDone = 2;  // its values are ready
   static constexpr int kOwn = 3;   // the drawing thread computes its pixels (as it reaches them)
 
-  // A worker thread, started with a small stack: the workers need little, and small stacks stay
-  // in the C library's cache of thread stacks, so that starting a worker maps no memory.
-  struct Worker {
-    pthread_t id;
-    bool started = false;
-  };
   // A column's state on a cache line of its own, so that the workers finishing neighbouring
   // columns do not take the line from one another.
   struct alignas(64) ColumnState {
     std::atomic<int> value{kFree};
   };
-  static void* first_worker(void* pool) noexcept;
-  static void* other_worker(void* pool) noexcept;
-  static bool start(Worker& w, void* (*body)(void*), PixelPool* pool);
-
   std::int8_t fetch(std::size_t k, std::int16_t row);
   void help();
   void run_pieces(const SharedJob& job, std::size_t count, std::size_t piece);
   std::int8_t* values_of(std::size_t k) const { return values_ + k * stride_; }
-  void launch();
   void work();
 
   std::vector<std::int16_t> columns_;
@@ -153,8 +143,8 @@ class PixelPool {
   int in_job_ = 0;
   bool sharing_over_ = false;
   alignas(64) std::atomic<std::size_t> next_piece_{0};
-  // workers_[0] starts the others, so that the drawing need not wait for them all to start.
-  std::vector<Worker> workers_;
+  std::size_t workers_ = 0;
+  ThreadTask task_;  // the workers' calls of work()
 };
 
 }  // namespace vf

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "explorers/explorers.h"
 #include "dos/backend.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
+#include "explorers/explorers.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 
@@ -81,7 +81,7 @@ TEST(PixelPool, ComputesEachPixelOnce) {
 }
 
 // After cancel no worker runs and nothing more is computed ahead; values asked later are still
-// right, computed on the asking thread.
+// right, computed on the asking thread. The threads stay for the next drawing.
 TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
   test::ComputeThreads t(4);
   const std::vector<std::int16_t> columns = plan(200);
@@ -92,17 +92,13 @@ TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
     ++calls;
     return mix(col, row);
   };
-  const int before = test::threads_now();
   PixelPool pool(columns, 2, 200, slow);
   EXPECT_EQ(pool.workers(), 4u);
-  // The first worker starts the other three.
-  for (int wait = 0; wait < 2000 && test::threads_now() < before + 4; ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(test::threads_now(), before + 4);
   EXPECT_EQ(pool.at(0, 2), mix(columns[0], 2));
   pool.cancel();
   EXPECT_EQ(pool.workers(), 0u);
-  EXPECT_EQ(test::threads_settled_at(before), before);
+  EXPECT_EQ(worker_calls_running(), 0u);
+  EXPECT_GE(worker_threads_alive(), 4u);
   const long after_cancel = calls.load();
   EXPECT_LT(after_cancel, static_cast<long>(columns.size()) * 199);
   for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_EQ(pool.at(k, 2), mix(columns[k], 2));
@@ -350,85 +346,77 @@ TEST(ExplorersOnThreads, ColumnsAtOnceAsPixelByPixel) {
 }
 
 // A back-end whose window is closed after a number of key polls: kbhit throws ProgramEnd in
-// the middle of a drawing. It also notes the most threads seen while drawing.
+// the middle of a drawing. It also notes the most calls of the workers seen running.
 class ClosingBackend : public Backend {
  public:
-  ClosingBackend(long long polls, int threads_before)
-      : left_(polls), half_(polls / 2), threads_before_(threads_before) {}
+  explicit ClosingBackend(long long polls) : left_(polls) {}
   void poll(std::deque<std::uint8_t>&) override {
     if (--left_ == 0) throw ProgramEnd{0};
-    if (left_ % 1000 == 0) most_threads = std::max(most_threads, test::threads_now());
-    // Half way, give the workers up to two seconds to show (a loaded machine starts them late).
-    if (left_ == half_)
-      for (int wait = 0; wait < 2000 && most_threads <= threads_before_; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        most_threads = std::max(most_threads, test::threads_now());
-      }
+    if (left_ % 1000 == 0) most_running = std::max(most_running, worker_calls_running());
   }
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
-  int most_threads = 0;
+  std::size_t most_running = 0;
 
  private:
-  long long left_, half_;
-  int threads_before_;
+  long long left_;
 };
 
-// A back-end whose user presses a key after a number of polls; it notes the threads running a
-// few polls later.
+// A back-end whose user presses a key after a number of polls; it notes the workers' calls
+// running a few polls later.
 class KeyPressingBackend : public Backend {
  public:
-  KeyPressingBackend(long long polls, int threads_before)
-      : at_(polls), threads_before_(threads_before) {}
+  explicit KeyPressingBackend(long long polls) : at_(polls) {}
   void poll(std::deque<std::uint8_t>& typed) override {
     ++polls_;
     if (polls_ == at_) typed.push_back('x');
-    if (polls_ == at_ + 20) threads_after_key = test::threads_settled_at(threads_before_);
+    if (polls_ == at_ + 20) running_after_key = worker_calls_running();
   }
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
-  int threads_after_key = -1;
+  std::size_t running_after_key = 99;
 
  private:
   long long at_, polls_ = 0;
-  int threads_before_;
 };
 
-// A key while drawing drops the work computed ahead: the workers are gone while the drawing
-// goes on with the row-2 pixels of the later columns.
+// A key while drawing drops the work computed ahead: no worker computes anything while the
+// drawing goes on with the row-2 pixels of the later columns.
 TEST(ExplorersOnThreads, KeyWhileDrawingStopsTheWorkers) {
   test::ComputeThreads t(4);
-  const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
-    auto pressing = std::make_unique<KeyPressingBackend>(3000, before);
+    auto pressing = std::make_unique<KeyPressingBackend>(3000);
     KeyPressingBackend* seen = pressing.get();
     set_backend(std::move(pressing));
     EXPECT_THROW(routine(), ProgramEnd);  // the key opens the box, the box waits for keys
-    EXPECT_EQ(seen->threads_after_key, before);
+    EXPECT_EQ(seen->running_after_key, 0u);
     set_backend(nullptr);
   }
 }
 
-// Leaving an explorer in the middle of a drawing, by the window closing, by the script
-// running out, or by a key and then ESC, leaves no thread running.
-TEST(ExplorersOnThreads, NoThreadOutlivesTheExplorer) {
+// Leaving an explorer in the middle of a drawing, by the window closing, by the script running
+// out, or by a key and then ESC, leaves no work running; the threads stay, and the next drawing
+// starts none.
+TEST(ExplorersOnThreads, NoWorkOutlivesTheExplorer) {
   test::ComputeThreads t(4);
+  EXPECT_EQ(test::run({}, run_mandel).returned, false);  // the threads are there from now on
   const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
-    auto closing = std::make_unique<ClosingBackend>(20000, before);
+    auto closing = std::make_unique<ClosingBackend>(20000);
     ClosingBackend* seen = closing.get();
     set_backend(std::move(closing));
     EXPECT_THROW(routine(), ProgramEnd);
-    EXPECT_GT(seen->most_threads, before);  // the pool was at work
+    EXPECT_GT(seen->most_running, 0u);  // the pool was at work
     set_backend(nullptr);
-    EXPECT_EQ(test::threads_settled_at(before), before);
+    EXPECT_EQ(worker_calls_running(), 0u);
 
     EXPECT_FALSE(test::run({.keys = "x<Enter> "}, routine).returned);  // the script runs out
-    EXPECT_EQ(test::threads_settled_at(before), before);
+    EXPECT_EQ(worker_calls_running(), 0u);
 
     const test::Outcome o = test::run({.keys = "<after 3000>x<Esc>"}, routine);
     EXPECT_TRUE(o.returned);
-    EXPECT_EQ(test::threads_settled_at(before), before);
+    EXPECT_EQ(worker_calls_running(), 0u);
+    EXPECT_EQ(test::threads_now(), before);
   }
 }
 

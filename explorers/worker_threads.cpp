@@ -1,0 +1,205 @@
+#include "explorers/worker_threads.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace vf {
+namespace {
+
+// The stack of a worker thread: enough for the pixel functions, which keep their data on the
+// heap, also in the sanitizer build.
+constexpr std::size_t kWorkerStack = 512 * 1024;
+
+// The threads and the task they are offered. A task is offered by storing its generation and its
+// number of calls in `offer`, then ringing `bell`; each thread takes at most one call of each
+// generation, by counting the calls down in `offer`, so a call always belongs to the task it was
+// counted from.
+struct Team {
+  std::mutex lock;  // threads, ending, and the start of threads
+  std::vector<pthread_t> threads;
+  bool ending = false;
+  bool at_exit = false;  // the program's end joins the threads
+
+  std::atomic<bool> held{false};  // a task has the threads
+  const std::function<void()>* body = nullptr;
+  std::size_t calls = 0;
+  std::atomic<std::uint64_t> offer{0};    // generation << 32 | calls not yet taken
+  std::atomic<std::uint32_t> bell{0};     // rung when there is something to look at
+  std::atomic<std::uint32_t> running{0};  // calls not yet returned
+  std::atomic<bool> stop{false};          // the threads end
+};
+
+// Never destroyed: the threads are joined at the program's end by an exit handler, and a thread
+// may still look at the team while the program's other objects are being destroyed.
+Team& team() {
+  static Team* t = new Team;
+  return *t;
+}
+
+constexpr std::uint64_t kCalls = 0xffffffffu;
+
+void call_returned(Team& t) {
+  if (t.running.fetch_sub(1, std::memory_order_acq_rel) == 1) t.running.notify_all();
+}
+
+bool start_thread(Team& t);
+
+// The first call taken of a task starts the threads the task wants and has not got yet, and
+// takes back the calls that no thread is left to make; then it wakes the others.
+void gather(Team& t, std::uint64_t generation) {
+  std::size_t missing = 0;
+  {
+    std::lock_guard guard(t.lock);
+    while (t.threads.size() < t.calls && !t.ending && start_thread(t)) {
+    }
+    if (t.threads.size() < t.calls) missing = t.calls - t.threads.size();
+  }
+  if (missing > 0) {
+    std::uint64_t w = t.offer.load(std::memory_order_acquire);
+    while ((w >> 32) == generation &&
+           !t.offer.compare_exchange_weak(w, w - std::min<std::uint64_t>(w & kCalls, missing),
+                                          std::memory_order_acq_rel)) {
+    }
+    for (std::size_t i = 0; i < missing; ++i) call_returned(t);
+  }
+  t.bell.fetch_add(1, std::memory_order_release);
+  t.bell.notify_all();
+}
+
+// Takes a call of the task on offer, unless this thread has had one of it: the generation taken.
+void take_a_call(Team& t, std::uint64_t& taken) {
+  std::uint64_t w = t.offer.load(std::memory_order_acquire);
+  for (;;) {
+    const std::uint64_t generation = w >> 32;
+    if (generation == taken || (w & kCalls) == 0) return;
+    if (t.offer.compare_exchange_weak(w, w - 1, std::memory_order_acq_rel,
+                                      std::memory_order_acquire)) {
+      taken = generation;
+      if ((w & kCalls) == t.calls) gather(t, generation);
+      (*t.body)();
+      call_returned(t);
+      return;
+    }
+  }
+}
+
+void* worker(void*) noexcept {
+  Team& t = team();
+  std::uint64_t taken = 0;
+  for (;;) {
+    const std::uint32_t heard = t.bell.load(std::memory_order_acquire);
+    if (t.stop.load(std::memory_order_acquire)) return nullptr;
+    take_a_call(t, taken);
+    while (t.bell.load(std::memory_order_acquire) == heard) t.bell.wait(heard);
+  }
+}
+
+void end_at_exit() {
+  end_worker_threads();
+}
+
+// Called with the lock held.
+bool start_thread(Team& t) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setstacksize(&attr, kWorkerStack);  // keeps the default if refused
+  pthread_t id;
+  const bool started = pthread_create(&id, &attr, worker, nullptr) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return false;
+  t.threads.push_back(id);
+  if (!t.at_exit) t.at_exit = std::atexit(end_at_exit) == 0;
+  return true;
+}
+
+#if !defined(__EMSCRIPTEN__)
+// A copy of the process made by fork has only the thread that forked: it forgets the others
+// (which it does not have) and any task they had, and starts threads of its own when it wants.
+void before_fork() {
+  team().lock.lock();
+}
+void after_fork_in_parent() {
+  team().lock.unlock();
+}
+void after_fork_in_child() {
+  Team& t = team();
+  t.threads.clear();
+  t.held.store(false);
+  t.running.store(0);
+  t.offer.store(t.offer.load() & ~kCalls);
+  t.lock.unlock();
+}
+[[maybe_unused]] const bool fork_handlers =
+    pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
+#endif
+
+}  // namespace
+
+std::size_t ThreadTask::start(std::size_t n, std::function<void()> body) {
+  join();
+  if (n == 0) return 0;
+  Team& t = team();
+  if (t.held.exchange(true, std::memory_order_acq_rel)) return 0;  // another task has them
+  {
+    std::lock_guard guard(t.lock);
+    if (t.ending || (t.threads.empty() && !start_thread(t))) {
+      t.held.store(false, std::memory_order_release);
+      return 0;
+    }
+  }
+  body_ = std::move(body);
+  t.body = &body_;
+  t.calls = n;
+  t.running.store(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
+  const std::uint64_t generation = (t.offer.load(std::memory_order_relaxed) >> 32) + 1;
+  t.offer.store(generation << 32 | n, std::memory_order_release);
+  t.bell.fetch_add(1, std::memory_order_release);
+  t.bell.notify_one();  // the thread that takes the first call wakes the others
+  holding_ = true;
+  return n;
+}
+
+void ThreadTask::join() {
+  if (!holding_) return;
+  Team& t = team();
+  for (std::uint32_t r; (r = t.running.load(std::memory_order_acquire)) != 0;)
+    t.running.wait(r, std::memory_order_acquire);
+  t.body = nullptr;
+  body_ = nullptr;
+  holding_ = false;
+  t.held.store(false, std::memory_order_release);
+}
+
+std::size_t worker_threads_alive() {
+  Team& t = team();
+  std::lock_guard guard(t.lock);
+  return t.threads.size();
+}
+
+std::size_t worker_calls_running() {
+  return team().running.load(std::memory_order_acquire);
+}
+
+void end_worker_threads() {
+  Team& t = team();
+  std::vector<pthread_t> threads;
+  {
+    std::lock_guard guard(t.lock);
+    t.ending = true;
+    threads.swap(t.threads);
+  }
+  t.stop.store(true, std::memory_order_release);
+  t.bell.fetch_add(1, std::memory_order_release);
+  t.bell.notify_all();
+  for (const pthread_t id : threads) pthread_join(id, nullptr);
+  std::lock_guard guard(t.lock);
+  t.stop.store(false, std::memory_order_release);
+  t.ending = false;
+}
+
+}  // namespace vf

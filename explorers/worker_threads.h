@@ -1,0 +1,42 @@
+// Threads that stay for the whole program, so that a drawing hands them its work in microseconds
+// instead of starting threads of its own. They are started when first wanted, sleep in the
+// kernel between tasks (no thread spins on a core while there is nothing to do) and are joined
+// when the program ends; a copy of the process made by fork starts without them and starts its
+// own when it wants some.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace vf {
+
+// One task on the threads: start() wakes up to n of them, each calling body() once; join()
+// returns when every call has returned. One task runs at a time: a task started while another
+// holds the threads gets none (the caller then does the work alone), so a task's body must get
+// its work done with any number of threads, none included.
+class ThreadTask {
+ public:
+  ThreadTask() = default;
+  ~ThreadTask() { join(); }
+  ThreadTask(const ThreadTask&) = delete;
+  ThreadTask& operator=(const ThreadTask&) = delete;
+
+  // Wakes (or starts) up to n threads for body, which must live until join(); returns how many
+  // calls of body there will be.
+  std::size_t start(std::size_t n, std::function<void()> body);
+  // Waits for every call of the body to return. Called by the thread that started the task.
+  void join();
+
+ private:
+  std::function<void()> body_;
+  bool holding_ = false;  // this task holds the threads
+};
+
+// The threads started so far and not yet ended (for the tests).
+std::size_t worker_threads_alive();
+// Calls of a task's body that have not returned yet (for the tests): 0 when no work is running.
+std::size_t worker_calls_running();
+// Ends and joins every thread, as the program's end does (the next task starts them again).
+void end_worker_threads();
+
+}  // namespace vf
