@@ -114,6 +114,8 @@ start_xvfb || {
 }
 find_pil_python
 python=${pil_python:-python3}
+# X and SDL libraries leave memory behind at exit that is not the program's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # Starts the window in folder DIR with the remaining arguments and waits for it: `window`.
 start_window() {
