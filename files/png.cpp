@@ -1,72 +1,165 @@
-// Screenshots through libpng: 4-bit indexed, a 16-entry PLTE, no time or text chunks, so the
-// same screen always gives the same bytes.
+// Screenshots and posters as PNG files: 4-bit indexed, a 16-entry PLTE, no time or text chunks,
+// so the same picture always gives the same bytes.
+//
+// The picture is cut into bands of whole rows (their height set by the width alone, so the bytes
+// do not depend on how the rows are handed in or on the number of cores). Each band is deflated
+// on its own, on whichever core is free, with zlib's run-length strategy: these pictures are runs
+// of a few colours, and matching runs only is several times faster than the default search and
+// gives smaller files here. Rows are not filtered (filter type 0): the filters of PNG predict
+// gradients, which 16-colour pictures do not have, and they make the runs shorter. A band ends
+// with a sync flush (the last one with the end of the stream), so the bands joined in order are
+// one deflate stream; each band is one IDAT chunk, and the checksum of the whole is combined from
+// the bands'.
 #include "files/png.h"
 
-#include <png.h>
+#include <pthread.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
+#include <atomic>
+#include <bit>
 #include <cstring>
-#include <ctime>
-#include <memory>
+#include <thread>
+#include <utility>
 
 #include "dos/graphics.h"
-#include "files/safe_file.h"
 
 namespace vf {
 namespace {
 
 constexpr std::uint8_t kLevels[4] = {0x00, 0x40, 0xC0, 0xFF};
 
-// libpng reports an error by calling this and expects it not to return: the message is kept
-// and control jumps back to the setjmp of the function that made the libpng call. Nothing here
-// owns resources.
-struct ErrorSink {
-  char message[200];
+// A band is about this many bytes of image data (a filter byte and the packed pixels per row).
+constexpr std::size_t kBandBytes = 256 * 1024;
+// Bands deflated at a time per core: enough to even out their different costs, few enough that
+// their compressed bytes held until written stay small.
+constexpr int kBandsPerCore = 4;
+
+void put_be32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Appends a chunk: its length, type, data and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data,
+               std::size_t size) {
+  std::uint8_t head[8];
+  put_be32(head, static_cast<std::uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  out.insert(out.end(), head, head + 8);
+  out.insert(out.end(), data, data + size);
+  uLong crc = crc32(0, head + 4, 4);
+  // zlib's crc32 given no data returns its initial value, not the CRC so far.
+  if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+  std::uint8_t tail[4];
+  put_be32(tail, static_cast<std::uint32_t>(crc));
+  out.insert(out.end(), tail, tail + 4);
+}
+
+std::size_t packed_stride(int width) {
+  return (static_cast<std::size_t>(width) + 1) / 2;
+}
+
+// Row `src` (width colour numbers) as PNG image data: filter type 0, then two pixels a byte,
+// the left one in the high nibble.
+void pack_row(const std::uint8_t* src, int width, std::uint8_t* out) {
+  *out++ = 0;
+  const int pairs = width / 2;
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: in each 16-bit lane (left pixel in the low byte) the pair's byte
+    // is (left << 4 | right) in the lane's low byte; the four low bytes are then gathered.
+    for (; i + 4 <= pairs; i += 4) {
+      std::uint64_t x;
+      std::memcpy(&x, src + 2 * i, 8);
+      x &= 0x0F0F0F0F0F0F0F0FULL;
+      const std::uint64_t lanes = ((x << 4) | (x >> 8)) & 0x00FF00FF00FF00FFULL;
+      const std::uint64_t near = lanes | (lanes >> 8);  // bytes 0, 1 and 4, 5 are the pairs
+      const auto four = static_cast<std::uint32_t>((near & 0xFFFF) | ((near >> 16) & 0xFFFF0000));
+      std::memcpy(out + i, &four, 4);
+    }
+  }
+  for (; i < pairs; ++i)
+    out[i] = static_cast<std::uint8_t>((src[2 * i] & 15) << 4 | (src[2 * i + 1] & 15));
+  if (width % 2) out[pairs] = static_cast<std::uint8_t>((src[width - 1] & 15) << 4);
+}
+
+// One band's part of the stream, deflated: the IDAT chunk's data (with the zlib header in the
+// first band), the CRC so far of that chunk, and the checksum and length of its image data.
+struct DeflatedBand {
+  std::vector<std::uint8_t> data;
+  uLong crc = 0;
+  uLong adler = 1;
+  std::size_t image_bytes = 0;
+  bool ok = false;
 };
 
-void on_error(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
+// Deflates `rows` rows of width colour numbers from `src`, as the first and/or last band.
+void deflate_band(const std::uint8_t* src, int width, int rows, bool first, bool last,
+                  std::vector<std::uint8_t>& image, DeflatedBand& out) {
+  const std::size_t line = packed_stride(width) + 1;
+  image.resize(line * static_cast<std::size_t>(rows));
+  for (int y = 0; y < rows; ++y)
+    pack_row(src + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
+             image.data() + static_cast<std::size_t>(y) * line);
+  out.image_bytes = image.size();
+  out.adler = adler32(1, image.data(), static_cast<uInt>(image.size()));
+
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 9, Z_RLE) != Z_OK) return;
+  // A sync flush adds an empty stored block (5 bytes) and may need a few bytes to end the last.
+  out.data.resize(2 + deflateBound(&z, image.size()) + 16);
+  std::size_t start = 0;
+  if (first) {
+    // CMF: deflate with a 32 KB window; FLG: the fastest level, and the check bits that make
+    // CMF * 256 + FLG a multiple of 31.
+    out.data[0] = 0x78;
+    out.data[1] = 0x01;
+    start = 2;
+  }
+  z.next_in = image.data();
+  z.avail_in = static_cast<uInt>(image.size());
+  z.next_out = out.data.data() + start;
+  z.avail_out = static_cast<uInt>(out.data.size() - start);
+  const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  out.ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
+  out.data.resize(start + z.total_out);
+  deflateEnd(&z);
+  out.crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4), out.data.data(),
+                  static_cast<uInt>(out.data.size()));
 }
 
-void on_warning(png_structp, png_const_charp) {}
+// The bands of one call, shared by the threads that deflate them: each takes the next band not
+// yet taken.
+struct BandWork {
+  const std::uint8_t* const* bands;
+  DeflatedBand* results;
+  int count;
+  int width, height, band_rows;
+  int first_band;  // the picture's band number of bands[0]
+  std::atomic<int> next{0};
 
-// libpng's output goes to the file through these; a failed write is remembered by the file
-// (with the system's reason) and ends the encoding at once.
-void on_write(png_structp png, png_bytep data, png_size_t length) {
-  if (!static_cast<SafeFile*>(png_get_io_ptr(png))->write(data, length))
-    png_error(png, "write failed");
+  void run() {
+    std::vector<std::uint8_t> image;
+    for (int i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+      const int band = first_band + i;
+      const int top = band * band_rows;
+      const int rows = std::min(band_rows, height - top);
+      deflate_band(bands[i], width, rows, band == 0, top + rows == height, image, results[i]);
+    }
+  }
+};
+
+void* run_band_work(void* work) {
+  static_cast<BandWork*>(work)->run();
+  return nullptr;
 }
 
-void on_flush(png_structp) {}
-
-// The libpng calls, each in a function that holds no object with a destructor, so that the
-// longjmp of libpng's error path leaves nothing behind. Rows are 4-bit packed, leftmost pixel in
-// the high nibble. Each returns false with the message in the error sink.
-bool start_png(png_structp png, png_infop info, SafeFile* file, png_uint_32 width,
-               png_uint_32 height, const png_color* palette) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, file, on_write, on_flush);
-  png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  return true;
-}
-
-bool write_png_rows(png_structp png, png_bytepp rows, png_uint_32 count) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_write_rows(png, rows, count);
-  return true;
-}
-
-bool end_png(png_structp png) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_write_end(png, nullptr);
-  return true;
+int cores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(std::min(n, 64u));
 }
 
 }  // namespace
@@ -84,130 +177,146 @@ Rgb palette_rgb(int colour) {
   return ega_rgb(pal.colors[colour & 15]);
 }
 
-// Rows packed at a time: a band of the picture's rows, whatever its height.
-constexpr std::size_t kPackedRows = 64;
-
-struct PngRows::State {
-  SafeFile file;
-  ErrorSink sink{};
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  std::size_t width = 0, height = 0, written = 0;
-  std::vector<png_byte> packed;  // kPackedRows rows of (width + 1) / 2 bytes
-  bool failed = false;
-
-  ~State() {
-    if (png) png_destroy_write_struct(&png, &info);
-  }
-  // The reason of the first failure: the file's, or else libpng's.
-  std::string reason() const { return file.ok() ? sink.message : file.reason(); }
-};
-
-PngRows::PngRows() = default;
-PngRows::~PngRows() = default;
+bool PngRows::fail(std::string reason, std::string& error) {
+  if (!failed_) error_ = std::move(reason);
+  failed_ = true;
+  error = file_.ok() ? error_ : file_.reason();
+  return false;
+}
 
 bool PngRows::open(const std::string& path, int width, int height, bool keep_existing,
                    std::string& error) {
-  state_ = std::make_unique<State>();
-  State& s = *state_;
-  if (width <= 0 || height <= 0) {
-    error = "the picture is empty";
-    s.failed = true;
-    return false;
-  }
-  if (!s.file.open(path, keep_existing ? SafeFile::Existing::keep : SafeFile::Existing::replace)) {
-    error = s.file.reason();
-    s.failed = true;
-    return false;
-  }
-  s.width = static_cast<std::size_t>(width);
-  s.height = static_cast<std::size_t>(height);
-  s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.sink, on_error, on_warning);
-  if (s.png) s.info = png_create_info_struct(s.png);
-  if (!s.png || !s.info) {
-    error = "out of memory";
-    s.failed = true;
-    return false;
-  }
-  png_color palette[16];
+  if (width <= 0 || height <= 0) return fail("the picture is empty", error);
+  if (!file_.open(path, keep_existing ? SafeFile::Existing::keep : SafeFile::Existing::replace))
+    return fail("", error);
+  started_ = true;
+  width_ = width;
+  height_ = height;
+  band_rows_ =
+      static_cast<int>(std::clamp<std::size_t>(kBandBytes / (packed_stride(width) + 1), 1, height));
+  std::vector<std::uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  // IHDR: the size, bit depth 4, colour type 3 (indexed), deflate, filters of method 0, no
+  // interlace.
+  std::uint8_t ihdr[13] = {0, 0, 0, 0, 0, 0, 0, 0, 4, 3, 0, 0, 0};
+  put_be32(ihdr, static_cast<std::uint32_t>(width));
+  put_be32(ihdr + 4, static_cast<std::uint32_t>(height));
+  put_chunk(head, "IHDR", ihdr, sizeof ihdr);
+  std::uint8_t plte[16 * 3];
   for (int n = 0; n < 16; ++n) {
     const Rgb c = palette_rgb(n);
-    palette[n] = {c.r, c.g, c.b};
+    plte[3 * n] = c.r;
+    plte[3 * n + 1] = c.g;
+    plte[3 * n + 2] = c.b;
   }
-  if (!start_png(s.png, s.info, &s.file, static_cast<png_uint_32>(width),
-                 static_cast<png_uint_32>(height), palette)) {
-    error = s.reason();
-    s.failed = true;
-    return false;
+  put_chunk(head, "PLTE", plte, sizeof plte);
+  return file_.write(head.data(), head.size()) || fail("", error);
+}
+
+void PngRows::deflate_bands(const std::uint8_t* const* bands, int count) {
+  std::vector<DeflatedBand> results;
+  std::vector<std::uint8_t> chunk;
+  const int batch = cores() * kBandsPerCore;
+  for (int done = 0; done < count && !failed_; done += batch) {
+    const int n = std::min(batch, count - done);
+    results.assign(static_cast<std::size_t>(n), DeflatedBand{});
+    BandWork work{bands + done, results.data(),         n, width_, height_,
+                  band_rows_,   rows_done_ / band_rows_};
+    std::vector<pthread_t> helpers;
+    for (int t = 1; t < std::min(cores(), n); ++t) {
+      pthread_t id;
+      if (pthread_create(&id, nullptr, run_band_work, &work) != 0) break;  // fewer helpers
+      helpers.push_back(id);
+    }
+    work.run();
+    for (pthread_t id : helpers) pthread_join(id, nullptr);
+
+    for (DeflatedBand& band : results) {
+      if (!band.ok) {
+        failed_ = true;
+        error_ = "out of memory";
+        return;
+      }
+      const int rows = static_cast<int>(band.image_bytes / (packed_stride(width_) + 1));
+      adler_ = adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.image_bytes));
+      rows_done_ += rows;
+      std::uint8_t head[8];
+      put_be32(head,
+               static_cast<std::uint32_t>(band.data.size() + (rows_done_ == height_ ? 4 : 0)));
+      std::memcpy(head + 4, "IDAT", 4);
+      chunk.assign(head, head + 8);
+      chunk.insert(chunk.end(), band.data.begin(), band.data.end());
+      uLong crc = band.crc;
+      if (rows_done_ == height_) {
+        // The last band ends the zlib stream with the checksum of all the image data.
+        std::uint8_t adler[4];
+        put_be32(adler, static_cast<std::uint32_t>(adler_));
+        chunk.insert(chunk.end(), adler, adler + 4);
+        crc = crc32(crc, adler, 4);
+      }
+      std::uint8_t tail[4];
+      put_be32(tail, static_cast<std::uint32_t>(crc));
+      chunk.insert(chunk.end(), tail, tail + 4);
+      if (!file_.write(chunk.data(), chunk.size())) {
+        failed_ = true;
+        return;
+      }
+    }
   }
-  s.packed.resize(kPackedRows * ((s.width + 1) / 2));
-  return true;
 }
 
 bool PngRows::write(const std::uint8_t* rows, std::size_t count, std::string& error) {
-  if (!state_ || state_->failed) {
-    error = "the file was not started";
-    return false;
+  if (!started_) return fail("the file was not started", error);
+  if (failed_) return fail("", error);
+  const std::size_t w = static_cast<std::size_t>(width_);
+  const std::size_t given = static_cast<std::size_t>(rows_done_) + pending_.size() / w;
+  if (count > static_cast<std::size_t>(height_) - given)
+    return fail("more rows than the picture has", error);
+  int left = static_cast<int>(count);
+  // Complete the band begun by an earlier call, from the rows given now.
+  if (!pending_.empty()) {
+    const int have = static_cast<int>(pending_.size() / w);
+    const int want = std::min(band_rows_, height_ - rows_done_) - have;
+    const int take = std::min(want, left);
+    pending_.insert(pending_.end(), rows, rows + static_cast<std::size_t>(take) * w);
+    rows += static_cast<std::size_t>(take) * w;
+    left -= take;
+    if (take < want) return true;
+    const std::uint8_t* band = pending_.data();
+    deflate_bands(&band, 1);
+    pending_.clear();
   }
-  State& s = *state_;
-  if (count > s.height - s.written) {
-    error = "more rows than the picture has";
-    s.failed = true;
-    return false;
+  // The whole bands among them, straight from the caller's rows.
+  std::vector<const std::uint8_t*> bands;
+  for (int top = rows_done_; left > 0;) {
+    const int band_height = std::min(band_rows_, height_ - top);
+    if (left < band_height) break;
+    bands.push_back(rows);
+    rows += static_cast<std::size_t>(band_height) * w;
+    left -= band_height;
+    top += band_height;
   }
-  const std::size_t stride = (s.width + 1) / 2;
-  png_bytep pointers[kPackedRows];
-  for (std::size_t done = 0; done < count;) {
-    const std::size_t n = std::min(kPackedRows, count - done);
-    for (std::size_t y = 0; y < n; ++y) {
-      png_bytep row = s.packed.data() + y * stride;
-      pointers[y] = row;
-      const std::uint8_t* src = rows + (done + y) * s.width;
-      std::size_t x = 0;
-      for (; x + 1 < s.width; x += 2)
-        row[x / 2] = static_cast<png_byte>(((src[x] & 15) << 4) | (src[x + 1] & 15));
-      if (x < s.width) row[x / 2] = static_cast<png_byte>((src[x] & 15) << 4);
-    }
-    if (!write_png_rows(s.png, pointers, static_cast<png_uint_32>(n))) {
-      error = s.reason();
-      s.failed = true;
-      return false;
-    }
-    done += n;
-  }
-  s.written += count;
+  if (!bands.empty() && !failed_) deflate_bands(bands.data(), static_cast<int>(bands.size()));
+  if (failed_) return fail("", error);
+  // The start of the next band waits for the rest of it.
+  pending_.assign(rows, rows + static_cast<std::size_t>(left) * w);
   return true;
 }
 
 bool PngRows::finish(std::string& error) {
-  if (!state_ || state_->failed) {
-    error = "the file was not started";
-    return false;
-  }
-  State& s = *state_;
-  if (s.written != s.height) {
-    error = "the picture's rows are incomplete";
-    s.failed = true;
-    return false;
-  }
-  if (!end_png(s.png) || !s.file.commit()) {
-    error = s.reason();
-    s.failed = true;
-    return false;
-  }
+  if (!started_) return fail("the file was not started", error);
+  if (failed_) return fail("", error);
+  if (rows_done_ != height_) return fail("the picture's rows are incomplete", error);
+  std::vector<std::uint8_t> end;
+  put_chunk(end, "IEND", nullptr, 0);
+  if (!file_.write(end.data(), end.size()) || !file_.commit()) return fail("", error);
   return true;
-}
-
-const std::string& PngRows::path() const {
-  static const std::string none;
-  return state_ ? state_->file.path() : none;
 }
 
 namespace {
 
 // The whole screen through PngRows.
 bool write_png(const std::string& path, bool keep_existing, const std::vector<std::uint8_t>& pixels,
-               int width, int height, std::string& written_path, std::string& error) {
+               int width, int height, std::string& error, std::string* written) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     error = "the screen is empty or its size does not match";
@@ -217,7 +326,7 @@ bool write_png(const std::string& path, bool keep_existing, const std::vector<st
   const bool done = png.open(path, width, height, keep_existing, error) &&
                     png.write(pixels.data(), static_cast<std::size_t>(height), error) &&
                     png.finish(error);
-  written_path = png.path();
+  if (written && !png.path().empty()) *written = png.path();
   return done;
 }
 
@@ -225,16 +334,12 @@ bool write_png(const std::string& path, bool keep_existing, const std::vector<st
 
 bool write_screenshot_png(const std::string& path, const std::vector<std::uint8_t>& pixels,
                           int width, int height, std::string& error) {
-  std::string written;
-  return write_png(path, false, pixels, width, height, written, error);
+  return write_png(path, false, pixels, width, height, error, nullptr);
 }
 
 bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>& pixels, int width,
                               int height, std::string& error) {
-  std::string written;
-  const bool done = write_png(path, true, pixels, width, height, written, error);
-  if (!written.empty()) path = written;
-  return done;
+  return write_png(path, true, pixels, width, height, error, &path);
 }
 
 std::string dated_png_name(const std::string& stem, std::time_t t) {

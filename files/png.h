@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "files/safe_file.h"
 
 namespace vf {
 
@@ -22,35 +23,47 @@ Rgb palette_rgb(int colour);
 // 0x40, both 0xFF.
 Rgb ega_rgb(int code);
 
-// An indexed PNG written as its rows come, top to bottom, a band at a time, so that a picture
-// larger than memory allows need never be whole: the same bytes as write_screenshot_png gives
-// the same pixels. The file is safe as a SafeFile is: until finish() succeeds, what was at the
-// path stays as it was (an unfinished file is abandoned when the writer goes).
-class PngRows {
- public:
-  PngRows();
-  ~PngRows();
-  PngRows(const PngRows&) = delete;
-  PngRows& operator=(const PngRows&) = delete;
-
-  // Starts the file of width x height pixels at `path`: replacing the file there, or, with
-  // keep_existing, under the first free name of path, path-2, path-3, ...
-  bool open(const std::string& path, int width, int height, bool keep_existing, std::string& error);
-  // Appends `count` rows of width colour numbers each (row-major).
-  bool write(const std::uint8_t* rows, std::size_t count, std::string& error);
-  // Completes the file once every row has been written and puts it in place.
-  bool finish(std::string& error);
-  // The name written (for keep_existing, the free one taken, once finished).
-  const std::string& path() const;
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
-
 // STEM-YYYYMMDD-HHMMSS.png for the local time t: the names of the window's screenshots and
 // posters.
 std::string dated_png_name(const std::string& stem, std::time_t t);
+
+// A picture written as a PNG row by row, top to bottom: the rows may come in bands of any height
+// (a poster drawn band by band need never be whole in memory), and the file's bytes are the same
+// however they come, the same as write_screenshot_png gives. Each run of rows is deflated on
+// several cores. The file is safe as a SafeFile is: until finish() succeeds, what was at the path
+// stays as it was (an unfinished file is abandoned when the writer goes).
+class PngRows {
+ public:
+  PngRows() = default;
+  PngRows(const PngRows&) = delete;
+  PngRows& operator=(const PngRows&) = delete;
+
+  // Starts the file of a width x height picture (each side 1 or more) at `path`, with the
+  // palette's colours as they are now: replacing the file there, or, with keep_existing, under
+  // the first free name of path, path-2, path-3, ...
+  bool open(const std::string& path, int width, int height, bool keep_existing, std::string& error);
+  // Appends `count` rows of width colour numbers each (row-major); false once any write failed
+  // or when more rows come than the picture has.
+  bool write(const std::uint8_t* rows, std::size_t count, std::string& error);
+  // Ends the file and puts it in place once every row came; false and the reason otherwise.
+  bool finish(std::string& error);
+  // The name written (for keep_existing, the free one taken, once finished).
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  void deflate_bands(const std::uint8_t* const* bands, int count);
+  bool fail(std::string reason, std::string& error);
+
+  SafeFile file_;
+  int width_ = 0, height_ = 0;
+  int band_rows_ = 0;
+  int rows_done_ = 0;                  // rows deflated and written
+  std::vector<std::uint8_t> pending_;  // rows of an unfinished band, kept until it is complete
+  unsigned long adler_ = 1;            // of the image data written so far
+  bool started_ = false;
+  bool failed_ = false;
+  std::string error_;  // why it failed, when the file does not say
+};
 
 // Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the
 // new one is complete; false and the system's reason on failure, with what was at the path

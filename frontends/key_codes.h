@@ -3,10 +3,16 @@
 // keyboard.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace vf {
+
+// Keys typed ahead of the program are kept up to this many codes, like the small buffer of the
+// classic keyboard; further presses are dropped, so that a held key does not pile up work that
+// goes on long after it is released.
+inline constexpr std::size_t kTypeAhead = 32;
 
 // Scan codes of the extended keys that the program knows.
 inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,

@@ -160,6 +160,28 @@ std::vector<std::uint8_t> gesture_keys(const Place& place, const Gesture& g) {
   return {};
 }
 
+void GestureKeys::add(const Gesture& gesture) {
+  if (gesture.kind != Gesture::Kind::none) gestures_.push_back(gesture);
+}
+
+std::vector<std::uint8_t> GestureKeys::next(const Place& place, std::size_t room) {
+  while (codes_.empty() && !gestures_.empty()) {
+    const std::vector<std::uint8_t> keys = gesture_keys(place, gestures_.front());
+    gestures_.pop_front();
+    codes_.assign(keys.begin(), keys.end());
+  }
+  std::size_t n = 0;
+  while (n < codes_.size()) {
+    const std::size_t key = codes_[n] == 0 ? 2 : 1;
+    if (n + key > room) break;
+    n += key;
+  }
+  const auto end = codes_.begin() + static_cast<std::ptrdiff_t>(n);
+  std::vector<std::uint8_t> out(codes_.begin(), end);
+  codes_.erase(codes_.begin(), end);
+  return out;
+}
+
 std::optional<BoxEdges> MouseZoom::preview(const Place& place) const {
   if (!dragging()) return std::nullopt;
   return drag_result(place, framed(place, x0_, y0_, x_, y_));

@@ -1,11 +1,13 @@
-// The mouse over an explorer's picture, turned into the keys that do the same: a drag frames a
-// box, and the cursor and page keys that bring the zoom box nearest to it are typed; the wheel
-// types PgDn and PgUp; a click inside the open box types Enter, a click after Enter types Space.
-// What is drawn is then exactly what those keys draw. Pure arithmetic on the place the program
-// reported, in the screen's pixels, so it can be tested without a display.
+// The mouse (or a finger) over an explorer's picture, turned into the keys that do the same: a drag
+// frames a box, and the cursor and page keys that bring the zoom box nearest to it are typed; the
+// wheel types PgDn and PgUp; a click inside the open box types Enter, a click after Enter types
+// Space. What is drawn is then exactly what those keys draw. Pure arithmetic on the place the
+// program reported, in the screen's pixels, so it can be tested without a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,22 @@ struct Gesture {
 };
 std::vector<std::uint8_t> gesture_keys(const Place& place, const Gesture& gesture);
 
+// Gestures on their way to the program: each becomes keys from the place the program is at
+// when it waits with every key before it read, and a long one is typed a keyboard buffer at a
+// time (each part in a wait of its own).
+class GestureKeys {
+ public:
+  void add(const Gesture& gesture);
+  bool pending() const { return !gestures_.empty() || !codes_.empty(); }
+  // The next whole keys, at most `room` codes (an extended key's 0 and scan code stay
+  // together), for a program that waits at `place` with every earlier key read.
+  std::vector<std::uint8_t> next(const Place& place, std::size_t room);
+
+ private:
+  std::deque<Gesture> gestures_;
+  std::deque<std::uint8_t> codes_;  // the keys of the gesture being typed
+};
+
 // The state of a press and drag of the left button, in the screen's pixels.
 class MouseZoom {
  public:
@@ -66,6 +84,8 @@ class MouseZoom {
   // While dragging: the box the release would give.
   std::optional<BoxEdges> preview(const Place& place) const;
   bool pressed() const { return pressed_; }
+  // The press ends without a gesture (a second finger came: a pinch, not a drag).
+  void cancel() { pressed_ = false; }
 
  private:
   bool dragging() const;

@@ -13,11 +13,11 @@
 #   test-web run, web, and the browser the page is tested in
 # Usage: install-deps.sh PURPOSE...
 set -euo pipefail
-run=(cmake g++ make pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
+run=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev hershey-fonts-data)
 install=("${run[@]}" imagemagick gzip)
 package=("${install[@]}" dpkg-dev file)
 bench=("${run[@]}" libbenchmark-dev python3 xvfb)
-test=("${package[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
+test=("${package[@]}" libpng-dev googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
       icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db clang libc++-dev
       libc++abi-dev)
 cross=(cmake make googletest g++-aarch64-linux-gnu qemu-user libpng-dev:arm64)

@@ -1,6 +1,7 @@
 // Entry point of the web page: the page's parameters arrive as the command line (the page turns
 // ?clock=N&keys=SCRIPT&size=WxH into --clock N --keys SCRIPT --size WxH), then the program runs
-// in the page's canvas until it ends.
+// in the page's canvas until it ends; the page then offers to start it again, at the menu with
+// no keys of the script, as often as the user likes.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -14,6 +15,26 @@
 #include "shell/options.h"
 #include "shell/program.h"
 
+namespace {
+
+// One run of the program: its status.
+int run_once(const vf::Options& o, const std::vector<vf::KeyPress>& keys) {
+  try {
+    vf::configure_screen(o.width, o.height);
+    vf::set_fixed_clock(o.clock);
+    vf::keyboard_load(keys);
+    vf::run_program();
+  } catch (const vf::ProgramEnd& end) {
+    return end.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vgafractals: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const vf::ParsedOptions parsed = vf::parse_options(args);
@@ -23,19 +44,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const vf::Options& o = parsed.options;
-  int status = 0;
-  try {
-    vf::configure_screen(o.width, o.height);
-    vf::set_fixed_clock(o.clock);
-    vf::keyboard_load(o.keys);
-    vf::set_backend(vf::open_page(o.mute));
-    vf::run_program();
-  } catch (const vf::ProgramEnd& end) {
-    status = end.status;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "vgafractals: %s\n", e.what());
-    status = 1;
+  vf::set_backend(vf::open_page(o.mute));
+  std::vector<vf::KeyPress> keys = o.keys;
+  for (;;) {
+    vf::page_ended(run_once(o, keys));
+    vf::page_wait_for_start();
+    keys.clear();
   }
-  vf::page_ended(status);
-  return status;
 }

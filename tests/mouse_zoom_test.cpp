@@ -105,6 +105,48 @@ TEST(MouseZoom, PressAndReleaseMakeADragOrAClick) {
   EXPECT_EQ(gesture_keys(picture(PlaceKind::after_enter), drag), Codes{});
 }
 
+// Gestures become keys from the place at the moment they are typed, a buffer of whole keys at a
+// time.
+TEST(MouseZoom, GesturesAreTypedABufferOfWholeKeysAtATime) {
+  Gesture tiny;
+  tiny.kind = Gesture::Kind::drag;
+  tiny.framed = {300, 200, 302, 201};
+  // 73 PgDn, 5 Left and 10 Up (above): 88 extended keys, 176 codes, five buffers of 32 and one
+  // of 16.
+  GestureKeys gestures;
+  gestures.add(Gesture{});  // nothing happened: nothing to type
+  EXPECT_FALSE(gestures.pending());
+  gestures.add(tiny);
+  Codes typed;
+  std::vector<std::size_t> sizes;
+  while (gestures.pending()) {
+    const Codes part = gestures.next(picture(), 32);
+    sizes.push_back(part.size());
+    typed.insert(typed.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{32, 32, 32, 32, 32, 16}));
+  EXPECT_EQ(typed, drag_keys(picture(), tiny.framed));
+  // An extended key is never split: three codes of room take one key.
+  gestures.add(tiny);
+  EXPECT_EQ(gestures.next(picture(), 3), (Codes{0, 81}));
+  gestures = GestureKeys{};
+  // The drag made over the picture, typed after Enter: no keys.
+  gestures.add(tiny);
+  EXPECT_EQ(gestures.next(picture(PlaceKind::after_enter), 32), Codes{});
+  EXPECT_FALSE(gestures.pending());
+}
+
+TEST(MouseZoom, ASecondFingerGivesUpTheDrag) {
+  const Place open = picture(PlaceKind::zoom_box, {84, 27, 595, 420});
+  MouseZoom mouse;
+  ASSERT_TRUE(mouse.press(open, 100, 100));
+  mouse.motion(200, 200);
+  mouse.cancel();
+  EXPECT_FALSE(mouse.pressed());
+  EXPECT_FALSE(mouse.preview(open));
+  EXPECT_EQ(mouse.release(open, 200, 200).kind, Gesture::Kind::none);
+}
+
 // The keys a drag types, run through the explorers themselves, leave the zoom box where the
 // drag said it would be.
 TEST(MouseZoom, TheExplorersDrawTheBoxTheDragGives) {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Ctrl+digit types nothing", key("1", "Digit1", true), {}}));
 
 // The extended keys: 0, then the classic scan code (Up 72, Down 80, Left 75, Right 77, PgUp 73,
-// PgDn 81, Home 71, End 79, Ins 82, Del 83, F1 59 .. F10 68 (F9 is the page's); Alt+q 16,
+// PgDn 81, Home 71, End 79, Ins 82, Del 83, F2 60 .. F10 68 (F9 is the page's); Alt+q 16,
 // Alt+a 30, Alt+m 50).
 INSTANTIATE_TEST_SUITE_P(
     Extended, WebKey,
@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"End", key("End", "End"), {0, 79}},
                     Case{"Ins", key("Insert", "Insert"), {0, 82}},
                     Case{"Del", key("Delete", "Delete"), {0, 83}},
-                    Case{"F1", key("F1", "F1"), {0, 59}}, Case{"F8", key("F8", "F8"), {0, 66}},
+                    Case{"F2", key("F2", "F2"), {0, 60}},
+                    Case{"F8", key("F8", "F8"), {0, 66}},
                     Case{"F10", key("F10", "F10"), {0, 68}},
                     Case{"Ctrl+F5", key("F5", "F5", true), {0, 63}},
                     Case{"Alt+q", key("q", "KeyQ", false, true), {0, 16}},
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"F11", key("F11", "F11"), {}, WindowCommand::toggle_fullscreen},
         Case{"Alt+Enter", key("Enter", "Enter", false, true), {}, WindowCommand::toggle_fullscreen},
         Case{"F12", key("F12", "F12"), {}, WindowCommand::screenshot},
+        Case{"F1", key("F1", "F1"), {}, WindowCommand::toggle_help},
         Case{"F12 held", BrowserKey{.key = "F12", .code = "F12", .repeat = true}, {}},
         Case{"F11 held", BrowserKey{.key = "F11", .code = "F11", .repeat = true}, {}}));
 

@@ -2,6 +2,9 @@
 // SDL's software renderer instead).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "frontends/sdl/renderer.h"
 
 namespace vf {
@@ -28,6 +31,43 @@ TEST(WindowRenderer, SoftwareRasterisersAreToldFromGraphicsCards) {
     EXPECT_EQ(is_software_rasteriser(c.gl_renderer), c.software)
         << (c.gl_renderer ? c.gl_renderer : "(none)");
   }
+}
+
+TEST(WindowRenderer, OpenGlIsAskedOnlyWhereTheXServerMayRenderDirectly) {
+  // Xvfb's extensions: GLX, but no DRI of any kind.
+  const std::vector<std::string> xvfb = {"BIG-REQUESTS",
+                                         "Composite",
+                                         "DAMAGE",
+                                         "DOUBLE-BUFFER",
+                                         "GLX",
+                                         "Generic Event Extension",
+                                         "MIT-SCREEN-SAVER",
+                                         "MIT-SHM",
+                                         "Present",
+                                         "RANDR",
+                                         "RECORD",
+                                         "RENDER",
+                                         "SECURITY",
+                                         "SHAPE",
+                                         "SYNC",
+                                         "X-Resource",
+                                         "XC-MISC",
+                                         "XFIXES",
+                                         "XINERAMA",
+                                         "XInputExtension",
+                                         "XKEYBOARD",
+                                         "XTEST",
+                                         "XVideo"};
+  const auto with = [&xvfb](const char* extra) {
+    std::vector<std::string> names = xvfb;
+    names.emplace_back(extra);
+    return names;
+  };
+  EXPECT_FALSE(x_server_may_render_directly(xvfb));
+  EXPECT_FALSE(x_server_may_render_directly({}));
+  EXPECT_FALSE(x_server_may_render_directly(with("DRI3-like")));  // the whole name counts
+  for (const char* direct : {"DRI3", "DRI2", "XFree86-DRI", "NV-GLX"})
+    EXPECT_TRUE(x_server_may_render_directly(with(direct))) << direct;
 }
 
 }  // namespace

@@ -12,12 +12,9 @@
 #include <mutex>
 #include <vector>
 
-namespace vf {
+#include "frontends/key_codes.h"
 
-// Keys typed ahead of the program are kept up to this many codes, like the small buffer of the
-// classic keyboard; further presses are dropped, so that a held key does not pile up work that
-// goes on long after it is released.
-inline constexpr std::size_t kTypeAhead = 32;
+namespace vf {
 
 // Copies of the screen, from the program thread to the main thread. The copy is made by the
 // program thread, into a buffer that then changes hands by a swap under a lock: the program never

@@ -151,9 +151,8 @@ class Window final : public Backend {
   WindowExtras extras_;
   Area shown_;  // where the last frame showed the screen, in an output of output_w_ x output_h_
   int output_w_ = 0, output_h_ = 0;
-  std::deque<Gesture> gestures_;          // the mouse's, still to become keys
-  std::deque<std::uint8_t> mouse_codes_;  // the keys of the gesture being typed
-  std::uint64_t typed_in_wait_ = 0;       // the program's wait in which mouse keys were last typed
+  GestureKeys gestures_;             // the mouse's, still to become keys
+  std::uint64_t typed_in_wait_ = 0;  // the program's wait in which mouse keys were last typed
 };
 
 Window::~Window() {
@@ -451,8 +450,8 @@ void Window::mouse(const SDL_Event& event) {
                     gesture)) {
     redraw_ = true;
   }
-  if (gesture.kind != Gesture::Kind::none) gestures_.push_back(gesture);
-  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+  gestures_.add(gesture);
+  mouse_keys_.store(gestures_.pending());
 }
 
 // The mouse types keys. A gesture becomes keys once the program waits with every key before it
@@ -462,24 +461,12 @@ void Window::type_mouse_keys() {
   const std::uint64_t wait = news_.waiting_in();
   if (wait == 0 || wait == typed_in_wait_ || keys_.news()) return;
   take_news();  // the place reported before this wait
-  while (mouse_codes_.empty() && !gestures_.empty()) {
-    const std::vector<std::uint8_t> keys = gesture_keys(extras_.place(), gestures_.front());
-    gestures_.pop_front();
-    mouse_codes_.assign(keys.begin(), keys.end());
-  }
-  if (!mouse_codes_.empty()) {
-    // Whole keys only: an extended key's 0 and its scan code stay together.
-    std::size_t n = 0;
-    while (n < mouse_codes_.size()) {
-      const std::size_t key = mouse_codes_[n] == 0 ? 2 : 1;
-      if (n + key > kTypeAhead) break;
-      n += key;
-    }
-    keys_.type({mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n)});
-    mouse_codes_.erase(mouse_codes_.begin(), mouse_codes_.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::vector<std::uint8_t> keys = gestures_.next(extras_.place(), kTypeAhead);
+  if (!keys.empty()) {
+    keys_.type(keys);
     typed_in_wait_ = wait;
   }
-  mouse_keys_.store(!gestures_.empty() || !mouse_codes_.empty());
+  mouse_keys_.store(gestures_.pending());
 }
 
 void Window::obey(WindowCommand command) {

@@ -23,7 +23,7 @@ constexpr Named kNamed[] = {
     {"Insert", kScanIns, true},     {"Delete", kScanDel, true},
 };
 
-// 1..12 for "F1".."F12" (9, 11 and 12 are the page's own keys); 0 for anything else.
+// 1..12 for "F1".."F12" (1, 9, 11 and 12 are the page's own keys); 0 for anything else.
 int function_key(std::string_view key) {
   if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return 0;
   int n = 0;
@@ -53,11 +53,12 @@ char letter_of(const BrowserKey& k) {
 KeyDown browser_key_down(const BrowserKey& k) {
   KeyDown out;
   const int f = function_key(k.key);
-  if (f == 9 || f == 11 || f == 12 || (k.alt && k.key == "Enter")) {
+  if (f == 1 || f == 9 || f == 11 || f == 12 || (k.alt && k.key == "Enter")) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!k.repeat)
       out.command = f == 12  ? WindowCommand::screenshot
                     : f == 9 ? WindowCommand::poster
+                    : f == 1 ? WindowCommand::toggle_help
                              : WindowCommand::toggle_fullscreen;
     return out;
   }

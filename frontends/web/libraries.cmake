@@ -18,6 +18,7 @@ add_library(vf_zlib STATIC
   ${zlib}/zutil.c)
 target_include_directories(vf_zlib SYSTEM PUBLIC ${zlib})
 target_compile_options(vf_zlib PRIVATE -w)
+add_library(ZLIB::ZLIB ALIAS vf_zlib)
 
 set(libpng "${VF_WEB_SOURCES}/libpng")
 configure_file(${libpng}/scripts/pnglibconf.h.prebuilt

@@ -12,10 +12,25 @@ target_link_options(vf_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8")
-set(VF_PAGE_FILES)
-foreach(file index.html page.js)
+# The icons of the page's manifest, rendered by the program's own drawing under node.
+add_executable(vf_web_icons shell/web_icons.cpp)
+target_link_libraries(vf_web_icons PRIVATE vf_core)
+target_link_options(vf_web_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                    -sEXIT_RUNTIME=1)
+# (node itself: the emulator emscripten names passes it an option that newer nodes refuse).
+find_program(VF_NODE NAMES nodejs node REQUIRED)
+set(VF_PAGE_ICONS ${VF_WEB_OUTPUT}/icon-192.png ${VF_WEB_OUTPUT}/icon-512.png)
+add_custom_command(OUTPUT ${VF_PAGE_ICONS}
+  COMMAND ${VF_NODE} $<TARGET_FILE:vf_web_icons> ${VF_WEB_OUTPUT}
+  DEPENDS vf_web_icons
+  COMMENT "Rendering the page's icons"
+  VERBATIM)
+set(VF_PAGE_FILES ${VF_PAGE_ICONS})
+# The page, its script, its manifest and its service worker (which keeps them for a visit
+# without a network).
+foreach(file index.html page.js manifest.webmanifest sw.js)
   add_custom_command(OUTPUT ${VF_WEB_OUTPUT}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/frontends/web/${file} ${VF_WEB_OUTPUT}/${file}
     DEPENDS ${CMAKE_SOURCE_DIR}/frontends/web/${file})

@@ -11,14 +11,22 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dos/graphics.h"
-#include "keep/messages.h"
+#include "dos/place.h"
 #include "files/png.h"
-#include "keep/poster.h"
+#include "frontends/help_card.h"
+#include "frontends/key_codes.h"
+#include "frontends/layout.h"
+#include "frontends/mouse_zoom.h"
+#include "frontends/place_title.h"
+#include "frontends/shrink.h"
 #include "frontends/web/keys.h"
+#include "keep/messages.h"
+#include "keep/poster.h"
 
 // The page's side (page.js) keeps the canvas, the key listener and the downloads in `Module`.
 // These calls reach it.
@@ -44,8 +52,25 @@ EM_ASYNC_JS(void, vf_js_sleep_until_key, (), {
   Module.vfState = "running";
 });
 
-EM_JS(void, vf_js_put_frame, (const std::uint8_t* rgba, int width, int height),
-      { Module.vfPutFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The frame (the screen, or the screen shrunk to fit), the screen's own size, and the size in
+// device pixels the frame is shown at (a whole multiple of the screen's, or the frame's own).
+EM_JS(void, vf_js_put_frame,
+      (const std::uint8_t* rgba, int width, int height, int screen_w, int screen_h, int shown_w,
+       int shown_h),
+      {
+        Module.vfPutFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, screen_w,
+                          screen_h, shown_w, shown_h);
+      });
+
+// The place's title and its keys card, as JSON text.
+EM_JS(void, vf_js_place, (const char* title, const char* card, int kind), {
+  if (Module.vfPlace) Module.vfPlace(UTF8ToString(title), JSON.parse(UTF8ToString(card)), kind);
+});
+
+// The zoom box a drag would give, in the screen's pixels; a width below 0 hides it.
+EM_JS(void, vf_js_preview, (int left, int top, int right, int bottom), {
+  if (Module.vfPreview) Module.vfPreview(left, top, right, bottom);
+});
 
 EM_JS(double, vf_js_frame_ms, (), { return Module.vfFrameMs || 1000 / 60; });
 
@@ -66,6 +91,13 @@ EM_JS(void, vf_js_ended, (int status), {
   if (Module.vfEnded) Module.vfEnded(status);
 });
 
+// Sleeps until the page asks for the program to start again.
+EM_ASYNC_JS(void, vf_js_wait_for_start, (), {
+  await new Promise(function(resume) { Module.vfStart = resume; });
+  Module.vfState = "running";
+  Module.vfStarts = (Module.vfStarts || 0) + 1;
+});
+
 namespace vf {
 namespace {
 
@@ -74,8 +106,33 @@ constexpr int kCallsPerClockCheck = 64;
 // The longest and shortest time the program draws between two turns of the browser: about one
 // frame of the display, so that the screen is shown at the display's rate.
 constexpr double kShortestFrameMs = 8, kLongestFrameMs = 33;
-// Keys typed ahead of the program, as in the window: further presses are dropped.
-constexpr std::size_t kTypeAhead = 32;
+// A JSON string's text: quotes, backslashes and control characters escaped.
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", c);
+      out += code;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+// The keys card as JSON: [[keys, what], ...], a heading with empty keys.
+std::string card_json(const Place& place) {
+  std::string out = "[";
+  for (const HelpLine& line : help_card(place)) {
+    if (out.size() > 1) out += ',';
+    out += "[" + json_string(line.keys) + "," + json_string(line.what) + "]";
+  }
+  return out + "]";
+}
 
 class Page;
 Page* the_page = nullptr;  // the page the browser's key events reach
@@ -86,11 +143,23 @@ class Page final : public Backend {
     for (int n = 0; n < 16; ++n) {
       const Rgb c = palette_rgb(n);
       rgba_of_[n] = {c.r, c.g, c.b, 255};
+      argb_[n] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
     }
     the_page = this;
+    set_place(Place{});
     present();
   }
-  ~Page() override { the_page = nullptr; }
+  ~Page() override {
+    if (the_page == this) the_page = nullptr;
+  }
+
+  // The program has ended: keys pressed since are not the next run's.
+  void forget_keys() {
+    pending_.clear();
+    gestures_ = GestureKeys{};
+    mouse_.cancel();
+    show_preview();
+  }
 
   void poll(std::deque<std::uint8_t>& typed) override {
     if (--calls_to_skip_ > 0) return;
@@ -105,6 +174,12 @@ class Page final : public Backend {
   void wait(std::deque<std::uint8_t>& typed) override {
     take(typed);
     while (typed.empty()) {
+      // Every earlier key is read: the mouse's next keys, from the place the program is at.
+      const std::vector<std::uint8_t> keys = gestures_.next(place_, kTypeAhead);
+      if (!keys.empty()) {
+        typed.insert(typed.end(), keys.begin(), keys.end());
+        break;
+      }
       if (stale()) present();
       vf_js_sleep_until_key();
       take(typed);
@@ -119,6 +194,12 @@ class Page final : public Backend {
   // The polls before the next look at the clock only count down calls_to_skip_.
   long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
   void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
+
+  void set_place(const Place& place) override {
+    place_ = place;
+    vf_js_place(window_title(place).c_str(), card_json(place).c_str(),
+                static_cast<int>(place.kind));
+  }
 
   void show_message(const std::string& text) override {
     vf_js_message(text.c_str());
@@ -142,14 +223,56 @@ class Page final : public Backend {
         // The picture again at the poster scale, saved and offered as the screenshots are.
         vf_js_message(save_poster_now().c_str());
         return kHandled;
-      case WindowCommand::toggle_help:  // the page gives F1 to the program
+      case WindowCommand::toggle_help:
+        return kHandled | kToggleHelp;
       case WindowCommand::none:
         break;
     }
     return 0;
   }
 
-  static constexpr int kHandled = 1, kToggleFullscreen = 2;
+  // The pointer (mouse, finger or pen) over the screen, in the screen's pixels: 0 pressed,
+  // 1 moved, 2 released, 3 the press given up (a second finger: a pinch). True when the
+  // pointer acts on the picture (the page keeps the browser's own gestures from it).
+  bool pointer(int what, int x, int y) {
+    switch (what) {
+      case 0:
+        if (!mouse_.press(place_, x, y)) return false;
+        break;
+      case 1:
+        if (!mouse_.pressed()) return false;
+        mouse_.motion(x, y);
+        break;
+      case 2:
+        if (!mouse_.pressed()) return false;
+        gestures_.add(mouse_.release(place_, x, y));
+        break;
+      default:
+        mouse_.cancel();
+        break;
+    }
+    show_preview();
+    return true;
+  }
+
+  // The wheel or a pinch: positive notches zoom in (PgDn), as the wheel turned away.
+  void wheel(int notches) {
+    Gesture g;
+    g.kind = Gesture::Kind::wheel;
+    g.notches = notches;
+    gestures_.add(g);
+  }
+
+  // The canvas's size in device pixels; the screen is shown there at the largest whole factor,
+  // or shrunk with the box filter where not even the screen itself fits.
+  void set_room(int width, int height) {
+    room_w_ = width;
+    room_h_ = height;
+    shown_ = false;
+    present();
+  }
+
+  static constexpr int kHandled = 1, kToggleFullscreen = 2, kToggleHelp = 4;
 
  private:
   bool stale() const { return screen_generation() != shown_generation_ || !shown_; }
@@ -167,14 +290,39 @@ class Page final : public Backend {
     pending_.clear();
   }
 
+  void show_preview() {
+    const std::optional<BoxEdges> box = mouse_.preview(place_);
+    if (box)
+      vf_js_preview(box->lpos, box->tpos, box->rpos, box->bpos);
+    else
+      vf_js_preview(0, 0, -1, -1);
+  }
+
   void present() {
     const int w = screen_width(), h = screen_height();
     const std::vector<std::uint8_t>& pixels = screen_pixels();
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     if (pixels.size() < count) return;
-    rgba_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) rgba_[i] = rgba_of_[pixels[i] & 15];
-    vf_js_put_frame(rgba_.front().data(), w, h);
+    const Area area =
+        room_w_ > 0 && room_h_ > 0 ? place_screen(room_w_, room_h_, w, h) : Area{0, 0, w, h};
+    if (area.w < w) {
+      // Smaller than the screen: each shown pixel the average of those it covers.
+      const std::size_t shown = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+      shrunk_.resize(shown);
+      shrink_box(pixels.data(), w, h, argb_, shrunk_.data(), area.w, area.h, area.w);
+      rgba_.resize(shown);
+      for (std::size_t i = 0; i < shown; ++i) {
+        const std::uint32_t c = shrunk_[i];
+        rgba_[i] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                    static_cast<std::uint8_t>(c), 255};
+      }
+      vf_js_put_frame(rgba_.front().data(), area.w, area.h, w, h, area.w, area.h);
+    } else {
+      // The browser scales the canvas by the whole factor, pixel for pixel.
+      rgba_.resize(count);
+      for (std::size_t i = 0; i < count; ++i) rgba_[i] = rgba_of_[pixels[i] & 15];
+      vf_js_put_frame(rgba_.front().data(), w, h, w, h, area.w, area.h);
+    }
     shown_generation_ = screen_generation();
     shown_ = true;
   }
@@ -213,7 +361,13 @@ class Page final : public Backend {
   }
 
   bool mute_;
+  Place place_;
+  MouseZoom mouse_;
+  GestureKeys gestures_;
+  int room_w_ = 0, room_h_ = 0;
   std::array<std::uint8_t, 4> rgba_of_[16];
+  std::uint32_t argb_[16];
+  std::vector<std::uint32_t> shrunk_;
   std::vector<std::array<std::uint8_t, 4>> rgba_;
   std::vector<std::vector<std::uint8_t>> pending_;
   std::uint64_t shown_generation_ = 0;
@@ -235,10 +389,16 @@ void page_ended(int status) {
   vf_js_ended(status);
 }
 
+void page_wait_for_start() {
+  vf_js_wait_for_start();
+  if (the_page) the_page->forget_keys();
+}
+
 }  // namespace vf
 
 // Called by the page for every keydown: bit 0 set when the key is the program's (the browser's
-// own action is then prevented), bit 1 when the page should toggle full screen.
+// own action is then prevented), bit 1 when the page should toggle full screen, bit 2 its keys
+// panel.
 extern "C" EMSCRIPTEN_KEEPALIVE int vf_key_down(const char* key, const char* code, int modifiers) {
   if (!vf::the_page) return 0;
   vf::BrowserKey k{.key = key,
@@ -248,4 +408,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vf_key_down(const char* key, const char* cod
                    .altgraph = (modifiers & 4) != 0,
                    .repeat = (modifiers & 8) != 0};
   return vf::the_page->key_down(k);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int vf_pointer(int what, int x, int y) {
+  return vf::the_page && vf::the_page->pointer(what, x, y) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vf_wheel(int notches) {
+  if (vf::the_page) vf::the_page->wheel(notches);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vf_set_room(int width, int height) {
+  if (vf::the_page) vf::the_page->set_room(width, height);
 }

@@ -16,7 +16,9 @@ inline constexpr const char* kPageFolder = "/files";
 
 std::unique_ptr<Backend> open_page(bool mute);
 
-// The program has ended (with this status); the page says so.
+// The program has ended (with this status); the page says so and offers to start again.
 void page_ended(int status);
+// Returns when the page asks for the program to start again.
+void page_wait_for_start();
 
 }  // namespace vf

@@ -1,5 +1,7 @@
 // The page around the program: its parameters as the command line, the canvas it draws in, the
-// keys it reads, the files it writes (offered as downloads) and the bell. The program's side is
+// keys it reads (from the keyboard, the on-page keys, the mouse and fingers over the picture),
+// the keys panel and title of the place it is at, its messages, the files it writes (offered as
+// downloads), the bell, and a new start when it ends. The program's side is
 // frontends/web/page.cpp; it reaches this file through `Module`.
 "use strict";
 var Module = (function () {
@@ -13,35 +15,60 @@ var Module = (function () {
   if (params.get("mute") === "1") args.push("--mute");
 
   var body = document.body;
-  var stage = document.getElementById("stage");
-  var canvas = document.getElementById("screen");
-  var status = document.getElementById("status");
-  var files = document.getElementById("files");
+  var element = function (id) { return document.getElementById(id); };
+  var stage = element("stage");
+  var canvas = element("screen");
+  var preview = element("preview");
+  var panel = element("panel");
+  var status = element("status");
+  var message = element("message");
+  var files = element("files");
   var context = canvas.getContext("2d", { alpha: false });
   var image = null;
   var audio = null;
   var lastError = "";
+  // The screen's size in its own pixels, and the size in device pixels it is shown at.
+  var screenW = canvas.width, screenH = canvas.height, shownW = screenW, shownH = screenH;
   if (bare) body.classList.add("bare");
+  var touch = (window.matchMedia && matchMedia("(pointer: coarse)").matches) ||
+              (navigator.maxTouchPoints || 0) > 0;
+  if (touch) body.classList.add("touch");
+  // A narrow screen starts with the panel hidden: the picture needs the room.
+  if (!bare && window.innerWidth < 500) body.classList.add("no-panel");
 
   function say(text) { status.textContent = text; }
 
-  // The largest whole factor that fits the canvas in the page (1 at least; 1 when bare), so
-  // that every pixel of the screen is the same square of the page's pixels.
+  // Saved and failed files: a line over the picture that fades after a few seconds.
+  var fading = 0;
+  function tell(text) {
+    message.textContent = text;
+    message.classList.add("shown");
+    clearTimeout(fading);
+    fading = setTimeout(function () { message.classList.remove("shown"); }, 4000);
+  }
+
+  // The room the stage gives the screen, in device pixels; the program places the screen in it
+  // at the largest whole factor, or shrinks it with its box filter when not even 1x fits. Bare:
+  // the screen itself, one canvas pixel per page pixel.
   function fit() {
-    var scale = 1;
-    if (!bare) {
-      var room = document.fullscreenElement
-        ? { w: window.innerWidth, h: window.innerHeight }
-        : { w: window.innerWidth - 24, h: window.innerHeight - 24 - 90 };
-      var dpr = window.devicePixelRatio || 1;
-      var fits = Math.floor(Math.min(room.w * dpr / canvas.width, room.h * dpr / canvas.height));
-      scale = Math.max(1, fits) / dpr;
+    if (!module.calledRun) return;
+    if (bare) {
+      module._vf_set_room(0, 0);
+      return;
     }
-    canvas.style.width = canvas.width * scale + "px";
-    canvas.style.height = canvas.height * scale + "px";
+    var dpr = window.devicePixelRatio || 1;
+    var w = Math.floor(stage.clientWidth * dpr), h = Math.floor(stage.clientHeight * dpr);
+    if (w > 0 && h > 0) module._vf_set_room(w, h);
+  }
+  function sizeCanvas() {
+    var dpr = bare ? 1 : window.devicePixelRatio || 1;
+    canvas.style.width = shownW / dpr + "px";
+    canvas.style.height = shownH / dpr + "px";
   }
   window.addEventListener("resize", fit);
+  window.addEventListener("orientationchange", fit);
   document.addEventListener("fullscreenchange", fit);
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
 
   // The display's frame period, from the browser's animation frames: the program draws for
   // about this long between two turns of the browser.
@@ -109,22 +136,169 @@ var Module = (function () {
     return at;
   }
 
-  window.addEventListener("keydown", function (e) {
-    if (!module.calledRun) return;
+  // The program sleeps until a key comes: this wakes it.
+  function wake() {
+    if (module.vfWake) {
+      var resume = module.vfWake;
+      module.vfWake = null;
+      resume();
+    }
+  }
+
+  function togglePanel() {
+    body.classList.toggle("no-panel");
+    fit();
+  }
+
+  // One key press with the browser's key and code values; what the program says to do with the
+  // browser's own action (bit 0: prevent it).
+  function press(key, code, mods) {
+    if (!module.calledRun || module.vfState === "ended") return 0;
     if (audio && audio.state === "suspended") audio.resume();
-    var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) |
-               (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0) | (e.repeat ? 8 : 0);
     // A direct call: while the program sleeps, ccall would hand back a promise, too late for
     // preventDefault.
-    var r = module._vf_key_down(text(e.key), text(e.code), mods);
-    if (r & 1) e.preventDefault();
+    var r = module._vf_key_down(text(key), text(code), mods || 0);
     if (r & 2) toggleFullscreen();
-    if (module.vfWake) {
-      var wake = module.vfWake;
-      module.vfWake = null;
-      wake();
+    if (r & 4) togglePanel();
+    wake();
+    return r;
+  }
+
+  window.addEventListener("keydown", function (e) {
+    if (e.target && e.target.id === "name") return;  // the capture name being typed
+    if (module.vfState === "ended") {
+      if (e.key === "Enter" || e.key === " ") {
+        e.preventDefault();
+        startAgain();
+      }
+      return;
+    }
+    var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) |
+               (e.getModifierState && e.getModifierState("AltGraph") ? 4 : 0) | (e.repeat ? 8 : 0);
+    if (press(e.key, e.code, mods) & 1) e.preventDefault();
+  });
+
+  // The on-page keys: the same presses as the keyboard's (the browser keeps F11 and F12 for
+  // itself on many systems, and a phone has no keyboard).
+  function onClick(id, act) {
+    element(id).addEventListener("click", function (e) {
+      act(e);
+      if (!touch) canvas.focus();
+    });
+  }
+  Array.prototype.forEach.call(document.querySelectorAll("#strip button[data-key]"),
+    function (button) {
+      button.addEventListener("click", function () {
+        press(button.dataset.key, "", 0);
+      });
+    });
+  var nameField = element("name");
+  function typeName() {
+    var name = nameField.value;
+    for (var i = 0; i < name.length; ++i) press(name[i], "", 0);
+    press("Enter", "", 0);
+    nameField.value = "";
+  }
+  onClick("type-name", typeName);
+  nameField.addEventListener("keydown", function (e) {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      typeName();
     }
   });
+  onClick("keys-button", togglePanel);
+  onClick("touch-button", function () {
+    body.classList.toggle("touch");
+    fit();
+  });
+  onClick("full-button", function () { press("F11", "F11", 0); });
+  onClick("png-button", function () { press("F12", "F12", 0); });
+  onClick("poster-button", function () { press("F9", "F9", 0); });
+
+  // The pointer over the picture, in the screen's pixels.
+  function screenPoint(e) {
+    var r = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * screenW / r.width),
+            Math.floor((e.clientY - r.top) * screenH / r.height)];
+  }
+  // The mouse and one finger frame the zoom box or click; two fingers pinch, a notch of the
+  // wheel for every quarter the distance between them grows (PgDn) or shrinks (PgUp).
+  var pointers = {}, pinch = null;
+  var kPinchStep = 1.25;
+  function spread() {
+    var ids = Object.keys(pointers);
+    var a = pointers[ids[0]], b = pointers[ids[1]];
+    return Math.hypot(a[0] - b[0], a[1] - b[1]);
+  }
+  canvas.addEventListener("pointerdown", function (e) {
+    if (!module.calledRun || module.vfState === "ended") return;
+    if (e.pointerType === "mouse" && e.button !== 0) return;
+    pointers[e.pointerId] = [e.clientX, e.clientY];
+    var count = Object.keys(pointers).length;
+    if (count === 1) {
+      var p = screenPoint(e);
+      if (module._vf_pointer(0, p[0], p[1])) e.preventDefault();
+    } else if (count === 2) {
+      module._vf_pointer(3, 0, 0);
+      pinch = { base: spread() };
+    }
+    canvas.setPointerCapture(e.pointerId);
+  });
+  canvas.addEventListener("pointermove", function (e) {
+    if (!(e.pointerId in pointers)) return;
+    pointers[e.pointerId] = [e.clientX, e.clientY];
+    if (pinch) {
+      var d = spread(), notches = 0;
+      while (pinch.base > 0 && d >= pinch.base * kPinchStep) { pinch.base *= kPinchStep; ++notches; }
+      while (d > 0 && d <= pinch.base / kPinchStep) { pinch.base /= kPinchStep; --notches; }
+      if (notches) {
+        module._vf_wheel(notches);
+        wake();
+      }
+      return;
+    }
+    var p = screenPoint(e);
+    module._vf_pointer(1, p[0], p[1]);
+  });
+  function pointerEnd(e) {
+    if (!(e.pointerId in pointers)) return;
+    delete pointers[e.pointerId];
+    if (pinch) {
+      if (Object.keys(pointers).length === 0) pinch = null;
+      return;
+    }
+    var p = screenPoint(e);
+    module._vf_pointer(e.type === "pointerup" ? 2 : 3, p[0], p[1]);
+    wake();
+  }
+  canvas.addEventListener("pointerup", pointerEnd);
+  canvas.addEventListener("pointercancel", pointerEnd);
+  var wheelRest = 0;
+  canvas.addEventListener("wheel", function (e) {
+    if (!module.calledRun || module.vfState === "ended") return;
+    e.preventDefault();
+    // Lines and pages count as notches; pixels (touchpads) a notch per 100.
+    var delta = e.deltaMode === 0 ? e.deltaY / 100 : e.deltaY;
+    wheelRest -= delta;
+    var notches = wheelRest > 0 ? Math.floor(wheelRest) : Math.ceil(wheelRest);
+    if (notches === 0 && e.deltaMode !== 0) notches = delta < 0 ? 1 : -1;
+    wheelRest -= notches;
+    if (notches) {
+      module._vf_wheel(notches);
+      wake();
+    }
+  }, { passive: false });
+
+  function startAgain() {
+    if (!module.vfStart) return;
+    body.classList.remove("ended");
+    say("");
+    var resume = module.vfStart;
+    module.vfStart = null;
+    resume();
+    canvas.focus();
+  }
+  onClick("start", startAgain);
 
   var module = {
     arguments: args,
@@ -142,26 +316,73 @@ var Module = (function () {
       module.vfState = "running";
       say("");
       canvas.focus();
+      setTimeout(fit, 0);
     },
-    vfPutFrame: function (rgba, width, height) {
+    vfPutFrame: function (rgba, width, height, sw, sh, w, h) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
         image = null;
-        fit();
       }
+      screenW = sw;
+      screenH = sh;
+      shownW = w;
+      shownH = h;
+      sizeCanvas();
       if (!image) image = context.createImageData(width, height);
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
     },
+    vfPlace: function (title, card, kind) {
+      document.title = title;
+      module.vfPlaceKind = kind;
+      panel.textContent = "";
+      var table = null;
+      card.forEach(function (line) {
+        if (!line[0]) {
+          var heading = document.createElement("h2");
+          heading.textContent = line[1];
+          panel.appendChild(heading);
+          table = panel.appendChild(document.createElement("table"));
+          return;
+        }
+        var row = (table || panel.appendChild(document.createElement("table"))).insertRow();
+        var keys = row.insertCell(), what = row.insertCell();
+        keys.className = "keys";
+        keys.textContent = line[0];
+        what.textContent = line[1];
+      });
+    },
+    vfPreview: function (left, top, right, bottom) {
+      if (right < left) {
+        preview.style.display = "none";
+        return;
+      }
+      var r = canvas.getBoundingClientRect(), s = stage.getBoundingClientRect();
+      var sx = r.width / screenW, sy = r.height / screenH;
+      preview.style.left = r.left - s.left + left * sx - 2 + "px";
+      preview.style.top = r.top - s.top + top * sy - 2 + "px";
+      preview.style.width = (right - left + 1) * sx + 4 + "px";
+      preview.style.height = (bottom - top + 1) * sy + 4 + "px";
+      preview.style.display = "block";
+    },
     vfBeep: beep,
-    vfMessage: say,
+    vfMessage: tell,
     vfOfferFile: offerFile,
     vfEnded: function (code) {
-      say(code === 0 ? "The program has ended: reload the page to start again."
-                     : lastError + " (the program has stopped: status " + code + ")");
+      var why = code === 0 ? "The program has ended."
+                           : lastError + " (the program has stopped: status " + code + ")";
+      element("ended-text").textContent = why;
+      body.classList.add("ended");
+      if (code !== 0) say(why);
+      element("start").focus();
     },
   };
-  fit();
+  sizeCanvas();
+  // The service worker keeps the page's files for a visit without a network (only where the
+  // page is served over HTTPS or from this machine).
+  if ("serviceWorker" in navigator && !bare) {
+    navigator.serviceWorker.register("sw.js").catch(function () { /* the page works without */ });
+  }
   return module;
 })();

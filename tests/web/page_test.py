@@ -6,7 +6,11 @@ HTTP protocol needs nothing beyond Python's own library) with bare=1, a clock an
 and compares the page's screenshot pixel for pixel with the native program's headless PNG of
 the same clock and script. Captures the page saves are read from the browser's downloads and
 compared byte for byte with the native program's files. Keys typed into the page go through
-the browser's own input events.
+the browser's own input events; so do the mouse's and fingers' drags and taps, whose keys
+tests/window/mouse_keys.py finds by its own search. Then the page as people open it: its size
+at 1920 x 1080 and on a 390 x 844 touch screen (shrunk there, compared with a box filter
+computed here), its keys panel and title, the on-page keys, a new start after the program
+ends, the manifest and a visit with the server gone (the service worker's copy).
 
 usage: page_test.py NATIVE_BINARY PAGE_FOLDER [OUTPUT_FOLDER]
 """
@@ -105,12 +109,35 @@ class Browser:
     def cdp(self, cmd, params):
         return self.s("POST", "/goog/cdp/execute", {"cmd": cmd, "params": params})
 
-    def open(self, url, size):
+    def open(self, url, size, touch=False):
         w, h = (int(v) for v in size.split("x"))
         # The page's viewport exactly the screen's size, one device pixel per CSS pixel.
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": w, "height": h, "deviceScaleFactor": 1, "mobile": False})
+                 {"width": w, "height": h, "deviceScaleFactor": 1, "mobile": touch})
+        self.cdp("Emulation.setTouchEmulationEnabled",
+                 {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
         self.s("POST", "/url", {"url": url})
+
+    def drag(self, points, kind="mouse"):
+        """Presses at the first point (CSS pixels of the viewport), moves through the others and
+        lifts at the last: a mouse's left button or a finger."""
+        x, y = points[0]
+        actions = [{"type": "pointerMove", "x": x, "y": y, "duration": 0},
+                   {"type": "pointerDown", "button": 0}]
+        for x, y in points[1:]:
+            actions.append({"type": "pointerMove", "x": x, "y": y, "duration": 50})
+        actions.append({"type": "pointerUp", "button": 0})
+        self.s("POST", "/actions", {"actions": [{"type": "pointer", "id": kind,
+                                                 "parameters": {"pointerType": kind},
+                                                 "actions": actions}]})
+        self.s("DELETE", "/actions")
+
+    def click(self, selector):
+        found = self.s("POST", "/element", {"using": "css selector", "value": selector})
+        self.s("POST", f"/element/{list(found.values())[0]}/click", {})
+
+    def waits(self):
+        return self.js("return Module.vfWaits || 0")
 
     def js(self, script):
         return self.s("POST", "/execute/sync", {"script": script, "args": []})
@@ -191,6 +218,239 @@ def wait_for_download(folder, stem, seconds=120):
             return downloaded(folder, names[0])
         time.sleep(0.1)
     return None
+
+
+MOUSE_KEYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window",
+                          "mouse_keys.py")
+
+
+def drag_keys(x0, y0, x1, y1, maxcol=639, maxrow=459):
+    """The keys a drag between two screen points types, and the box they give
+    (tests/window/mouse_keys.py, a search of its own)."""
+    lines = subprocess.run([sys.executable, MOUSE_KEYS, str(maxcol), str(maxrow), str(x0),
+                            str(y0), str(x1), str(y1)], check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+    return lines[0], [int(v) for v in lines[1].split()]
+
+
+def box_filter(png, out_w, out_h):
+    """The screen shrunk to out_w x out_h: each shown pixel the rounded average of the screen
+    pixels it covers (columns x * w // out_w up to (x + 1) * w // out_w, at least one)."""
+    img = Image.open(png).convert("RGB")
+    w, h = img.size
+    px = img.load()
+    spans = lambda n, out, size: [(x * size // out, max(x * size // out + 1, (x + 1) * size // out))
+                                  for x in range(out)]
+    cols, rows = spans(0, out_w, w), spans(0, out_h, h)
+    result = Image.new("RGB", (out_w, out_h))
+    put = result.load()
+    for y, (top, bottom) in enumerate(rows):
+        for x, (left, right) in enumerate(cols):
+            total = (right - left) * (bottom - top)
+            sums = [0, 0, 0]
+            for r in range(top, bottom):
+                for c in range(left, right):
+                    for i, v in enumerate(px[c, r]):
+                        sums[i] += v
+            put[x, y] = tuple((v + total // 2) // total for v in sums)
+    return result
+
+
+def canvas_rect(browser):
+    return browser.js("var r = document.getElementById('screen').getBoundingClientRect();"
+                      " return [r.left, r.top, r.width, r.height]")
+
+
+def client_point(rect, x, y, screen=(640, 480)):
+    """A viewport point (whole CSS pixels) at or next to the screen pixel (x, y) of a canvas at
+    rect."""
+    left, top, width, height = rect
+    cx = int(left + (x + 0.5) * width / screen[0])
+    cy = int(top + (y + 0.5) * height / screen[1])
+    return cx, cy
+
+
+def check_sizes(browser, url, binary, work, out):
+    """The page at 1920 x 1080: heading, keys panel, title, the screen at twice its size. On a
+    390 x 844 touch screen: the touch keys, and the screen shrunk by the box filter to the
+    stage's width."""
+    ok = True
+    browser.open(f"{url}?clock=0&keys=2", "1920x1080")
+    browser.wait_for_key_wait()
+    got = browser.js("var c = document.getElementById('screen');"
+                     " return [c.clientWidth, c.clientHeight, document.title,"
+                     " document.querySelector('h1').textContent,"
+                     " document.getElementById('panel').textContent,"
+                     " getComputedStyle(document.getElementById('strip')).display]")
+    want = [1280, 960, "vgafractals \u2014 Mandelbrot explorer", "vgafractals"]
+    if got[:4] != want or "PgUp / PgDn" not in got[4] or got[5] != "none":
+        print(f"FAIL sizes: at 1920x1080 {got[:4]} (want {want}), panel {got[4][:60]!r},"
+              f" touch keys shown: {got[5] != 'none'}")
+        ok = False
+    # The panel follows the place: PgDn opens the zoom box.
+    before = browser.waits()
+    browser.type(["\ue00f"])  # PageDown
+    browser.wait_for_key_wait(before)
+    if "Zoom box" not in browser.js("return document.getElementById('panel').textContent"):
+        print("FAIL sizes: the keys panel does not follow the zoom box")
+        ok = False
+
+    browser.open(f"{url}?clock=0&keys=3", "390x844", touch=True)
+    browser.wait_for_key_wait()
+    got = browser.js("var c = document.getElementById('screen'), s = document.getElementById('stage');"
+                     " return [c.width, c.height, c.clientWidth, c.clientHeight, s.clientWidth,"
+                     " s.clientHeight, getComputedStyle(document.getElementById('strip')).display]")
+    cw, ch, css_w, css_h, stage_w, stage_h, strip = got
+    # The screen's shape kept, as wide as the stage (or as high, where that is narrower).
+    want_w = min(stage_w, stage_h * 640 // 480)
+    want_h = want_w * 480 // 640 if want_w == stage_w else stage_h
+    if (cw, ch) != (want_w, want_h) or (css_w, css_h) != (cw, ch) or strip == "none":
+        print(f"FAIL sizes: at 390x844 the canvas is {cw}x{ch} shown {css_w}x{css_h}, want"
+              f" {want_w}x{want_h} in a stage of {stage_w}x{stage_h}; touch keys {strip}")
+        return False
+    ref = native(binary, os.path.join(work, "phone", "native"), "640x480", 0, "3")
+    want = box_filter(ref, cw, ch)
+    left, top, _, _ = canvas_rect(browser)
+    shot = browser.screenshot().convert("RGB")
+    page = shot.crop((int(left), int(top), int(left) + cw, int(top) + ch))
+    if page.tobytes() != want.tobytes():
+        page.save(os.path.join(out, "phone-page.png"))
+        want.save(os.path.join(out, "phone-want.png"))
+        print(f"FAIL sizes: the shrunk screen is not the box filter of the native one (in {out})")
+        ok = False
+    return ok
+
+
+def check_mouse(browser, url, binary, work, out):
+    """A mouse drag over the Mandelbrot explorer's first view, a click inside the box (Enter)
+    and a click after it (Space): the native screen of the keys they stand for."""
+    browser.open(f"{url}?bare=1&clock=0&keys=2", "640x480")
+    browser.wait_for_key_wait()
+    keys, box = drag_keys(200, 150, 420, 310)
+    before = browser.waits()
+    browser.drag([(200, 150), (300, 220), (420, 310)])
+    browser.wait_for_key_wait(before)
+    ok = same_pixels(browser.screenshot(), native(binary, os.path.join(work, "drag", "box"),
+                                                  "640x480", 0, "2" + keys), "640x480", out,
+                     "mouse-drag")
+    mid = ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+    for _ in range(2):  # Enter, then Space: the box's region drawn
+        before = browser.waits()
+        browser.drag([mid])
+        browser.wait_for_key_wait(before)
+    ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "drag", "zoom"),
+                                                   "640x480", 0, "2" + keys + "<Enter> "),
+                      "640x480", out, "mouse-zoom")
+    return ok
+
+
+def saved_png(browser, downloads, selector):
+    """Clicks an on-page button that saves a PNG; the file downloaded."""
+    for name in os.listdir(downloads):
+        os.remove(os.path.join(downloads, name))
+    browser.click(selector)
+    return wait_for_download(downloads, "vgafractals")
+
+
+def check_touch(browser, url, binary, work, out, downloads):
+    """On the phone: the on-screen keys 3 and PgDn; then a finger's drag over the shrunk
+    screen and two taps (Enter, Space); each screen saved with the page's PNG button is the
+    native one of the keys they stand for."""
+    ok = True
+    browser.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    browser.open(f"{url}?clock=0", "390x844", touch=True)
+    state = browser.wait_for_key_wait()
+    for key in ["3", "PageDown"]:
+        browser.click(f"#strip button[data-key='{key}']")
+        state = browser.wait_for_key_wait(state[1])
+    got = saved_png(browser, downloads, "#png-button")
+    ref = native(binary, os.path.join(work, "touch", "keys"), "640x480", 0, "3<PgDn>")
+    if not got or open(got, "rb").read() != open(ref, "rb").read():
+        print("FAIL touch: the on-screen keys 3, PgDn did not give the native screen")
+        ok = False
+    rect = canvas_rect(browser)
+    # The finger's points in whole CSS pixels, and the screen pixels under them (a screen
+    # pixel is narrower than a CSS pixel here).
+    start, end = client_point(rect, 100, 80), client_point(rect, 300, 230)
+    to_screen = lambda p: (int((p[0] - rect[0]) * 640 / rect[2]),
+                           int((p[1] - rect[1]) * 480 / rect[3]))
+    (x0, y0), (x1, y1) = to_screen(start), to_screen(end)
+    # The box is open at (28, 6)-(611, 453) after the PgDn.
+    lines = subprocess.run([sys.executable, MOUSE_KEYS, "639", "459", str(x0), str(y0), str(x1),
+                            str(y1), "28", "6", "611", "453"], check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+    keys, box = lines[0], [int(v) for v in lines[1].split()]
+    before = browser.waits()
+    browser.drag([start, client_point(rect, 200, 150), end], "touch")
+    browser.wait_for_key_wait(before)
+    mid = client_point(rect, (box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+    for _ in range(2):
+        before = browser.waits()
+        browser.drag([mid], "touch")
+        browser.wait_for_key_wait(before)
+    got = saved_png(browser, downloads, "#png-button")
+    ref = native(binary, os.path.join(work, "touch", "zoom"), "640x480", 0,
+                 "3<PgDn>" + keys + "<Enter> ")
+    if not got or open(got, "rb").read() != open(ref, "rb").read():
+        print("FAIL touch: the finger's zoom did not give the native screen"
+              f" of 3<PgDn>{keys}<Enter><Space>")
+        ok = False
+    return ok
+
+
+def check_start_again(browser, url, binary, work, out):
+    """Esc at the menu ends the program; the page's button starts it again, at the menu, and it
+    runs as a fresh one does (3: the cosh explorer's first view)."""
+    browser.open(f"{url}?bare=1&clock=0", "640x480")
+    state = browser.wait_for_key_wait()
+    browser.type(["\ue00c"])  # Esc
+    deadline = time.time() + 30
+    while browser.js("return Module.vfState") != "ended":
+        if time.time() > deadline:
+            print("FAIL start again: Esc at the menu did not end the program")
+            return False
+        time.sleep(0.05)
+    browser.click("#start")
+    state = browser.wait_for_key_wait(state[1])
+    ok = same_pixels(browser.screenshot(), native(binary, os.path.join(work, "again", "menu"),
+                                                  "640x480", 0, ""), "640x480", out, "again-menu")
+    browser.type(["3"])
+    browser.wait_for_key_wait(state[1])
+    ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "again", "cosh"),
+                                                   "640x480", 0, "3"), "640x480", out, "again-cosh")
+    return ok
+
+
+def check_offline(browser, server, page, binary, work, out):
+    """The manifest's fields and icons; then the page opened once, its server shut, and opened
+    again: the service worker's copy runs and draws the native screen."""
+    ok = True
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    manifest = json.loads(urllib.request.urlopen(base + "manifest.webmanifest").read())
+    sizes = {}
+    for icon in manifest.get("icons", []):
+        with Image.open(io.BytesIO(urllib.request.urlopen(base + icon["src"]).read())) as img:
+            sizes[icon["sizes"]] = (img.format, "%dx%d" % img.size)
+    want = {"192x192": ("PNG", "192x192"), "512x512": ("PNG", "512x512")}
+    fields = [manifest.get(k) for k in ("name", "start_url", "display", "theme_color")]
+    if fields != ["vgafractals", "./index.html", "standalone", "#000080"] or sizes != want:
+        print(f"FAIL offline: manifest {fields}, icons {sizes}")
+        ok = False
+    browser.open(base + "index.html?clock=0", "640x480")
+    browser.wait_for_key_wait()
+    deadline = time.time() + 60
+    while not browser.js("return !!navigator.serviceWorker.controller"):
+        if time.time() > deadline:
+            print("FAIL offline: no service worker took the page")
+            return False
+        time.sleep(0.1)
+    server.shutdown()
+    server.server_close()
+    browser.open(base + "index.html?bare=1&clock=0&keys=3", "640x480")
+    browser.wait_for_key_wait()
+    ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "offline"),
+                                                   "640x480", 0, "3"), "640x480", out, "offline")
+    return ok
 
 
 def main():
@@ -287,13 +547,29 @@ def main():
         print(f"{'ok  ' if ok else 'FAIL'} Esc typed while the zoom draws: the menu after "
               f"{state[3] - state[2]:.0f} ms")
         failures += not ok
+
+        downloads = os.path.join(work, "touch", "downloads")
+        os.makedirs(downloads)
+        checks = [
+            ("sizes at 1920x1080 and 390x844", lambda: check_sizes(browser, url, binary, work, out)),
+            ("mouse drag, click, click", lambda: check_mouse(browser, url, binary, work, out)),
+            ("touch keys, finger drag and taps",
+             lambda: check_touch(browser, url, binary, work, out, downloads)),
+            ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
+            # Last: it shuts the server down.
+            ("manifest, and offline from the service worker",
+             lambda: check_offline(browser, server, page, binary, work, out)),
+        ]
+        for name, check in checks:
+            ok = check()
+            print(f"{'ok  ' if ok else 'FAIL'} {name}")
+            failures += not ok
     finally:
         if browser:
             browser.close()
         server.shutdown()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"{failures} of {len(CASES) + 2} page cases failed" if failures else
-          f"all {len(CASES) + 2} page cases show the native pixels")
+    print(f"{failures} page cases failed" if failures else "every page case shows the native pixels")
     return 1 if failures else 0
 
 
