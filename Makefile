@@ -6,7 +6,8 @@
 #                  screens compared with the native program's (not part of `make test`)
 # make test-i686 - the same for 32-bit x86 with SSE2 arithmetic, run on the host's kernel
 # make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
-#                  BENCH_ARGS=--quick fewer runs); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
+#                  BENCH_ARGS=--quick fewer runs, BENCH_ARGS="--only PNG" the rows that name
+#                  it); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
 #                  runs Google Benchmark's own report
 # make install   - the program, its manual page, icons, desktop entry, metainfo and licences
 #                  under PREFIX (default /usr/local; DESTDIR is honoured); make uninstall
@@ -68,16 +69,16 @@ test-asan:
 # The window's threads (the program's and the main one) under ThreadSanitizer: the handovers
 # between them, and the window test's runs of the whole program; and the explorers' pool of
 # threads, which computes pixels and shares the drawing of whole blocks, and the threads that
-# stay under it.
+# stay under it; and the threads that deflate a PNG's bands.
 test-tsan:
 	@scripts/install-deps.sh test
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target vgafractals window_handover_test pixel_pool_test \
-	  worker_threads_test
+	  worker_threads_test png_test
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
 	  sh -c './$(TSAN)/tests/window_handover_test && ./$(TSAN)/tests/pixel_pool_test && \
-	         ./$(TSAN)/tests/worker_threads_test && \
+	         ./$(TSAN)/tests/worker_threads_test && ./$(TSAN)/tests/png_test && \
 	         bash tests/window_test.sh $(TSAN)/vgafractals'
 
 test-clang:

@@ -13,9 +13,16 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
 - the window under Xvfb, timed inside the process against the same drawing headless: the
   window's share of the time that 21 drawings of a show picture and an orbit take at scale 1 and
   2, and the hyperbolic cosine first view at 2560 x 2560 and 8192 x 8192.
-A row a build cannot measure says why instead of a figure. Times are medians; the machine may be
-shared, so compare builds with --against (run in turn on the same machine) rather than with
-figures taken at other times.
+- PNG writing alone: the explorers' posters at K = 16 and at 16000 x 12000, and 3840 x 2160
+  screens;
+- the window's start: from starting the program under Xvfb to its menu on view (the window's
+  pixels read back from the X server until they are the menu's).
+A row a build cannot measure says why instead of a figure. Each row is measured again (a few
+times at most) until its figures agree within a tenth; it shows their median and their spread.
+A row with a budget says whether the figure met it. The table begins with the processor and the
+machine's load, and ends with the load seen while it ran: the machine may be shared, so compare
+builds with --against (run in turn on the same machine) rather than with figures taken at other
+times.
 """
 
 import argparse
@@ -28,13 +35,21 @@ import sys
 import tempfile
 import time
 
-# Budgets of the development machine (ms), shown beside the figures they apply to.
+# Budgets of the development machine (ms), shown beside the figures they apply to: (label,
+# width, threads), threads 0 for all.
 BUDGETS = {
-    ("mandel first view", 640, 0): 0.8,
-    ("mandel first view", 1920, 0): 4,
+    ("mandel first view", 640, 0): 0.15,
+    ("mandel first view", 1920, 0): 1,
     ("cosh first view", 640, 0): 8,
-    ("cosh fully zoomed in (32 iterations a pixel)", 640, 0): 40,
+    ("cosh fully zoomed in (32 iterations a pixel)", 640, 0): 25,
+    ("cosh fully zoomed in (32 iterations a pixel)", 640, 1): 250,
 }
+
+# A row is measured again until its figures differ by at most this share of their median, or it
+# has been measured this many times (fewer with --quick).
+SPREAD = 0.10
+ROUNDS = 5
+QUICK_ROUNDS = 3
 
 SIZES = [(640, 480), (1920, 1080), (3840, 2160)]
 EXPLORER_BENCHMARKS = [
@@ -60,6 +75,7 @@ class Build:
         self.program = os.path.join(folder, "vgafractals")
         self.bench = os.path.join(folder, "bench", "vf_bench")
         self.trivial = os.path.join(folder, "bench", "vf_trivial")
+        self.first_frame = os.path.join(folder, "bench", "vf_first_frame")
         self._names = None
 
     def benchmark_names(self):
@@ -204,10 +220,53 @@ def generator_rows(quick):
     rows = []
     for g in GENERATORS:
         rows.append(("generators", f"{g}, default clock",
-                     benchmark(f"BM_Generator/{g}", repetitions, 0.2), None))
+                     benchmark(f"BM_Generator/{g}", repetitions, 0.2), 20))
         rows.append(("generators", f"{g}, full-budget pass",
                      benchmark(FULL_PASS[g], repetitions, 0.2), 20))
     return rows
+
+
+def png_rows(quick):
+    """PNG writing alone (bench/png_bench.cpp): pictures the program drew, encoded and written."""
+    rows = []
+    for name, what, budget in (
+            ("mandel_poster_k16", "mandel poster K = 16 (10240 x 7680)", None),
+            ("mandel_poster_16000x12000", "mandel poster 16000 x 12000", 500),
+            ("cosh_poster_16000x12000", "cosh poster 16000 x 12000", 500),
+            ("mandel_4k", "mandel screen 3840 x 2160", 15),
+            ("cosh_4k", "cosh screen 3840 x 2160", 15),
+            ("hoppy_4k", "hoppy screen 3840 x 2160", 15)):
+        if quick and "poster" in name and "k16" not in name:
+            continue
+        rows.append(("PNG writing", what, benchmark(f"BM_WritePng/{name}/real_time", 3), budget))
+    return rows
+
+
+def first_frame_ms(b, helper, display, runs):
+    """The median time from the start of the program with a window to its menu on view, timed
+    by vf_first_frame (the build's own, or else `helper`: it times any build's program)."""
+    helper = b.first_frame if os.access(b.first_frame, os.X_OK) else helper
+    if not helper:
+        return "no vf_first_frame in any build"
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("WAYLAND_DISPLAY", None)
+    times = []
+    for _ in range(runs):
+        run = subprocess.run([helper, b.program, "--scale", "1"], capture_output=True,
+                             text=True, env=env, timeout=60)
+        if run.returncode != 0:
+            return "failed: " + (run.stderr.strip() or f"status {run.returncode}")
+        times.append(float(run.stdout))
+    return statistics.median(times)
+
+
+def window_start_rows(display, quick, builds):
+    what = "start to the menu on view, 640 x 480 under Xvfb"
+    if display is None:
+        return [("window", what, lambda b: "not measured: no Xvfb", 40)]
+    runs = 5 if quick else 11
+    helper = next((b.first_frame for b in builds if os.access(b.first_frame, os.X_OK)), None)
+    return [("window", what, lambda b: first_frame_ms(b, helper, display, runs), 40)]
 
 
 def benchmark(name, repetitions, min_time=None, env=None):
@@ -324,6 +383,59 @@ class Times(float):
     pass
 
 
+class Once:
+    """A measure that is not repeated: its figure is already the median of many runs made
+    together (and repeating it would repeat them all)."""
+
+    def __init__(self, measure):
+        self.measure = measure
+
+    def __call__(self, b):
+        return self.measure(b)
+
+
+def same_kind(value, like):
+    return type(like)(value) if isinstance(like, (Percent, Times)) else value
+
+
+class Settled:
+    """A row's figure for one build: the median of its last figures, their spread (a share of
+    the median; None when measured once) and how many times it was measured."""
+
+    def __init__(self, value, spread, rounds):
+        self.value, self.spread, self.rounds = value, spread, rounds
+
+
+def settle(measure, b, rounds):
+    """Measures until the last two figures agree within SPREAD, at most `rounds` times; a reason
+    instead of a figure ends it."""
+    if isinstance(measure, Once):
+        rounds = 1
+    figures = []
+    for _ in range(rounds):
+        value = measure(b)
+        if isinstance(value, str):
+            return value
+        figures.append(value)
+        if len(figures) >= 2 and spread_of(figures[-2:]) <= SPREAD:
+            break
+    last = figures[-3:]
+    value = same_kind(statistics.median(last), figures[0])
+    return Settled(value, spread_of(last) if len(last) > 1 else None, len(figures))
+
+
+def spread_of(values):
+    middle = statistics.median(values)
+    return (max(values) - min(values)) / abs(middle) if middle else 0.0
+
+
+def verdict(value, budget):
+    """Whether a figure met its budget: "met", "missed", or "" without a budget or figure."""
+    if budget is None or isinstance(value, str):
+        return ""
+    return "met" if value <= budget else "missed"
+
+
 def cell(value):
     if value is None:
         return ""
@@ -340,10 +452,36 @@ def cell(value):
     return f"{value:.2f} ms"
 
 
+def spread_cell(settled):
+    if isinstance(settled, str) or settled.spread is None:
+        return ""
+    return f"±{50 * settled.spread:.0f} % ({settled.rounds}x)"
+
+
 def ratio(new, old):
     if isinstance(new, (Percent, Times)) or isinstance(new, str) or isinstance(old, str):
         return ""
     return f"{new / old:.2f}" if old > 0 else ""
+
+
+def processor():
+    """The processor's model and the number of cores this process may use."""
+    model = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+    return model, cores
+
+
+def load():
+    """The load averages over 1, 5 and 15 minutes."""
+    return os.getloadavg()
 
 
 def main():
@@ -351,34 +489,64 @@ def main():
     parser.add_argument("build", help="a build folder, e.g. build/release")
     parser.add_argument("--against", help="a second build folder, run in turn for comparison")
     parser.add_argument("--quick", action="store_true", help="fewer runs and no 3840 x 2160")
+    parser.add_argument("--only", metavar="TEXT",
+                        help="only the rows whose section or measurement contains TEXT")
     opts = parser.parse_args()
     builds = [Build(opts.build)] + ([Build(opts.against)] if opts.against else [])
     for b in builds:
         if not os.access(b.program, os.X_OK):
             sys.exit(f"no program at {b.program}: build it first")
+    model, cores = processor()
+    at_start = load()
+    print(f"{model}, {cores} cores; load average at the start {at_start[0]:.1f} (1 min), "
+          f"{at_start[1]:.1f} (5 min), {at_start[2]:.1f} (15 min)", flush=True)
+    rounds = QUICK_ROUNDS if opts.quick else ROUNDS
     started = time.monotonic()
+    loads = [at_start[0]]
     xvfb = Xvfb()
     try:
         rows = start_up_rows(opts.quick) + explorer_rows(opts.quick) + generator_rows(opts.quick)
-        rows += window_rows(xvfb.display, opts.quick)
+        rows += png_rows(opts.quick)
+        rows += window_start_rows(xvfb.display, opts.quick, builds)
+        rows += [(section, what, Once(measure), budget)
+                 for section, what, measure, budget in window_rows(xvfb.display, opts.quick)]
+        if opts.only:
+            rows = [r for r in rows if opts.only.lower() in (r[0] + " " + r[1]).lower()]
         lines = []
+        met = missed = 0
         for i, (section, what, measure, budget) in enumerate(rows):
-            values = [measure(b) for b in builds]
-            line = [section if i == 0 or rows[i - 1][0] != section else "", what, cell(values[0])]
+            settled = [settle(measure, b, rounds) for b in builds]
+            loads.append(load()[0])
+            values = [v if isinstance(v, str) else v.value for v in settled]
+            marks = [verdict(v, budget) for v in values]
+            met += marks[0] == "met"
+            missed += marks[0] == "missed"
+            line = [section if i == 0 or rows[i - 1][0] != section else "", what, cell(values[0]),
+                    spread_cell(settled[0])]
             if opts.against:
-                line += [cell(values[1]), ratio(values[0], values[1])]
-            lines.append(line + [cell(budget)])
+                line += [cell(values[1]), spread_cell(settled[1]), ratio(values[0], values[1])]
+            lines.append(line + [cell(budget), " / ".join(m for m in marks if m)])
     finally:
         xvfb.close()
-    heads = ["", "measurement", opts.build] + ([opts.against, "ratio"] if opts.against else [])
-    heads.append("budget")
+    heads = ["", "measurement", opts.build, "spread"]
+    if opts.against:
+        heads += [opts.against, "spread", "ratio"]
+    heads += ["budget", "met?"]
     widths = [max(len(str(x)) for x in col) for col in zip(heads, *lines)]
     print("  ".join(h.ljust(w) for h, w in zip(heads, widths)).rstrip())
     print("  ".join("-" * w for w in widths))
     for line in lines:
         print("  ".join(x.ljust(w) for x, w in zip(line, widths)).rstrip())
     note = f"; ratio = {opts.build} / {opts.against}" if opts.against else ""
-    print(f"\n({time.monotonic() - started:.0f} s; medians{note})")
+    unmeasured = sum(1 for r in rows if r[3] is not None) - met - missed
+    print(f"\n({time.monotonic() - started:.0f} s; medians, spread = half the range of the last "
+          f"figures of a row, measured at most {rounds} times{note})")
+    print(f"{opts.build}: budgets met {met}, missed {missed}" +
+          (f", not measured {unmeasured}" if unmeasured else ""))
+    print(f"load average (1 min) while it ran: {min(loads):.1f} to {max(loads):.1f} "
+          f"on {cores} cores" +
+          ("; the machine was busy, so the figures may be slower than on a quiet one"
+           if max(loads) > cores / 2 else ""))
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/pcx.h"
+#include "dos/backend.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/place.h"
@@ -116,6 +117,9 @@ void save1pcx() {
   clearviewport();
   ymax = static_cast<std::int16_t>(ymax - kStatusHeight);
   setviewport(0, 0, xmax, ymax, 0);
+
+  // Run again to a point it has been at (history), the program writes no file.
+  if (replaying()) return;
 
   const auto line_length = static_cast<std::int16_t>((xmax - xmin) * pixbits / 8 + 1);
   // The file takes the place of one of that name only once complete: a failed capture leaves

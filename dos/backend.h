@@ -2,6 +2,7 @@
 // once by main; the screens never see it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +17,15 @@ struct Place;
 // closed, or a headless run's script ran out at a blocking read. main catches it.
 struct ProgramEnd {
   int status = 0;
+};
+
+// Thrown by a back-end's wait() when the user asks to go back or forward through the history
+// (Alt+Left or Alt+Right in the window, the page's Back and Forward): `delta` stops from where the
+// program is, or, with `to` set (0 or more), that stop itself. The keyboard hands it to the run's
+// journal, at a wait with every key before it read.
+struct HistoryMove {
+  int delta = 0;
+  long long to = -1;
 };
 
 class Backend {
@@ -35,6 +45,9 @@ class Backend {
   // the picture, never in the screen. Headless ignores it. The window takes it on the program's
   // thread or on its own (an F12 screenshot).
   virtual void show_message(const std::string& /*text*/) {}
+  // The program waits at stop `index` of the `count` stops of its history (keep/history.h),
+  // reached by running on or (`moved`) by going back or forward.
+  virtual void at_stop(std::size_t /*index*/, std::size_t /*count*/, bool /*moved*/) {}
 
   // Runs the program (the screens) to its end, and throws what it threw. The program's keyboard
   // and drawing calls, and with them poll, wait and beep, happen inside. By default it runs on the
@@ -56,6 +69,13 @@ Backend& backend();
 // Installs the headless back-end without closing the one in use: for a copy of the process
 // (a poster being drawn) that must leave the window to the original.
 void abandon_backend();
+
+// While the program is run again to a point it has been at (going back through the history),
+// nothing of it leaves the process: the back-end in use is a silent headless one (no presenting,
+// no tone, no place or message told), the bell writes nothing and no file is written.
+// Switching settles the keyboard's counts first, as set_backend does.
+void set_replaying(bool on);
+bool replaying();
 
 // The bell: the character 7 on standard output (flushed when it is a terminal), and the
 // back-end's tone.

@@ -353,6 +353,23 @@ void clearviewport() {
   ++generation();
 }
 
+DrawingSettings drawing_settings() {
+  const Page& p = page();
+  const State& s = p.state;
+  return {s.color,     s.cpx,     s.cpy,    s.write_mode == Mode::exclusive_or ? 1 : 0,
+          s.thickness, s.vp_left, s.vp_top, s.vp_right,
+          s.vp_bottom, p.result};
+}
+
+void restore_drawing_settings(const DrawingSettings& d) {
+  Page& p = page();
+  p.state = {d.color,     d.cpx,     d.cpy,    d.write_mode == 1 ? Mode::exclusive_or : Mode::copy,
+             d.thickness, d.vp_left, d.vp_top, d.vp_right,
+             d.vp_bottom};
+  p.result = d.result;
+  sync_target(p);
+}
+
 void getpalette(palettetype* palette) {
   static constexpr signed char kDefault[16] = {0,  1,  2,  3,  4,  5,  20, 7,
                                                56, 57, 58, 59, 60, 61, 62, 63};

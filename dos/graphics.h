@@ -55,6 +55,19 @@ int textheight(const char* text);
 void setviewport(int left, int top, int right, int bottom, int clip);
 void clearviewport();
 
+// Every drawing setting (colour, current position, write mode, line thickness, viewport) and the
+// result graphresult() would give, without the page's pixels: what a screen that begins by
+// clearing the page takes over from the screens before it. For running the program again from
+// the start of a screen (history).
+struct DrawingSettings {
+  int color = 15, cpx = 0, cpy = 0, write_mode = 0, thickness = 1;
+  int vp_left = 0, vp_top = 0, vp_right = 0, vp_bottom = 0;
+  int result = 0;
+  bool operator==(const DrawingSettings&) const = default;
+};
+DrawingSettings drawing_settings();
+void restore_drawing_settings(const DrawingSettings& settings);
+
 void getpalette(palettetype* palette);
 // Bytes getimage needs: 4 bytes of width-1 and height-1, then per row the plane lines of
 // planes 3, 2, 1, 0, each (width + 7) / 8 bytes, leftmost pixel in the high bit.

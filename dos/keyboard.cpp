@@ -56,6 +56,28 @@ const KeyPress& script_head(const Keyboard& k) {
   return k.script[k.head];
 }
 
+// The script's keys, without its clock readings, which become the readings due after so many
+// keys: the keys close up in the script's own storage.
+void load_script(Keyboard& k, std::vector<KeyPress> script) {
+  std::size_t keys = 0;
+  for (const KeyPress& p : script) {
+    if (p.is_clock())
+      k.clocks.push_back({keys, p.clock});
+    else
+      script[keys++] = p;
+  }
+  script.resize(keys);
+  k.script = std::move(script);
+  k.head = 0;
+}
+
+// A script's <clock N> item.
+KeyPress clock_item(std::int64_t value) {
+  KeyPress p;
+  p.clock = value;
+  return p;
+}
+
 // Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
 // read).
 template <typename Codes>
@@ -128,16 +150,7 @@ void keyboard_load(std::vector<KeyPress> script) {
   keyboard_settle();
   Keyboard& k = kb();
   k = Keyboard{};
-  // The clock readings come out; the keys close up in place.
-  std::size_t keys = 0;
-  for (const KeyPress& p : script) {
-    if (p.is_clock())
-      k.clocks.push_back({keys, p.clock});
-    else
-      script[keys++] = p;
-  }
-  script.resize(keys);
-  k.script = std::move(script);
+  load_script(k, std::move(script));
 }
 
 int detail::kbhit_full() {
@@ -176,14 +189,39 @@ int detail::kbhit_full() {
   return 0;
 }
 
+namespace {
+
+// The script's <back> and <forward> items at its head, at a blocking read with every earlier key
+// read: each goes to the journal, which may leave the screens; otherwise the read goes on.
+void take_script_moves(Keyboard& k) {
+  while (script_left(k) && script_head(k).move != 0) {
+    const HistoryMove move{script_head(k).move};
+    ++k.head;
+    ++k.script_keys_read;
+    k.seen_by_kbhit = 0;
+    if (RunJournal* j = run_journal()) j->move(move);
+  }
+}
+
+}  // namespace
+
 int getch() {
   keyboard_settle();
   if (end_requested()) throw ProgramEnd{end_status()};
   Keyboard& k = kb();
-  if (k.typed.empty() && script_left(k)) press_script_head(k, -1);
+  if (RunJournal* j = run_journal()) j->reading(!k.typed.empty());
+  if (k.typed.empty()) {
+    take_script_moves(k);
+    if (script_left(k)) press_script_head(k, -1);
+  }
   press_real(k, k.typed.empty() ? -1 : 0);
   while (k.typed.empty()) {
-    backend().wait(k.real);
+    try {
+      backend().wait(k.real);
+    } catch (const HistoryMove& move) {
+      if (RunJournal* j = run_journal()) j->move(move);
+      continue;
+    }
     press_real(k, -1);
   }
   const int code = k.typed.front();
@@ -209,6 +247,60 @@ std::optional<std::int64_t> script_clock_reading() {
     k.clocks.pop_front();
   }
   return k.clock_value;
+}
+
+KeyboardRest keyboard_take_rest() {
+  keyboard_settle();
+  Keyboard& k = kb();
+  KeyboardRest rest;
+  // Readings placed before keys already read only set the value (as script_clock_reading has it).
+  while (!k.clocks.empty() && k.clocks.front().keys_before < k.script_keys_read) {
+    k.clock_value = k.clocks.front().value;
+    k.clocks.pop_front();
+  }
+  // The clock readings go back in their places among the keys not yet pressed.
+  std::size_t keys = k.script_keys_read;
+  auto clocks_due = [&] {
+    while (!k.clocks.empty() && k.clocks.front().keys_before <= keys) {
+      rest.script.push_back(clock_item(k.clocks.front().value));
+      k.clocks.pop_front();
+    }
+  };
+  // Keys pressed but not read still count as keys before the clocks that follow them.
+  if (k.script_codes_unread > 0) ++keys;
+  clocks_due();
+  for (std::size_t i = k.head; i < k.script.size(); ++i) {
+    rest.script.push_back(k.script[i]);
+    ++keys;
+    clocks_due();
+  }
+  for (const ScriptClock& c : k.clocks) rest.script.push_back(clock_item(c.value));
+  rest.clock_value = k.clock_value;
+  rest.real.assign(k.real.begin(), k.real.end());
+  k.script.clear();
+  k.head = 0;
+  k.clocks.clear();
+  k.real.clear();
+  return rest;
+}
+
+void keyboard_resume(KeyboardRest rest) {
+  keyboard_settle();
+  Keyboard& k = kb();
+  Keyboard resumed;
+  resumed.kbhits = k.kbhits;
+  resumed.quiet = k.quiet;
+  resumed.pressed_at = k.pressed_at;
+  k = std::move(resumed);
+  load_script(k, std::move(rest.script));
+  k.clock_value = rest.clock_value;
+  k.real.assign(rest.real.begin(), rest.real.end());
+}
+
+bool keyboard_between_keys() {
+  keyboard_settle();
+  const Keyboard& k = kb();
+  return k.typed.empty() && k.quiet == 0;
 }
 
 long long kbhit_count() {

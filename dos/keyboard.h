@@ -43,19 +43,40 @@ class KeyCodes {
 // codes) ends the program at once, as closing the window does: with <after N>, in the (N+1)-th
 // kbhit() call after the previous key was pressed (every call counts); without, at the next
 // blocking read.
+// A <back> or <forward> item (`move` -1 or +1, no codes) moves through the history as Alt+Left
+// and Alt+Right do: it is taken at the next blocking read that finds every earlier key read.
 // Sixteen bytes, so that a long script is held compactly.
 struct KeyPress {
   KeyCodes codes;
-  bool close = false;
+  bool close : 1 = false;
+  std::int8_t move : 2 = 0;
   std::int32_t after = -1;
   std::int64_t clock = -1;
   bool is_clock() const { return clock >= 0; }
   bool operator==(const KeyPress&) const = default;
 };
+static_assert(sizeof(KeyPress) == 16);
 
 // Replaces the script and forgets every waiting key; resets the kbhit() count. The script's
 // storage is taken over, not copied.
 void keyboard_load(std::vector<KeyPress> script);
+
+// What is left of the script (its clock readings in place) and the clock value in force, with the
+// real keys that came and were not pressed yet: what a run goes on with after the history ran
+// the program again to one of its stops.
+struct KeyboardRest {
+  std::vector<KeyPress> script;
+  std::optional<std::int64_t> clock_value;
+  std::vector<std::uint8_t> real;
+};
+// Takes the rest out of the keyboard, which then has no script and no real keys.
+KeyboardRest keyboard_take_rest();
+// Goes on with `rest` after a run again: every waiting key is forgotten, the counts that tell when
+// the next key was seen (kbhit() calls since the last press) stay as the run again left them.
+void keyboard_resume(KeyboardRest rest);
+// True when no key waits and no kbhit() call has reported nothing since the last key was
+// pressed: a point from which a script alone, loaded with keyboard_load, replays the run.
+bool keyboard_between_keys();
 
 int getch();         // waits for a key; 0..255, no echo
 int getche();        // the same; the echo goes to the text console, hidden while graphics is shown

@@ -1,6 +1,8 @@
 #include "dos/place.h"
 
 #include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/run_journal.h"
 
 namespace vf {
 namespace {
@@ -13,6 +15,7 @@ Place& current() {
 void report_place(const Place& place) {
   current() = place;
   backend().set_place(place);
+  if (RunJournal* j = run_journal()) j->place(place);
 }
 
 const Place& current_place() {
@@ -23,6 +26,8 @@ void report_seed_clock(std::int64_t seconds) {
   if (current().kind != PlaceKind::show_picture) return;
   Place place = current();
   place.clock = seconds;
+  place.width = screen_width();
+  place.height = screen_height();
   report_place(place);
 }
 

@@ -16,6 +16,8 @@ enum class PlaceKind {
   zoom_box,          // the explorer's zoom box is open and follows the keys
   after_enter,       // the box was accepted: Space draws it
   name_entry,        // the capture asks for a file name
+  show_ended,        // the show's generator has ended (its picture saved, say), the picture stays:
+                     // Space, Esc or Tab
 };
 
 // A zoom box, as the explorers keep it: its left, top, right and bottom edges.
@@ -32,12 +34,17 @@ struct Place {
   // The mixed show: the clock value the generator's seed came from (--clock with it draws the
   // same picture again).
   std::optional<std::int64_t> clock;
+  // The mixed show, with the clock: the screen's size, at which the picture's name holds.
+  int width = 0, height = 0;
   // The explorers: the picture's last column and row (the help line lies below), the box on the
   // screen (zoom_box, after_enter) or the one the next key opens (explorer_picture), and how far
   // one cursor key moves it across and down (PgUp and PgDn move every edge by as much).
   std::int16_t maxcol = 0, maxrow = 0;
   BoxEdges box;
   std::int16_t step_x = 0, step_y = 0;
+  // The explorers: how far in the view is, the first view's width over this one's (1 at the
+  // first view; infinite for a box of no width).
+  double zoom = 1;
 
   bool operator==(const Place&) const = default;
 };

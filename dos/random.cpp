@@ -32,4 +32,8 @@ std::uint32_t rand_state() {
   return state;
 }
 
+void set_rand_state(std::uint32_t s) {
+  state = s;
+}
+
 }  // namespace vf

@@ -8,6 +8,9 @@
 
 namespace vf {
 
+struct HistoryMove;
+struct Place;
+
 class RunJournal {
  public:
   virtual ~RunJournal() = default;
@@ -21,6 +24,14 @@ class RunJournal {
   virtual void close(long long calls) = 0;
   // One reading of the calendar clock.
   virtual void clock(std::int64_t seconds) = 0;
+  // A blocking read begins: with a key already waiting, or (key_waiting false) with every key
+  // pressed so far read, so that the program waits here unless the next key is already typed.
+  virtual void reading(bool key_waiting) { (void)key_waiting; }
+  // At such a read the user asked to move through the history; the journal may throw to leave
+  // the screens (then the read does not return), or return to let the read go on.
+  virtual void move(const HistoryMove& move) { (void)move; }
+  // The program reported where it now is (dos/place.h).
+  virtual void place(const Place& place) { (void)place; }
 };
 
 // Attaches `journal` (nullptr detaches); the caller keeps it alive while attached.

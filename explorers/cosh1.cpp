@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "dos/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "explorers/cosh_map.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorer_poster.h"
@@ -13,9 +16,6 @@
 #include "explorers/pixel_pool.h"
 #include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/graph_on.h"
 
 namespace vf {
 
@@ -68,14 +68,18 @@ std::vector<std::int16_t> cosh_columns(std::int16_t maxcol, std::int16_t mult) {
 }  // namespace
 
 char cosh1(char) {
-  std::int16_t mult = 2;
+  return cosh1_at(kCoshFirstView);
+}
+
+char cosh1_at(const ExplorerRegion& view) {
+  std::int16_t mult = view.mult;
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto hold = static_cast<std::int16_t>(getmaxy());
   const auto maxrow = static_cast<std::int16_t>(hold - 20);
-  double xmin = -3.0, xmax = 3.0, ymin = -3.0, ymax = 3.0;
+  double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin, ymax = view.ymax;
   const std::int16_t maxiteration = 32;
   for (;;) {  // the restart point
-    report_picture("cosh1", maxcol, maxrow);
+    report_picture("cosh1", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
     const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);

@@ -14,6 +14,18 @@ namespace vf {
 char mandel(char);
 char cosh1(char);
 
+// An explorer's view: its region and its mirror drawing (mult 2 while in force, else 1).
+struct ExplorerRegion {
+  double xmin, xmax, ymin, ymax;
+  std::int16_t mult;
+};
+inline constexpr ExplorerRegion kMandelFirstView{-2.7, 1.7, -2.0, 2.0, 2};
+inline constexpr ExplorerRegion kCoshFirstView{-3.0, 3.0, -3.0, 3.0, 2};
+// The explorers taken up at a view, as at their restart point (the history runs the program
+// again from there); mandel(c) is mandel_at(kMandelFirstView), cosh1 likewise.
+char mandel_at(const ExplorerRegion& view);
+char cosh1_at(const ExplorerRegion& view);
+
 // The end of a point's iteration: how many iterations were made (1 to the limit) and the
 // real and imaginary part of the last iterate.
 struct Iterate {

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "dos/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/quiet_columns.h"
 #include "explorers/zoom_box.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/graph_on.h"
 
 namespace vf {
 namespace {
@@ -124,14 +124,18 @@ void mandel_colours(double cx, const double* cy, std::size_t n, std::int16_t max
 }  // namespace
 
 char mandel(char) {
-  std::int16_t mult = 2;
+  return mandel_at(kMandelFirstView);
+}
+
+char mandel_at(const ExplorerRegion& view) {
+  std::int16_t mult = view.mult;
   const std::int16_t maxiter = 32;
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto hold = static_cast<std::int16_t>(getmaxy());
   const auto maxrow = static_cast<std::int16_t>(hold - 20);
-  double xmin = -2.7, xmax = 1.7, ymin = -2.0, ymax = 2.0;
+  double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin, ymax = view.ymax;
   for (;;) {  // the restart point
-    report_picture("mandel", maxcol, maxrow);
+    report_picture("mandel", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
     const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
     const double delcol = plane_step(xmin, xmax, maxcol);

@@ -1,10 +1,14 @@
 #include "explorers/zoom_box.h"
 
+#include <cmath>
+#include <string_view>
+
 #include "capture/save1pcx.h"
 #include "dos/backend.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/place.h"
+#include "keep/run_history.h"
 
 namespace vf {
 namespace {
@@ -26,7 +30,16 @@ void report_box(PlaceKind kind, std::int16_t lpos, std::int16_t tpos, std::int16
 
 }  // namespace
 
-void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxrow) {
+void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxrow,
+                    const ExplorerRegion& view) {
+  const bool cosh = std::string_view(routine) == "cosh1";
+  ScreenStart start{.kind = ScreenStart::Kind::explorer, .which = cosh ? '3' : '2'};
+  start.xmin = view.xmin;
+  start.xmax = view.xmax;
+  start.ymin = view.ymin;
+  start.ymax = view.ymax;
+  start.mult = view.mult;
+  note_screen_start(start);
   Place place;
   place.kind = PlaceKind::explorer_picture;
   place.routine = routine;
@@ -35,6 +48,10 @@ void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxro
   place.box = first_box(maxcol, maxrow);
   place.step_x = kStepAcross;
   place.step_y = kStepDown;
+  // How far in the view is: the first view's width over this one's (a box shrunk past zero
+  // mirrors the view; its size still counts).
+  const ExplorerRegion& first = cosh ? kCoshFirstView : kMandelFirstView;
+  place.zoom = (first.xmax - first.xmin) / std::fabs(view.xmax - view.xmin);
   report_place(place);
 }
 

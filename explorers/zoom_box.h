@@ -5,6 +5,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "explorers/explorers.h"
+
 namespace vf {
 
 inline constexpr const char* kExplorerHelp =
@@ -13,9 +15,11 @@ inline constexpr const char* kExplorerHelp =
 // The help line at the start of the picture's last row, in the sans-serif font and colour 6.
 void help_line(std::int16_t maxrow);
 
-// Tells the back-end that the explorer `routine` ("mandel", "cosh1") draws its region (and
-// then waits after it), with the zoom box the next key would open.
-void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxrow);
+// The explorer `routine` ("mandel", "cosh1") is at its restart point with `view`: tells the
+// back-end that it draws the view (and then waits after it), with the zoom box the next key would
+// open and the view's zoom from the first view, and notes the screen start for the history.
+void report_picture(const char* routine, std::int16_t maxcol, std::int16_t maxrow,
+                    const ExplorerRegion& view);
 
 // The picture wait: reads a key; on Tab saves the screen and rings the bell (the caller then
 // draws the same view again). Returns the key.

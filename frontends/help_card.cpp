@@ -1,5 +1,7 @@
 #include "frontends/help_card.h"
 
+#include "keep/picture_name.h"
+
 namespace vf {
 namespace {
 
@@ -16,7 +18,7 @@ Lines screen_keys(const Place& place) {
               {"4, Esc", "quit"},
               {"keypad", "digits with Num Lock on"}};
     case PlaceKind::show_picture:
-      return {{"", "Mixed show"},
+      return {{"", "Mixed show: " + show_picture_name(place)},
               {"Space", "a new picture, generator chosen at random"},
               {"p", "fit the picture to the window, draw again"},
               {"Tab", "save the screen as PCX (type a name)"},
@@ -45,6 +47,11 @@ Lines screen_keys(const Place& place) {
               {"Space", "draw the box's region"},
               {"Esc", cosh ? "back to the menu (so does any other key)" : "back to the menu"},
               {"click", "Space"}};
+    case PlaceKind::show_ended:
+      return {{"", "Mixed show: " + show_picture_name(place)},
+              {"Space", "a new picture, generator chosen at random"},
+              {"Tab", "save the screen as PCX again (type a name)"},
+              {"Esc", "back to the menu"}};
     case PlaceKind::name_entry:
       return {{"", "Saving: type a name"},
               {"characters", "the file name (.pcx is added)"},

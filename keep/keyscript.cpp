@@ -56,7 +56,7 @@ const std::string kClockNeeds = "<clock N> needs N, a whole number of seconds fr
 constexpr std::string_view kNamesExpected =
     "not a key name; expected <Esc> <Tab> <Enter> <Space> <BS> <lt> <Up> <Down> <Left> <Right> "
     "<PgUp> <PgDn> <Home> <End> <Ins> <Del> <F1>..<F10>, a code <0>..<255>, <after N>, "
-    "<clock N> or <close>";
+    "<clock N>, <close>, <back> or <forward>";
 
 bool is_line_end(char c) {
   return c == '\n' || c == '\r';
@@ -167,6 +167,15 @@ class ScriptParser {
                     "a key or <close>");
       KeyPress p;
       p.clock = static_cast<std::int64_t>(*n);
+      return add(p, at);
+    }
+    if (is_named(name, "back") || is_named(name, "forward")) {
+      if (after_ >= 0)
+        return fail(at, text,
+                    "<after N> before a history move: <back> and <forward> are taken at a key "
+                    "wait, never while the program draws");
+      KeyPress p;
+      p.move = is_named(name, "back") ? -1 : 1;
       return add(p, at);
     }
     if (is_named(name, "close")) {

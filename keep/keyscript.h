@@ -9,6 +9,9 @@
 //                           from its (N+1)-th call after this point of the script
 //   <clock N>               the value of one reading of the calendar clock (seconds): the first
 //                           reading made after the keys before it have been read
+//   <back> <forward>        back to the previous stop of the history, or on to the next, as
+//                           Alt+Left and Alt+Right do: taken at the next blocking read that
+//                           finds every earlier key read
 //   <close>                 the program ends at once, as when the window is closed: at the next
 //                           blocking read, or with <after N> in the (N+1)-th kbhit() call after
 //                           the previous key (every call counts)

@@ -48,9 +48,10 @@ PosterSource::PosterSource(PosterDraw draw) : unwinding_(std::uncaught_exception
 
 PosterSource::~PosterSource() {
   Posters& p = posters();
-  // After a signal no poster is made: the run ends as soon as it can.
-  if (std::uncaught_exceptions() > unwinding_ && !p.end_path.empty() && !p.end_drawn &&
-      end_signal() == 0) {
+  // Not while the program is run again (history): the screens are left for another run, not
+  // ended. Nor after a signal: the run ends as soon as it can.
+  if (std::uncaught_exceptions() > unwinding_ && !replaying() && !p.end_path.empty() &&
+      !p.end_drawn && end_signal() == 0) {
     p.end_drawn = true;
     try {
       if (!draw_poster(p.k, p.end_pixels, p.end_width, p.end_height, p.end_error))

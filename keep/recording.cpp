@@ -1,5 +1,6 @@
 #include "keep/recording.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -9,18 +10,20 @@
 namespace vf {
 namespace {
 
-// One item of the recording: a key press (its codes still to be read counted in `unread`) or a
-// clock reading.
+// One item of the recording: a key press (its codes still to be read counted in `unread`), a
+// clock reading or a comment line.
 struct Item {
   std::string text;
   bool key = true;
   std::size_t unread = 0;
+  bool comment = false;
 };
 
 struct Recorder {
   bool on = false;
-  std::string comments;
+  RecordingHeader header;
   std::vector<Item> items;
+  std::size_t length = 0;  // the items of the run's path; those after it are kept for going forward
   std::size_t keys_read = 0;  // key items whose codes the program has read completely
   std::size_t reading = 0;    // index in `items` of the key item being read
 };
@@ -96,16 +99,66 @@ std::string code_text(std::uint8_t c) {
   return "<" + std::to_string(c) + ">";
 }
 
+// A new item ends the run's path there: items kept for going forward are dropped.
+void add_item(Recorder& r, std::ptrdiff_t at, Item item) {
+  r.items.resize(r.length);
+  r.items.insert(r.items.begin() + at, std::move(item));
+  r.length = r.items.size();
+}
+
 void add_key(Recorder& r, std::string text, std::size_t codes) {
-  r.items.push_back({std::move(text), true, codes});
+  add_item(r, static_cast<std::ptrdiff_t>(r.length), {std::move(text), true, codes});
+}
+
+// Where a clock reading or a comment goes: after the key items read so far and the items already
+// behind them; before the keys that were pressed but not yet read.
+std::size_t after_read_keys(const Recorder& r) {
+  std::size_t keys = 0, at = 0;
+  for (; at < r.length; ++at) {
+    if (r.items[at].key) {
+      if (keys == r.keys_read) break;
+      ++keys;
+    }
+  }
+  return at;
+}
+
+void add_after_read_keys(Recorder& r, Item item) {
+  const std::size_t at = after_read_keys(r);
+  add_item(r, static_cast<std::ptrdiff_t>(at), std::move(item));
+  if (at <= r.reading) ++r.reading;
+}
+
+// Items as lines of a script file: as many items to a line as fit in 96 characters, each comment
+// on a line of its own.
+std::string script_lines(const std::vector<Item>& items, std::size_t from, std::size_t to) {
+  std::string text, line;
+  for (std::size_t i = from; i < to; ++i) {
+    const Item& item = items[i];
+    if (!line.empty() && (item.comment || line.size() + item.text.size() > 96)) {
+      text += line + "\n";
+      line.clear();
+    }
+    if (item.comment) {
+      text += item.text + "\n";
+      continue;
+    }
+    line += item.text;
+  }
+  if (!line.empty()) text += line + "\n";
+  return text;
 }
 
 }  // namespace
 
 void start_recording(std::string comments) {
+  start_recording(RecordingHeader([comments](const std::string&) { return comments; }));
+}
+
+void start_recording(RecordingHeader header) {
   the_recorder = Recorder{};
   the_recorder.on = true;
-  the_recorder.comments = std::move(comments);
+  the_recorder.header = std::move(header);
   attach_run_journal(&the_journal);
 }
 
@@ -145,51 +198,66 @@ void record_close(long long calls) {
   Recorder& r = the_recorder;
   if (!r.on) return;
   // At a blocking read the run ends there anyway when the keys run out.
-  if (calls >= 0) r.items.push_back({"<after " + std::to_string(calls) + "><close>", false, 0});
+  if (calls >= 0)
+    add_item(r, static_cast<std::ptrdiff_t>(r.length),
+             {"<after " + std::to_string(calls) + "><close>", false, 0});
 }
 
 void record_read() {
   Recorder& r = the_recorder;
   if (!r.on) return;
-  while (r.reading < r.items.size() && !(r.items[r.reading].key && r.items[r.reading].unread > 0))
+  while (r.reading < r.length && !(r.items[r.reading].key && r.items[r.reading].unread > 0))
     ++r.reading;
-  if (r.reading == r.items.size()) return;
+  if (r.reading == r.length) return;
   if (--r.items[r.reading].unread == 0) ++r.keys_read;
 }
 
 void record_clock(std::int64_t seconds) {
   Recorder& r = the_recorder;
   if (!r.on) return;
-  // After the key items read so far and the clock readings already behind them; before the keys
-  // that were pressed but not yet read.
-  std::size_t keys = 0, at = 0;
-  for (; at < r.items.size(); ++at) {
-    if (r.items[at].key) {
-      if (keys == r.keys_read) break;
-      ++keys;
-    }
-  }
-  r.items.insert(r.items.begin() + static_cast<std::ptrdiff_t>(at),
-                 Item{"<clock " + std::to_string(seconds) + ">", false, 0});
-  if (at <= r.reading) ++r.reading;
+  add_after_read_keys(r, Item{"<clock " + std::to_string(seconds) + ">", false, 0});
 }
 
-std::string recording_text() {
-  const Recorder& r = the_recorder;
-  std::string text = r.comments, line;
-  for (const Item& item : r.items) {
-    if (!line.empty() && line.size() + item.text.size() > 96) {
-      text += line + "\n";
-      line.clear();
+void record_comment(const std::string& text) {
+  Recorder& r = the_recorder;
+  if (!r.on) return;
+  add_after_read_keys(r, Item{"# " + text, false, 0, true});
+}
+
+std::size_t recording_length() {
+  return the_recorder.length;
+}
+
+std::size_t recording_items() {
+  return the_recorder.items.size();
+}
+
+void set_recording_length(std::size_t length) {
+  Recorder& r = the_recorder;
+  r.length = std::min(length, r.items.size());
+  r.keys_read = 0;
+  for (std::size_t i = 0; i < r.length; ++i) {
+    if (r.items[i].key) {
+      r.items[i].unread = 0;
+      ++r.keys_read;
     }
-    line += item.text;
   }
-  if (!line.empty()) text += line + "\n";
-  return text;
+  r.reading = r.length;
+}
+
+std::string recording_script(std::size_t from, std::size_t to) {
+  const Recorder& r = the_recorder;
+  to = std::min(to, r.items.size());
+  return from < to ? script_lines(r.items, from, to) : std::string();
+}
+
+std::string recording_text(const std::string& file) {
+  const Recorder& r = the_recorder;
+  return (r.header ? r.header(file) : std::string()) + script_lines(r.items, 0, r.length);
 }
 
 bool write_recording(const std::string& path, std::string& error) {
-  const std::string text = recording_text();
+  const std::string text = recording_text(path);
   SafeFile file;
   if (file.open(path) && file.write(text.data(), text.size()) && file.commit()) return true;
   error = file.reason();

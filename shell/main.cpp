@@ -18,6 +18,7 @@
 #include "keep/messages.h"
 #include "keep/poster.h"
 #include "keep/recording.h"
+#include "keep/run_history.h"
 #include "shell/options.h"
 #include "shell/program.h"
 #include "shell/signals.h"
@@ -75,8 +76,10 @@ std::string shell_word(std::string_view arg) {
   return r + "'";
 }
 
-// The comment lines that head a recording: the version, how it was made, how to replay it.
-std::string recording_header(const Options& o, const std::vector<std::string_view>& args) {
+// The comment lines that head a recording written to `file`: the version, how it was made, how
+// to replay it.
+std::string recording_header(const Options& o, const std::vector<std::string_view>& args,
+                             const std::string& file) {
   std::string command = "vgafractals";
   for (const std::string_view a : args) command += " " + shell_word(a);
   const std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
@@ -86,7 +89,7 @@ std::string recording_header(const Options& o, const std::vector<std::string_vie
          command +
          "\n"
          "# replay: vgafractals --headless --size " +
-         size + " --keys @" + shell_word(o.record) + " --screenshot replay.png\n";
+         size + " --keys @" + shell_word(file) + " --screenshot replay.png\n";
 }
 
 // Runs the program; returns the exit status. The keyboard takes the script's keys over.
@@ -94,7 +97,11 @@ int run(Options& o, const std::vector<std::string_view>& args) {
   configure_screen(o.width, o.height);
   set_fixed_clock(o.clock);
   keyboard_load(std::move(o.keys));
-  if (!o.record.empty()) start_recording(recording_header(o, args));
+  // Every run is recorded: the recording is the history's tape, and the window keeps it (F8)
+  // whether or not --record asks for it at the end.
+  start_recording(RecordingHeader(
+      [&o, &args](const std::string& file) { return recording_header(o, args, file); }));
+  start_history(run_screens_from);
   set_poster_options(o.poster_k(), o.poster);
   take_ending_signals();  // before any other thread starts
   if (!install_backend(o)) return 1;

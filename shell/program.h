@@ -10,6 +10,10 @@ namespace vf {
 // through.
 void run_program();
 
+struct ScreenStart;
+// The same from a screen start (keep/run_history.h), for running the program again there.
+void run_screens_from(const ScreenStart& from);
+
 // The menu: the screen cleared, three boxes that follow the screen size (drawn in the line style
 // in force) and five lines of text at fixed places.
 void draw_menu(std::int16_t maxcol, std::int16_t maxrow);

@@ -61,8 +61,8 @@ TEST(Place, TheScreensReportWhereTheProgramIs) {
 
   std::vector<std::string> walk;
   for (const Place& p : places) {
-    static const char* const kNames[] = {"menu",     "show",        "picture",
-                                         "zoom box", "after Enter", "name entry"};
+    static const char* const kNames[] = {"menu",        "show",       "picture", "zoom box",
+                                         "after Enter", "name entry", "ended"};
     std::string step = kNames[static_cast<int>(p.kind)];
     if (!p.routine.empty()) step += " " + p.routine;
     if (p.clock) step += " " + std::to_string(*p.clock);
@@ -72,8 +72,9 @@ TEST(Place, TheScreensReportWhereTheProgramIs) {
   }
   ASSERT_FALSE(places.empty());
   const std::string show = "show " + places[1].routine;
+  const std::string ended = "ended " + places[1].routine;
   const std::vector<std::string> expected = {
-      "menu", show, show + " 70000", "name entry", show + " 70000", "menu",
+      "menu", show, show + " 70000", "name entry", show + " 70000", ended + " 70000", "menu",
       // mandel: the box opens at (24, 3); the x is a no-op key in it, Right moves it 4 across.
       "picture mandel", "zoom box mandel 24,3", "zoom box mandel 24,3", "zoom box mandel 28,3",
       "after Enter mandel 28,3", "picture mandel", "menu",

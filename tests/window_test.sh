@@ -472,14 +472,14 @@ press F1
 shows help-off "" 1
 # Keypad digits type digits with Num Lock on: keypad 1 is the mixed show.
 press Num_Lock KP_1
-titled_like "vgafractals — Mixed show: [a-z0-9]+, clock $clock"
+titled_like "vgafractals — Mixed show: [a-z0-9]+:$((clock % 65536))"
 press Num_Lock Tab
 titled "vgafractals — Saving: type a name"
 press Return
 sleep 3.5
-titled_like "vgafractals — Mixed show: [a-z0-9]+, clock $clock"
+titled_like "vgafractals — Mixed show: [a-z0-9]+:$((clock % 65536))"
 press Escape 2
-titled "vgafractals — Mandelbrot explorer"
+titled "vgafractals — Mandelbrot explorer, zoom 1x"
 script="1<Tab><Enter><Esc>2"
 shows mouse-before "$script" 1
 # A drag frames a box: the keys that bring the zoom box nearest to it are typed, and the window

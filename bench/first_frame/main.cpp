@@ -1,0 +1,116 @@
+// The time from starting the program with a window to the menu on view: the program is started
+// on the X server of DISPLAY, its window found when it is mapped, and the window's pixels read
+// back until they are the menu's (drawn here headless at the same size and mapped through the
+// palette). Prints the milliseconds, then ends the program.
+//   vf_first_frame PROGRAM [ARGUMENTS...]   (the window must show the screen at scale 1)
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "dos/backend.h"
+#include "dos/graph_on.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "files/png.h"
+#include "shell/program.h"
+
+// After the program's headers: Xlib defines KeyPress and other names as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 640, kHeight = 480;
+
+// The menu as 0xRRGGBB values.
+std::vector<unsigned long> menu_colours() {
+  vf::set_backend(nullptr);
+  vf::configure_screen(kWidth, kHeight);
+  vf::keyboard_load({});
+  vf::graph_on();
+  vf::draw_menu(kWidth - 1, kHeight - 1);
+  std::vector<unsigned long> colours;
+  for (std::uint8_t c : vf::screen_pixels()) {
+    const vf::Rgb rgb = vf::palette_rgb(c);
+    colours.push_back(static_cast<unsigned long>(rgb.r) << 16 | rgb.g << 8 | rgb.b);
+  }
+  return colours;
+}
+
+// A window not yet viewable cannot be read: that error only means "not yet".
+int ignore_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
+bool shows(Display* display, Window window, const std::vector<unsigned long>& expected) {
+  XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool same = true;
+  for (int y = 0; y < kHeight && same; ++y)
+    for (int x = 0; x < kWidth && same; ++x)
+      same =
+          (XGetPixel(image, x, y) & 0xFFFFFF) == expected[static_cast<std::size_t>(y) * kWidth + x];
+  XDestroyImage(image);
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vf_first_frame PROGRAM [ARGUMENTS...]\n");
+    return 2;
+  }
+  const std::vector<unsigned long> expected = menu_colours();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "vf_first_frame: no X display\n");
+    return 1;
+  }
+  XSetErrorHandler(ignore_error);
+  const Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  XSync(display, False);
+
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
+    std::perror("vf_first_frame: cannot start the program");
+    return 1;
+  }
+  const Clock::time_point deadline = start + std::chrono::seconds(20);
+  Window window = 0;
+  double ms = -1;
+  while (Clock::now() < deadline) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      // The last window mapped: a window made again for OpenGL has a new one.
+      if (event.type == MapNotify) window = event.xmap.window;
+    }
+    if (window && shows(display, window, expected)) {
+      ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  XCloseDisplay(display);
+  if (ms < 0) {
+    std::fprintf(stderr, "vf_first_frame: the menu was not seen within 20 s\n");
+    return 1;
+  }
+  std::printf("%.2f\n", ms);
+  return 0;
+}
