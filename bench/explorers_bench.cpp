@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "bench/headless.h"
+#include "dos/backend.h"
 #include "explorers/cosh_orbits.h"
+#include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
 #include "explorers/zoom_box.h"
-#include "dos/backend.h"
+#include "keep/poster.h"
 
 namespace vf {
 namespace {
@@ -317,6 +319,50 @@ BENCHMARK(BM_MandelPoints)
     ->Args({0, 1})
     ->Args({1, 1})
     ->ArgNames({"column", "colour"})
+    ->Unit(benchmark::kMillisecond);
+
+// The drawing of a poster of the first view of 640 x 480 at scale k, on all threads, with its rows
+// handed to nothing (the PNG encoding is not timed here): the Mandelbrot poster and the
+// hyperbolic cosine one.
+template <PosterDraw (*Poster)(const ExplorerView&)>
+void BM_ExplorerPoster(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  bench::start_session(640, 480);
+  const bool mandelbrot = Poster == mandel_poster;
+  const ExplorerView view = mandelbrot ? ExplorerView{-2.7, 1.7, -2.0, 2.0, 639, 459, 2}
+                                       : ExplorerView{-3, 3, -3, 3, 639, 459, 2};
+  const PosterDraw draw = Poster(view);
+  std::string error;
+  std::size_t rows_seen = 0;
+  const PosterRows rows = [&](const std::uint8_t*, std::size_t count) {
+    rows_seen += count;
+    return true;
+  };
+  for (auto _ : state) {
+    rows_seen = 0;
+    if (!draw(k, 640 * k, 480 * k, rows, error) || rows_seen != static_cast<std::size_t>(480 * k)) {
+      state.SkipWithError("the poster was not drawn");
+      return;
+    }
+  }
+  state.counters["pixels"] =
+      benchmark::Counter(640.0 * 480 * k * k, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(mandelbrot ? "mandel, all threads" : "cosh, all threads");
+}
+BENCHMARK(BM_ExplorerPoster<mandel_poster>)
+    ->Name("BM_MandelPoster")
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(25)
+    ->ArgName("k")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExplorerPoster<cosh_poster>)
+    ->Name("BM_CoshPoster")
+    ->Arg(4)
+    ->Arg(16)
+    ->ArgName("k")
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void sizes_and_threads(benchmark::internal::Benchmark* b) {

@@ -81,7 +81,8 @@ char cosh1_at(const ExplorerRegion& view) {
   for (;;) {  // the restart point
     report_picture("cosh1", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
-    const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
+    const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
+                              PosterNeeds::nothing);
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

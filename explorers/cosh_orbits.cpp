@@ -26,8 +26,8 @@
 #include <cstring>
 #include <vector>
 
-#include "explorers/cosh_map.h"
 #include "dos/numeric.h"
+#include "explorers/cosh_map.h"
 
 namespace vf {
 namespace {

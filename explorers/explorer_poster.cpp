@@ -4,13 +4,15 @@
 #include <atomic>
 #include <cfenv>
 #include <complex>
-#include <thread>
+#include <cstddef>
 #include <vector>
 
 #include "dos/end_request.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
+#include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
+#include "explorers/worker_threads.h"
 #include "explorers/zoom_box.h"
 
 namespace vf {
@@ -39,81 +41,188 @@ std::vector<int> source_map(const Axis& a, int k, int size) {
   return map;
 }
 
-// The point of poster pixel (p, q): the screen's (xmin + col * delcol) + i (ymin + row * delrow)
-// with col = p / k and row = q / k, each part in extended precision and rounded to double.
-// For k = 1 it is the screen's own point; for k a power of two, p = k * col gives it exactly.
-std::complex<double> poster_point(double xmin, double delcol, int p, double ymin, double delrow,
-                                  int q, int k) {
-  const auto re = static_cast<double>(xmin + static_cast<long double>(p) * delcol / k);
-  const auto im = static_cast<double>(ymin + static_cast<long double>(q) * delrow / k);
-  return {re, im};
+// A part of the point of poster pixel (p, q): the screen's xmin + col * delcol (or
+// ymin + row * delrow) with col = p / k, in extended precision and rounded to double. For k = 1
+// it is the screen's own point; for k a power of two, p = k * col gives it exactly.
+double poster_coordinate(double min, double step, int p, int k) {
+  return static_cast<double>(min + static_cast<long double>(p) * step / k);
 }
 
-// The colours of one poster column's source column at the given source rows.
-using ColumnColours = std::function<void(int col, const std::vector<int>& rows, std::uint8_t* out)>;
+// The colours of the points of poster row `row` at the poster columns first to first + count - 1,
+// into out[0 .. count).
+using RowColours = std::function<void(int row, int first, int count, std::uint8_t* out)>;
 
-// Draws a poster: every source column once (on all cores), its colours written to the poster
-// columns that show it.
-bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, const Axis& rows,
-                          const ColumnColours& colours, int k, std::vector<std::uint8_t>& pixels) {
-  const int width = (v.maxcol + 1) * k, height = (v.maxrow + 21) * k;
-  const std::vector<int> cmap = source_map(cols, k, width), rmap = source_map(rows, k, height);
-  std::vector<int> src_rows;  // the source rows, each once, and each poster row's place among them
-  for (int r : rmap)
-    if (r >= 0) src_rows.push_back(r);
-  std::sort(src_rows.begin(), src_rows.end());
-  src_rows.erase(std::unique(src_rows.begin(), src_rows.end()), src_rows.end());
-  std::vector<int> row_at(rmap.size(), -1);
-  for (std::size_t q = 0; q < rmap.size(); ++q)
-    if (rmap[q] >= 0)
-      row_at[q] = static_cast<int>(std::lower_bound(src_rows.begin(), src_rows.end(), rmap[q]) -
-                                   src_rows.begin());
-  std::vector<std::pair<int, int>> by_source;  // (source column, poster column)
-  for (int p = 0; p < width; ++p)
-    if (cmap[static_cast<std::size_t>(p)] >= 0)
-      by_source.emplace_back(cmap[static_cast<std::size_t>(p)], p);
-  std::sort(by_source.begin(), by_source.end());
-  std::vector<std::size_t> starts;  // where each source column's run begins in by_source
-  for (std::size_t i = 0; i < by_source.size(); ++i)
-    if (i == 0 || by_source[i].first != by_source[i - 1].first) starts.push_back(i);
-  starts.push_back(by_source.size());
-  const std::size_t jobs = starts.size() - 1;
+// Rows drawn and handed on at a time, and the bands in flight at most per thread: the memory a
+// poster takes besides its file is a few bands, whatever its size.
+constexpr int kBandRows = 8;
+constexpr int kBandsPerThread = 2;
+// The rows that mirrored rows show again are kept (four bits a pixel) up to this much memory;
+// beyond it they are computed again.
+constexpr std::size_t kKeptRowsBudget = 48u << 20;
 
-  std::atomic<std::size_t> next{0}, done{0};
-  std::fenv_t env;
-  std::fegetenv(&env);
-  const auto work = [&](bool reporting) {
-    std::fesetenv(&env);  // the drawing thread's rounding and precision
-    std::vector<std::uint8_t> column(src_rows.size());
-    int shown = -1;
-    // A signal abandons the poster.
-    for (std::size_t j; end_signal() == 0 && (j = next.fetch_add(1)) < jobs;) {
-      colours(by_source[starts[j]].first, src_rows, column.data());
-      for (std::size_t i = starts[j]; i < starts[j + 1]; ++i) {
-        const auto p = static_cast<std::size_t>(by_source[i].second);
-        for (std::size_t q = 0; q < row_at.size(); ++q)
-          if (row_at[q] >= 0)
-            pixels[q * static_cast<std::size_t>(width) + p] =
-                column[static_cast<std::size_t>(row_at[q])];
+// A poster drawn in bands of rows on the threads that stay, and handed on band by band in order
+// while the next bands are drawn; the rows a mirrored row shows again are kept packed, so that
+// each point is computed once.
+class BandedPoster {
+ public:
+  BandedPoster(int width, int height, const std::vector<int>& cmap, const std::vector<int>& rmap,
+               const RowColours& colours)
+      : width_(width), height_(height), cmap_(cmap), rmap_(rmap), colours_(colours) {
+    // The columns whose points a row needs: those shown, and those their mirror images show.
+    int last = -1;
+    first_col_ = width_;
+    for (const int c : cmap_)
+      if (c >= 0) {
+        first_col_ = std::min(first_col_, c);
+        last = std::max(last, c);
       }
-      const std::size_t finished = done.fetch_add(1) + 1;
-      const int percent = static_cast<int>(finished * 100 / jobs);
-      if (reporting && percent != shown) {
-        poster_progress(percent);
-        shown = percent;
-      }
+    cols_ = std::max(0, last - first_col_ + 1);
+    bands_ = (height_ + kBandRows - 1) / kBandRows;
+    // The computed rows that mirrored rows show again, each with a place among the kept rows.
+    kept_at_.assign(static_cast<std::size_t>(height_), -1);
+    int kept = 0;
+    for (int q = 0; q < height_; ++q) {
+      const int s = rmap_[static_cast<std::size_t>(q)];
+      if (s >= 0 && s != q && rmap_[static_cast<std::size_t>(s)] == s &&
+          kept_at_[static_cast<std::size_t>(s)] < 0)
+        kept_at_[static_cast<std::size_t>(s)] = kept++;
     }
-  };
-  std::vector<std::thread> helpers;
-  const int threads =
-      std::min<int>(explorer_threads(), static_cast<int>(std::max<std::size_t>(jobs, 1)));
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-  work(true);
-  for (std::thread& t : helpers) t.join();
-  if (end_signal() != 0) return false;
-  poster_progress(100);
-  return true;
-}
+    packed_width_ = (static_cast<std::size_t>(width_) + 1) / 2;
+    if (static_cast<std::size_t>(kept) * packed_width_ > kKeptRowsBudget)
+      kept_at_.assign(static_cast<std::size_t>(height_), -1);
+    else
+      kept_rows_.resize(static_cast<std::size_t>(kept) * packed_width_);
+  }
+
+  bool draw(const PosterRows& rows) {
+    const int helpers = explorer_threads() > 1 ? std::min(explorer_threads(), bands_) : 0;
+    slots_ = static_cast<std::size_t>(std::max(1, helpers) * kBandsPerThread + 1);
+    slot_done_ = std::vector<std::atomic<int>>(slots_);
+    for (auto& d : slot_done_) d.store(-1);
+    band_ = std::vector<std::uint8_t>(slots_ * kBandRows * static_cast<std::size_t>(width_));
+    std::fegetenv(&env_);
+    ThreadTask task;
+    task.start(static_cast<std::size_t>(helpers), [this] { help(); });
+    bool handed = true;
+    int shown = -1;
+    for (int b = 0; b < bands_ && handed; ++b) {
+      wait_for(b);
+      const int first = b * kBandRows, count = std::min(kBandRows, height_ - first);
+      // A signal abandons the poster, as rows that cannot be written do.
+      handed = end_signal() == 0 && rows(band_rows(b), static_cast<std::size_t>(count));
+      emitted_.store(b + 1, std::memory_order_release);
+      emitted_.notify_all();
+      const int percent = static_cast<int>((b + 1) * 100LL / bands_);
+      if (percent != shown) poster_progress(shown = percent);
+    }
+    if (!handed) {  // the workers stop at their next band
+      cancelled_.store(true, std::memory_order_release);
+      emitted_.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
+      emitted_.notify_all();
+    }
+    task.join();
+    return handed;
+  }
+
+ private:
+  std::uint8_t* band_rows(int b) {
+    return band_.data() +
+           static_cast<std::size_t>(b) % slots_ * kBandRows * static_cast<std::size_t>(width_);
+  }
+
+  // The handing on of band b: it is drawn (here, when no worker has taken it).
+  void wait_for(int b) {
+    std::atomic<int>& done = slot_done_[static_cast<std::size_t>(b) % slots_];
+    int expected = b;
+    if (next_.compare_exchange_strong(expected, b + 1, std::memory_order_acq_rel)) {
+      draw_band(b);
+      return;
+    }
+    for (int d; (d = done.load(std::memory_order_acquire)) != b;) done.wait(d);
+  }
+
+  // A worker: the next band not taken, once its place is free (the band that had it handed on).
+  void help() {
+    std::fesetenv(&env_);
+    for (;;) {
+      const int b = next_.fetch_add(1, std::memory_order_acq_rel);
+      if (b >= bands_) return;
+      if (!wait_emitted(b - static_cast<int>(slots_) + 1)) return;
+      draw_band(b);
+    }
+  }
+
+  // Waits until bands [0, n) are handed on; false when the drawing was given up.
+  bool wait_emitted(int n) {
+    for (int e; (e = emitted_.load(std::memory_order_acquire)) < n;) emitted_.wait(e);
+    return !cancelled_.load(std::memory_order_acquire);
+  }
+
+  void draw_band(int b) {
+    const int first = b * kBandRows, count = std::min(kBandRows, height_ - first);
+    std::uint8_t* out = band_rows(b);
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(cols_));
+    for (int r = 0; r < count; ++r)
+      draw_row(first + r, out + static_cast<std::size_t>(r) * width_, source.data());
+    std::atomic<int>& done = slot_done_[static_cast<std::size_t>(b) % slots_];
+    done.store(b, std::memory_order_release);
+    done.notify_all();
+  }
+
+  // Poster row q; `source` holds the colours of the columns the row needs.
+  void draw_row(int q, std::uint8_t* out, std::uint8_t* source) {
+    const int s = rmap_[static_cast<std::size_t>(q)];
+    if (s < 0) {
+      std::fill(out, out + width_, 0);
+      return;
+    }
+    std::uint8_t* kept =
+        kept_at_[static_cast<std::size_t>(s)] < 0
+            ? nullptr
+            : kept_rows_.data() +
+                  static_cast<std::size_t>(kept_at_[static_cast<std::size_t>(s)]) * packed_width_;
+    if (s != q && kept) {  // a row kept when it was drawn (in this band or an earlier one)
+      const int band = s / kBandRows;
+      if (band == q / kBandRows || wait_emitted(band + 1)) unpack(kept, out);
+      return;
+    }
+    colours_(s, first_col_, cols_, source);
+    for (int p = 0; p < width_; ++p) {
+      const int c = cmap_[static_cast<std::size_t>(p)];
+      out[p] = c < 0 ? 0 : source[c - first_col_];
+    }
+    if (kept) pack(out, kept);
+  }
+
+  void pack(const std::uint8_t* row, std::uint8_t* packed) const {
+    for (int p = 0; p + 1 < width_; p += 2)
+      packed[p / 2] = static_cast<std::uint8_t>(row[p] << 4 | row[p + 1]);
+    if (width_ % 2 != 0) packed[width_ / 2] = static_cast<std::uint8_t>(row[width_ - 1] << 4);
+  }
+  void unpack(const std::uint8_t* packed, std::uint8_t* row) const {
+    for (int p = 0; p + 1 < width_; p += 2) {
+      row[p] = packed[p / 2] >> 4;
+      row[p + 1] = packed[p / 2] & 15;
+    }
+    if (width_ % 2 != 0) row[width_ - 1] = packed[width_ / 2] >> 4;
+  }
+
+  const int width_, height_;
+  const std::vector<int>& cmap_;
+  const std::vector<int>& rmap_;
+  const RowColours& colours_;
+  int first_col_ = 0, cols_ = 0, bands_ = 0;
+  std::vector<int> kept_at_;  // per poster row: its place among the kept rows, or -1
+  std::size_t packed_width_ = 0;
+  std::vector<std::uint8_t> kept_rows_;
+  std::size_t slots_ = 1;
+  std::vector<std::uint8_t> band_;           // slots_ bands of rows, band b in slot b % slots_
+  std::vector<std::atomic<int>> slot_done_;  // per slot: the band drawn into it last
+  std::fenv_t env_;                          // the drawing thread's rounding and precision
+  alignas(64) std::atomic<int> next_{0};     // the next band nobody has taken
+  alignas(64) std::atomic<int> emitted_{0};  // bands handed on
+  std::atomic<bool> cancelled_{false};
+};
 
 // The drawing's steps, as the screen computed them.
 struct Steps {
@@ -130,40 +239,69 @@ Axis explorer_rows(const ExplorerView& v) {
   return a;
 }
 
+// The real parts of the poster's columns.
+std::vector<double> column_parts(const ExplorerView& v, const Steps& s, int k, int width) {
+  std::vector<double> re(static_cast<std::size_t>(width));
+  for (int p = 0; p < width; ++p)
+    re[static_cast<std::size_t>(p)] = poster_coordinate(v.xmin, s.delcol, p, k);
+  return re;
+}
+
+bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, int k, int width, int height,
+                          const RowColours& colours, const PosterRows& rows) {
+  const std::vector<int> cmap = source_map(cols, k, width);
+  const std::vector<int> rmap = source_map(explorer_rows(v), k, height);
+  BandedPoster poster(width, height, cmap, rmap, colours);
+  return poster.draw(rows);
+}
+
 }  // namespace
 
 PosterDraw mandel_poster(const ExplorerView& v) {
-  return [v](int k, std::vector<std::uint8_t>& pixels, std::string&) {
+  return [v](int k, int width, int height, const PosterRows& rows, std::string& error) {
     const Steps s = steps(v);
-    const auto colours = [&](int col, const std::vector<int>& rows, std::uint8_t* out) {
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Iterate it =
-            mandel_point(poster_point(v.xmin, s.delcol, col, v.ymin, s.delrow, rows[r], k), 32);
-        const int m = mandel_colour(it);
-        out[r] = static_cast<std::uint8_t>(m < 0 ? 0 : m & 15);
+    const std::vector<double> re = column_parts(v, s, k, width);
+    const RowColours colours = [&](int row, int first, int count, std::uint8_t* out) {
+      const double im = poster_coordinate(v.ymin, s.delrow, row, k);
+      constexpr int kPiece = 256;
+      Iterate ends[kPiece];
+      for (int p = first; p < first + count; p += kPiece) {
+        const int n = std::min(kPiece, first + count - p);
+        mandel_row(re.data() + p, im, static_cast<std::size_t>(n), 32, ends);
+        for (int i = 0; i < n; ++i) {
+          const int m = mandel_colour(ends[i]);
+          out[p - first + i] = static_cast<std::uint8_t>(m < 0 ? 0 : m & 15);
+        }
       }
     };
     // Columns 2 to maxcol - 2 (the passes run while col < maxcol - 1), never mirrored.
-    return draw_explorer_poster(v, Axis{2, v.maxcol - 2}, explorer_rows(v), colours, k, pixels);
+    if (draw_explorer_poster(v, Axis{2, v.maxcol - 2}, k, width, height, colours, rows))
+      return true;
+    error = "the poster's rows could not be written";
+    return false;
   };
 }
 
 PosterDraw cosh_poster(const ExplorerView& v) {
-  return [v](int k, std::vector<std::uint8_t>& pixels, std::string&) {
+  return [v](int k, int width, int height, const PosterRows& rows, std::string& error) {
     const Steps s = steps(v);
-    const auto colours = [&](int col, const std::vector<int>& rows, std::uint8_t* out) {
-      std::vector<std::complex<double>> points(rows.size());
-      std::vector<Iterate> orbits(rows.size());
-      for (std::size_t r = 0; r < rows.size(); ++r)
-        points[r] = poster_point(v.xmin, s.delcol, col, v.ymin, s.delrow, rows[r], k);
+    const std::vector<double> re = column_parts(v, s, k, width);
+    const RowColours colours = [&](int row, int first, int count, std::uint8_t* out) {
+      const double im = poster_coordinate(v.ymin, s.delrow, row, k);
+      std::vector<std::complex<double>> points(static_cast<std::size_t>(count));
+      std::vector<Iterate> orbits(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i)
+        points[static_cast<std::size_t>(i)] = {re[static_cast<std::size_t>(first + i)], im};
       cosh_points(points.data(), points.size(), 32, orbits.data());
-      for (std::size_t r = 0; r < rows.size(); ++r)
-        out[r] = static_cast<std::uint8_t>(cosh_colour(orbits[r]) & 15);
+      for (int i = 0; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
     };
     // Columns 3 to maxcol / mult; with mirror drawing, column s also at maxcol - s.
     Axis cols{3, v.maxcol / v.mult};
     if (v.mult == 2) cols = {3, v.maxcol / 2, v.maxcol - v.maxcol / 2, v.maxcol - 3, v.maxcol};
-    return draw_explorer_poster(v, cols, explorer_rows(v), colours, k, pixels);
+    if (draw_explorer_poster(v, cols, k, width, height, colours, rows)) return true;
+    error = "the poster's rows could not be written";
+    return false;
   };
 }
 

@@ -18,6 +18,7 @@ struct ExplorerView {
   std::int16_t maxcol, maxrow, mult;
 };
 
+// Each holds a copy of the view: it needs nothing of the screen (PosterNeeds::nothing).
 PosterDraw mandel_poster(const ExplorerView& view);
 PosterDraw cosh_poster(const ExplorerView& view);
 

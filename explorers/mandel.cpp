@@ -137,7 +137,8 @@ char mandel_at(const ExplorerRegion& view) {
   for (;;) {  // the restart point
     report_picture("mandel", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
-    const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}));
+    const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
+                              PosterNeeds::nothing);
     const double delcol = plane_step(xmin, xmax, maxcol);
     const double delrow = plane_step(ymin, ymax, maxrow);
     {

@@ -25,15 +25,19 @@ constexpr std::size_t kRows = kLanes * kGroups;
 // is the step at which its escape test first passed, and its iterate is taken at that step. A
 // lane that has ended goes on computing values that are never looked at (they may overflow,
 // which only sets the masked flags).
-__attribute__((target("avx2"))) void lanes(double cx, const double* cy, std::size_t n,
+// The points share one part (`fixed`) and differ in the other (`varying`): their imaginary
+// parts down a column, their real parts along a row (kRow).
+template <bool kRow>
+__attribute__((target("avx2"))) void lanes(double fixed, const double* varying, std::size_t n,
                                            std::int16_t maxiter, Iterate* out) {
-  double y0[kRows];
-  for (std::size_t i = 0; i < kRows; ++i) y0[i] = cy[i < n ? i : n - 1];  // spare lanes repeat
-  const __m256d c_re = _mm256_set1_pd(cx);
+  double v0[kRows];
+  for (std::size_t i = 0; i < kRows; ++i) v0[i] = varying[i < n ? i : n - 1];  // spares repeat
   const __m256d sixteen = _mm256_set1_pd(16.0);
-  __m256d c_im[kGroups], x[kGroups], y[kGroups], xx[kGroups], yy[kGroups];
+  __m256d c_re[kGroups], c_im[kGroups], x[kGroups], y[kGroups], xx[kGroups], yy[kGroups];
   for (std::size_t g = 0; g < kGroups; ++g) {
-    c_im[g] = _mm256_loadu_pd(y0 + g * kLanes);
+    const __m256d v = _mm256_loadu_pd(v0 + g * kLanes), f = _mm256_set1_pd(fixed);
+    c_re[g] = kRow ? v : f;
+    c_im[g] = kRow ? f : v;
     x[g] = y[g] = xx[g] = yy[g] = _mm256_setzero_pd();
   }
   unsigned running = (1u << n) - 1;  // bit i: lane i has not ended
@@ -41,7 +45,7 @@ __attribute__((target("avx2"))) void lanes(double cx, const double* cy, std::siz
     unsigned ended = 0;
     for (std::size_t g = 0; g < kGroups; ++g) {
       const __m256d xy = _mm256_mul_pd(x[g], y[g]);
-      x[g] = _mm256_add_pd(_mm256_sub_pd(xx[g], yy[g]), c_re);
+      x[g] = _mm256_add_pd(_mm256_sub_pd(xx[g], yy[g]), c_re[g]);
       y[g] = _mm256_add_pd(_mm256_add_pd(xy, xy), c_im[g]);
       xx[g] = _mm256_mul_pd(x[g], x[g]);
       yy[g] = _mm256_mul_pd(y[g], y[g]);
@@ -81,7 +85,15 @@ bool mandel_column_lanes(double cx, const double* cy, std::size_t n, std::int16_
                          Iterate* out) {
   if (!has_lanes()) return false;
   for (std::size_t r = 0; r < n; r += kRows)
-    lanes(cx, cy + r, n - r < kRows ? n - r : kRows, maxiter, out + r);
+    lanes<false>(cx, cy + r, n - r < kRows ? n - r : kRows, maxiter, out + r);
+  return true;
+}
+
+bool mandel_row_lanes(const double* cx, double cy, std::size_t n, std::int16_t maxiter,
+                      Iterate* out) {
+  if (!has_lanes()) return false;
+  for (std::size_t r = 0; r < n; r += kRows)
+    lanes<true>(cy, cx + r, n - r < kRows ? n - r : kRows, maxiter, out + r);
   return true;
 }
 
@@ -95,11 +107,20 @@ bool mandel_column_lanes(double, const double*, std::size_t, std::int16_t, Itera
   return false;
 }
 
+bool mandel_row_lanes(const double*, double, std::size_t, std::int16_t, Iterate*) {
+  return false;
+}
+
 #endif
 
 void mandel_column(double cx, const double* cy, std::size_t n, std::int16_t maxiter, Iterate* out) {
   if (mandel_column_lanes(cx, cy, n, maxiter, out)) return;
   for (std::size_t r = 0; r < n; ++r) out[r] = mandel_point({cx, cy[r]}, maxiter);
+}
+
+void mandel_row(const double* cx, double cy, std::size_t n, std::int16_t maxiter, Iterate* out) {
+  if (mandel_row_lanes(cx, cy, n, maxiter, out)) return;
+  for (std::size_t i = 0; i < n; ++i) out[i] = mandel_point({cx[i], cy}, maxiter);
 }
 
 }  // namespace vf

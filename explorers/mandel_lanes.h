@@ -1,6 +1,8 @@
-// The Mandelbrot iteration for many points of one column at once, with exactly the values of the
-// one-point iteration: what the drawing and the threads that compute it ahead run. The points of
-// a column share their real part; only the imaginary parts differ.
+// The Mandelbrot iteration for many points of one column (or one row) at once, with exactly the
+// values of the one-point iteration: what the drawing, the threads that compute it ahead and the
+// posters run.
+// The points of a column share their real part and differ in their imaginary parts; the points
+// of a row the other way round.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,9 @@ namespace vf {
 // where the processor has it, one point at a time elsewhere.
 void mandel_column(double cx, const double* cy, std::size_t n, std::int16_t maxiter, Iterate* out);
 
+// out[i] = mandel_point({cx[i], cy}, maxiter) for i < n, bit for bit: the points of a row.
+void mandel_row(const double* cx, double cy, std::size_t n, std::int16_t maxiter, Iterate* out);
+
 // Whether mandel_column works in AVX2 lanes on this machine.
 bool mandel_lanes_available();
 
@@ -21,5 +26,7 @@ bool mandel_lanes_available();
 // nothing written) where the processor has no AVX2.
 bool mandel_column_lanes(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
                          Iterate* out);
+bool mandel_row_lanes(const double* cx, double cy, std::size_t n, std::int16_t maxiter,
+                      Iterate* out);
 
 }  // namespace vf

@@ -26,8 +26,8 @@ char key_wait(OtherKeys others) {
 
 PosterDraw generator_poster(const std::function<void(std::int16_t, std::int16_t)>& fit,
                             const std::function<PassEnd()>& pass) {
-  return [&fit, &pass](int k, std::vector<std::uint8_t>& pixels, std::string& error) {
-    const auto redraw = [&](std::vector<std::uint8_t>& out) {
+  return [&fit, &pass](int k, int width, int height, const PosterRows& rows, std::string& error) {
+    const auto redraw = [&](const PosterRows& to_parent) {
       // No window and no keys here: the pass runs to its end, its key polls report nothing.
       abandon_backend();
       keyboard_load({});
@@ -35,9 +35,9 @@ PosterDraw generator_poster(const std::function<void(std::int16_t, std::int16_t)
       fit(static_cast<std::int16_t>(screen_width() - 1),
           static_cast<std::int16_t>(screen_height() - 1));
       pass();
-      out = screen_pixels();
+      return to_parent(screen_pixels().data(), static_cast<std::size_t>(height));
     };
-    return draw_in_child(pixels.size(), redraw, pixels, error);
+    return draw_in_child(width, height, redraw, rows, error);
   };
 }
 

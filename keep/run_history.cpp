@@ -223,8 +223,8 @@ PosterDraw poster_of_last_picture() {
   RunHistory& h = run_history();
   if (!h.on || !h.last_picture || !h.runner || h.poster_copy) return nullptr;
   const Picture picture = *h.last_picture;
-  return [picture](int k, std::vector<std::uint8_t>& pixels, std::string& error) {
-    const auto draw = [&](std::vector<std::uint8_t>& out) {
+  return [picture](int k, int width, int height, const PosterRows& rows, std::string& error) {
+    const auto draw = [&](const PosterRows& out) {
       RunHistory& child = run_history();
       abandon_backend();
       child.poster_copy = true;
@@ -241,9 +241,9 @@ PosterDraw poster_of_last_picture() {
         child.runner(child.states[picture.snapshot].start);
       } catch (const PictureDrawn&) {
       }
-      if (!drawn) ::_exit(1);
+      return drawn;
     };
-    return draw_in_child(pixels.size(), draw, pixels, error);
+    return draw_in_child(width, height, draw, rows, error);
   };
 }
 

@@ -3,10 +3,10 @@
 // pixels are square in the plane (881 x 821), cropped to the set with its coloured bands and
 // box-filtered down to each size.
 //   vf_web_icons FOLDER   writes FOLDER/icon-192.png and FOLDER/icon-512.png
-#include <png.h>
+#include <zlib.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,32 +23,49 @@ namespace {
 constexpr int kScreenW = 881, kScreenH = 821;
 constexpr int kCropX = 50, kCropY = 60, kCropSide = 680;
 
-// An RGB PNG of side x side colours 0xAARRGGBB.
+// A PNG chunk: length, type, data, and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char* type,
+               const std::vector<std::uint8_t>& data) {
+  const auto put32 = [&out](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  put32(static_cast<std::uint32_t>(data.size()));
+  const std::size_t from = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  put32(static_cast<std::uint32_t>(
+      crc32(0, out.data() + from, static_cast<uInt>(out.size() - from))));
+}
+
+// An RGB PNG of side x side colours 0xAARRGGBB, each row unfiltered.
 bool write_rgb_png(const std::string& path, const std::vector<std::uint32_t>& argb, int side) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-  if (ok) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(side) * 3);
-    for (int y = 0; y < side; ++y) {
-      for (int x = 0; x < side; ++x) {
-        const std::uint32_t c = argb[static_cast<std::size_t>(y) * side + x];
-        row[3 * x] = static_cast<png_byte>(c >> 16);
-        row[3 * x + 1] = static_cast<png_byte>(c >> 8);
-        row[3 * x + 2] = static_cast<png_byte>(c);
-      }
-      png_write_row(png, row.data());
+  std::vector<std::uint8_t> raw;
+  for (int y = 0; y < side; ++y) {
+    raw.push_back(0);  // filter: none
+    for (int x = 0; x < side; ++x) {
+      const std::uint32_t c = argb[static_cast<std::size_t>(y) * side + x];
+      raw.insert(raw.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                             static_cast<std::uint8_t>(c)});
     }
-    png_write_end(png, info);
   }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
+  uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<std::uint8_t> packed(packed_size);
+  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return false;
+  packed.resize(packed_size);
+  const auto s = static_cast<std::uint8_t>(side >> 8), t = static_cast<std::uint8_t>(side);
+  // Width and height, 8 bits a sample, colour type 2 (RGB), deflate, adaptive filters, no
+  // interlace.
+  const std::vector<std::uint8_t> header = {0, 0, s, t, 0, 0, s, t, 8, 2, 0, 0, 0};
+  std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  put_chunk(file, "IHDR", header);
+  put_chunk(file, "IDAT", packed);
+  put_chunk(file, "IEND", {});
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "frontends/web/page.h"
+#include "keep/recording.h"
+#include "keep/run_history.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -23,6 +25,9 @@ int run_once(const vf::Options& o, const std::vector<vf::KeyPress>& keys) {
     vf::configure_screen(o.width, o.height);
     vf::set_fixed_clock(o.clock);
     vf::keyboard_load(keys);
+    // The recording is the history's tape: each stop's address is its recording so far.
+    vf::start_recording(std::string("# vgafractals " VF_VERSION " page\n"));
+    vf::start_history(vf::run_screens_from);
     vf::run_program();
   } catch (const vf::ProgramEnd& end) {
     return end.status;

@@ -6,20 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <complex>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dos/backend.h"
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "dos/backend.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 
@@ -191,6 +195,118 @@ TEST(Poster, MandelPixelsInBetweenAreTheirPoints) {
     }
   EXPECT_GT(checked, 200);
   EXPECT_EQ(differ, 0);
+}
+
+// Which poster pixel along one axis a poster pixel shows, as the explorer's drawing covers the
+// axis: screen pixels lo to hi computed, and with mirror drawing lo2 to hi2 showing their mirror
+// image about m (at k times the resolution, k m - P); -1 where nothing is drawn.
+struct Covered {
+  int lo, hi, lo2 = 1, hi2 = 0, m = 0;
+  int shown_by(int p, int k) const {
+    const int s = p / k;
+    if (s >= lo && s <= hi) return p;
+    if (s >= lo2 && s <= hi2) return k * m - p;
+    return -1;
+  }
+};
+
+struct PosterView {
+  const char* name;
+  char (*routine)(char);
+  std::string keys;
+  bool mirrored;
+};
+
+// Every pixel of posters at k = 1, 3, 4 and 16 of both explorers, with mirror drawing (the first
+// views) and without (after a zoom), against the one-point iteration at the point the pixel
+// stands for: xmin + P delcol / k + i (ymin + Q delrow / k) for the pixel it shows, each part in
+// extended precision rounded to double. On a 320 x 240 screen (k = 16: 5120 x 3840).
+TEST(Poster, EveryPixelIsThePointsColourAtEveryScale) {
+  const PosterView views[] = {
+      {"mandel first view", mandel, "", true},
+      {"mandel zoomed", mandel, " <PgDn><PgDn><Enter> ", false},
+      {"cosh first view", cosh1, "", true},
+      {"cosh zoomed", cosh1, " <PgDn><PgDn><Enter> ", false},
+  };
+  const int maxcol = 319, maxrow = 219;
+  for (const PosterView& v : views) {
+    const bool is_mandel = v.routine == mandel;
+    test::Plane region = is_mandel ? test::Plane{-2.7, 1.7, -2.0, 2.0, maxcol, maxrow}
+                                   : test::Plane{-3.0, 3.0, -3.0, 3.0, maxcol, maxrow};
+    if (!v.mirrored) {  // the box shrunk twice: (32, 9)-(maxcol - 32, maxrow - 9)
+      const long double dc = region.delcol(), dr = region.delrow();
+      region = {static_cast<double>(32 * dc + region.xmin),
+                static_cast<double>((maxcol - 32) * dc + region.xmin),
+                static_cast<double>(9 * dr + region.ymin),
+                static_cast<double>((maxrow - 9) * dr + region.ymin),
+                maxcol,
+                maxrow};
+    }
+    const Covered rows = v.mirrored
+                             ? Covered{2, maxrow / 2, maxrow - maxrow / 2, maxrow - 2, maxrow}
+                             : Covered{2, maxrow};
+    Covered cols = is_mandel ? Covered{2, maxcol - 2} : Covered{3, maxcol};
+    if (!is_mandel && v.mirrored) cols = {3, maxcol / 2, maxcol - maxcol / 2, maxcol - 3, maxcol};
+    for (const int k : {1, 3, 4, 16}) {
+      PosterRun r;
+      test::start({.keys = v.keys, .width = maxcol + 1, .height = maxrow + 21});
+      set_backend(std::make_unique<PosterBackend>(k, 0, r.poster, r.screen));
+      EXPECT_THROW(v.routine(0), ProgramEnd);
+      set_backend(nullptr);
+      const std::string what = std::string(v.name) + " at k = " + std::to_string(k);
+      ASSERT_TRUE(r.poster.made) << what << ": " << r.poster.error;
+      const int width = (maxcol + 1) * k, height = (maxrow + 21) * k;
+      ASSERT_EQ(r.poster.width, width) << what;
+      ASSERT_EQ(r.poster.height, height) << what;
+      const double delcol = region.delcol(), delrow = region.delrow();
+      // The colour each pixel should have. A pixel that shows a mirrored pixel which shows
+      // itself gets that pixel's colour, once it is known; every other one is computed, on all
+      // cores: the one-point iteration is slow.
+      std::vector<int> want(static_cast<std::size_t>(width) * height, -1);
+      const auto at = [&](int p, int q) -> int& {
+        return want[static_cast<std::size_t>(q) * width + p];
+      };
+      const auto shows_itself = [&](int p, int q) {
+        return p >= 0 && q >= 0 && cols.shown_by(p, k) == p && rows.shown_by(q, k) == q;
+      };
+      std::atomic<int> next{0};
+      const auto compute = [&] {
+        for (int q; (q = next++) < height;) {
+          const int sq = rows.shown_by(q, k);
+          for (int p = 0; p < width; ++p) {
+            const int sp = cols.shown_by(p, k);
+            if (sq < 0 || sp < 0) {
+              at(p, q) = 0;
+            } else if ((sp != p || sq != q) && shows_itself(sp, sq)) {
+              continue;  // copied below
+            } else {
+              const std::complex<double> c(
+                  static_cast<double>(region.xmin + static_cast<long double>(sp) * delcol / k),
+                  static_cast<double>(region.ymin + static_cast<long double>(sq) * delrow / k));
+              const int colour =
+                  is_mandel ? mandel_colour(mandel_point(c, 32)) : cosh_colour(cosh_point(c, 32));
+              at(p, q) = colour < 0 ? 0 : colour & 15;
+            }
+          }
+        }
+      };
+      std::vector<std::thread> threads;
+      for (unsigned t = 1; t < std::max(2u, std::thread::hardware_concurrency()); ++t)
+        threads.emplace_back(compute);
+      compute();
+      for (std::thread& t : threads) t.join();
+      long differ = 0, drawn = 0;
+      for (int q = 0; q < height; ++q)
+        for (int p = 0; p < width; ++p) {
+          if (at(p, q) < 0) at(p, q) = at(cols.shown_by(p, k), rows.shown_by(q, k));
+          const int got = r.poster.pixels[static_cast<std::size_t>(q) * width + p];
+          if (got != at(p, q)) ++differ;
+          if (got != 0) ++drawn;
+        }
+      EXPECT_EQ(differ, 0) << what;
+      EXPECT_GT(drawn, static_cast<long>(width) * height / 4) << what;
+    }
+  }
 }
 
 struct GeneratorCase {

@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"End", key("End", "End"), {0, 79}},
                     Case{"Ins", key("Insert", "Insert"), {0, 82}},
                     Case{"Del", key("Delete", "Delete"), {0, 83}},
-                    Case{"F2", key("F2", "F2"), {0, 60}},
-                    Case{"F8", key("F8", "F8"), {0, 66}},
+                    Case{"F2", key("F2", "F2"), {0, 60}}, Case{"F8", key("F8", "F8"), {0, 66}},
                     Case{"F10", key("F10", "F10"), {0, 68}},
                     Case{"Ctrl+F5", key("F5", "F5", true), {0, 63}},
                     Case{"Alt+q", key("q", "KeyQ", false, true), {0, 16}},
@@ -100,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Alt+Enter", key("Enter", "Enter", false, true), {}, WindowCommand::toggle_fullscreen},
         Case{"F12", key("F12", "F12"), {}, WindowCommand::screenshot},
         Case{"F1", key("F1", "F1"), {}, WindowCommand::toggle_help},
+        // The browser's Back and Forward (the page follows them through the history).
+        Case{"Alt+Left", key("ArrowLeft", "ArrowLeft", false, true), {}},
+        Case{"Alt+Right", key("ArrowRight", "ArrowRight", false, true), {}},
         Case{"F12 held", BrowserKey{.key = "F12", .code = "F12", .repeat = true}, {}},
         Case{"F11 held", BrowserKey{.key = "F11", .code = "F11", .repeat = true}, {}}));
 

@@ -62,6 +62,9 @@ KeyDown browser_key_down(const BrowserKey& k) {
                              : WindowCommand::toggle_fullscreen;
     return out;
   }
+  // Alt+Left and Alt+Right are the browser's Back and Forward, which move through the
+  // program's history as the window's Alt+Left and Alt+Right do.
+  if (k.alt && !k.ctrl && (k.key == "ArrowLeft" || k.key == "ArrowRight")) return out;
   for (const Named& n : kNamed) {
     if (n.key != k.key) continue;
     out.codes =

@@ -12,8 +12,8 @@ target_link_options(vf_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_malloc,_free"
-  "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8")
+  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_vf_go_to_stop,_malloc,_free"
+  "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8,FS")
 # The icons of the page's manifest, rendered by the program's own drawing under node.
 add_executable(vf_web_icons shell/web_icons.cpp)
 target_link_libraries(vf_web_icons PRIVATE vf_core)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "dos/place.h"
 #include "files/png.h"
 #include "frontends/help_card.h"
@@ -27,6 +28,7 @@
 #include "frontends/web/keys.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
+#include "keep/run_history.h"
 
 // The page's side (page.js) keeps the canvas, the key listener and the downloads in `Module`.
 // These calls reach it.
@@ -65,6 +67,12 @@ EM_JS(void, vf_js_put_frame,
 // The place's title and its keys card, as JSON text.
 EM_JS(void, vf_js_place, (const char* title, const char* card, int kind), {
   if (Module.vfPlace) Module.vfPlace(UTF8ToString(title), JSON.parse(UTF8ToString(card)), kind);
+});
+
+// The program waits at stop `index` of its history, reached by going on (then `script`, its
+// recording from the start, names it) or by going back or forward.
+EM_JS(void, vf_js_stop, (int index, const char* script, int moved), {
+  if (Module.vfStop) Module.vfStop(index, UTF8ToString(script), moved ? true : false);
 });
 
 // The zoom box a drag would give, in the screen's pixels; a width below 0 hides it.
@@ -156,6 +164,7 @@ class Page final : public Backend {
   // The program has ended: keys pressed since are not the next run's.
   void forget_keys() {
     pending_.clear();
+    stop_asked_.reset();
     gestures_ = GestureKeys{};
     mouse_.cancel();
     show_preview();
@@ -174,6 +183,12 @@ class Page final : public Backend {
   void wait(std::deque<std::uint8_t>& typed) override {
     take(typed);
     while (typed.empty()) {
+      // The browser's Back or Forward, taken where every earlier key is read.
+      if (stop_asked_) {
+        const HistoryMove move{.delta = 0, .to = *stop_asked_};
+        stop_asked_.reset();
+        throw move;
+      }
       // Every earlier key is read: the mouse's next keys, from the place the program is at.
       const std::vector<std::uint8_t> keys = gestures_.next(place_, kTypeAhead);
       if (!keys.empty()) {
@@ -199,6 +214,20 @@ class Page final : public Backend {
     place_ = place;
     vf_js_place(window_title(place).c_str(), card_json(place).c_str(),
                 static_cast<int>(place.kind));
+  }
+
+  // A new stop is an entry of the browser's history (not those a link's own recording passes on
+  // its way to the stop it names).
+  void at_stop(std::size_t index, std::size_t /*count*/, bool moved) override {
+    if (moved)
+      vf_js_stop(static_cast<int>(index), "", 1);
+    else if (keyboard_script_done())
+      vf_js_stop(static_cast<int>(index), history_stop_script(index).c_str(), 0);
+  }
+
+  // The browser went back or forward to the entry of stop `index`.
+  void go_to_stop(int index) {
+    if (index >= 0) stop_asked_ = index;
   }
 
   void show_message(const std::string& text) override {
@@ -365,6 +394,7 @@ class Page final : public Backend {
   MouseZoom mouse_;
   GestureKeys gestures_;
   int room_w_ = 0, room_h_ = 0;
+  std::optional<long long> stop_asked_;
   std::array<std::uint8_t, 4> rgba_of_[16];
   std::uint32_t argb_[16];
   std::vector<std::uint32_t> shrunk_;
@@ -416,6 +446,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vf_pointer(int what, int x, int y) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vf_wheel(int notches) {
   if (vf::the_page) vf::the_page->wheel(notches);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vf_go_to_stop(int index) {
+  if (vf::the_page) vf::the_page->go_to_stop(index);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vf_set_room(int width, int height) {

@@ -8,11 +8,70 @@ var Module = (function () {
   var params = new URLSearchParams(location.search);
   var bare = params.get("bare") === "1";
   var args = [];
-  [["clock", "--clock"], ["keys", "--keys"], ["size", "--size"]].forEach(function (p) {
+  [["clock", "--clock"], ["size", "--size"]].forEach(function (p) {
     var value = params.get(p[0]);
     if (value !== null) args.push(p[1] + "=" + value);
   });
   if (params.get("mute") === "1") args.push("--mute");
+
+  // Links. An address names a screen by the recording that leads to it from the program's
+  // start (clock readings and keys with their moments): ?v=1&keys=SCRIPT, or, when that is
+  // longer than addresses comfortably are, ?v=1&z=PACKED, the script compressed (deflate) and
+  // base64url-encoded. v is the format's version, so that a later page can tell these links.
+  var kFormat = 1;
+  var kLongest = 1800;
+  var linkVersion = Number(params.get("v") || 0);
+  function base64url(bytes) {
+    var text = "";
+    for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+  function unbase64url(text) {
+    var bin = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
+    var bytes = new Uint8Array(bin.length);
+    for (var i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+    return bytes;
+  }
+  function through(stream, bytes) {
+    var piped = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Response(piped).arrayBuffer().then(function (b) { return new Uint8Array(b); });
+  }
+  function pack(script) {
+    return through(new CompressionStream("deflate-raw"), new TextEncoder().encode(script))
+      .then(base64url);
+  }
+  function unpack(packed) {
+    return through(new DecompressionStream("deflate-raw"), unbase64url(packed))
+      .then(function (bytes) { return new TextDecoder().decode(bytes); });
+  }
+  // The address of a screen the recording `script` leads to.
+  function addressOf(script) {
+    var query = new URLSearchParams();
+    query.set("v", kFormat);
+    ["bare", "size", "mute"].forEach(function (p) {
+      if (params.get(p) !== null) query.set(p, params.get(p));
+    });
+    query.set("keys", script);
+    var plain = location.pathname + "?" + query;
+    if (plain.length <= kLongest || !window.CompressionStream) return Promise.resolve(plain);
+    query.delete("keys");
+    return pack(script).then(function (packed) {
+      query.set("z", packed);
+      return location.pathname + "?" + query;
+    });
+  }
+  // The address's keys. A link's (v=1 and later) are a recording, lines and comments as a key
+  // script file has them: the program reads them from a file. Before versions, keys= was a
+  // one-line script. The program starts once they are unpacked.
+  var linkKeys = null;
+  var ready = Promise.resolve();
+  if (params.get("z") !== null) {
+    ready = unpack(params.get("z")).then(function (script) { linkKeys = script; });
+  } else if (params.get("keys") !== null) {
+    if (linkVersion >= 1) linkKeys = params.get("keys");
+    else args.push("--keys=" + params.get("keys"));
+  }
+  var kLinkFile = "/link.keys";
 
   var body = document.body;
   var element = function (id) { return document.getElementById(id); };
@@ -295,6 +354,7 @@ var Module = (function () {
     say("");
     var resume = module.vfStart;
     module.vfStart = null;
+    run = newRun();  // a new history: the entries of the last run open their addresses afresh
     resume();
     canvas.focus();
   }
@@ -302,6 +362,11 @@ var Module = (function () {
 
   var module = {
     arguments: args,
+    preRun: [function () {
+      if (linkKeys === null) return;
+      module.FS.writeFile(kLinkFile, linkKeys);
+      args.push("--keys=@" + kLinkFile);
+    }],
     canvas: canvas,
     vfState: "loading",
     vfFrameMs: 1000 / 60,
@@ -379,6 +444,57 @@ var Module = (function () {
     },
   };
   sizeCanvas();
+
+  // The browser's history follows the program's: every stop it reaches (a picture to look at)
+  // is an entry, whose address redraws it. Back and Forward move the program there, or, for an
+  // entry of an earlier run of the page, open that address afresh.
+  function newRun() { return Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 8); }
+  var run = newRun();
+  var entries = Promise.resolve();
+  module.vfStop = function (index, script, moved) {
+    entries = entries.then(function () {
+      var state = history.state;
+      if (moved) {
+        // Already there when Back or Forward brought it; else (the keyboard) the entry follows.
+        if (state && state.run === run && state.stop !== index)
+          history.go(index - state.stop);
+        return;
+      }
+      return addressOf(script).then(function (address) {
+        var entry = { run: run, stop: index };
+        // The stop the address itself names (a link opened): that entry, not a new one.
+        if (state === null && module.vfFromLink) history.replaceState(entry, "", address);
+        else history.pushState(entry, "", address);
+        module.vfFromLink = false;
+      });
+    });
+  };
+  module.vfFromLink = linkKeys !== null || params.get("z") !== null;
+  window.addEventListener("popstate", function (e) {
+    var state = e.state;
+    if (!state || state.run !== run) {
+      location.reload();  // an address of an earlier run: it draws its screen itself
+      return;
+    }
+    if (!module.calledRun || module.vfState === "ended") return;
+    module._vf_go_to_stop(state.stop);
+    wake();
+  });
+  onClick("link-button", function () {
+    var link = location.href;
+    var copied = navigator.clipboard && navigator.clipboard.writeText
+      ? navigator.clipboard.writeText(link) : Promise.reject(new Error("no clipboard"));
+    copied.then(function () { tell("The link to this screen is copied."); },
+                function () { window.prompt("The link to this screen:", link); });
+  });
+  if (linkVersion > kFormat)
+    say("This link is of a later version of the page: what it shows may differ.");
+  ready.then(function () {
+    var script = document.createElement("script");
+    script.src = "vgafractals.js";
+    document.body.appendChild(script);
+  }, function () { say("This link's keys cannot be read here."); });
+
   // The service worker keeps the page's files for a visit without a network (only where the
   // page is served over HTTPS or from this machine).
   if ("serviceWorker" in navigator && !bare) {

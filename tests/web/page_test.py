@@ -30,6 +30,7 @@ import threading
 import time
 import urllib.parse
 import urllib.request
+import zlib
 
 from PIL import Image
 
@@ -131,6 +132,30 @@ class Browser:
                                                  "parameters": {"pointerType": kind},
                                                  "actions": actions}]})
         self.s("DELETE", "/actions")
+
+    def pinch(self, centre, start, end):
+        """Two fingers on either side of `centre` (across), from `start` to `end` pixels apart."""
+        cx, cy = centre
+        sources = []
+        for side, name in [(-1, "finger1"), (1, "finger2")]:
+            sources.append({"type": "pointer", "id": name, "parameters": {"pointerType": "touch"},
+                            "actions": [
+                                {"type": "pointerMove", "x": cx + side * start // 2, "y": cy,
+                                 "duration": 0},
+                                {"type": "pointerDown", "button": 0},
+                                {"type": "pointerMove", "x": cx + side * end // 2, "y": cy,
+                                 "duration": 200},
+                                {"type": "pointerUp", "button": 0}]})
+        self.s("POST", "/actions", {"actions": sources})
+        self.s("DELETE", "/actions")
+
+    def wheel(self, x, y, delta_y):
+        self.s("POST", "/actions", {"actions": [{"type": "wheel", "id": "wheel", "actions": [
+            {"type": "scroll", "x": x, "y": y, "deltaX": 0, "deltaY": delta_y, "duration": 0}]}]})
+
+    def send_keys(self, selector, text):
+        found = self.s("POST", "/element", {"using": "css selector", "value": selector})
+        self.s("POST", f"/element/{list(found.values())[0]}/value", {"text": text})
 
     def click(self, selector):
         found = self.s("POST", "/element", {"using": "css selector", "value": selector})
@@ -270,6 +295,42 @@ def client_point(rect, x, y, screen=(640, 480)):
     return cx, cy
 
 
+def fits(browser):
+    """The canvas's pixels, its size on the page and what the stage's room asks for: the largest
+    whole factor of 640 x 480 that fits, or, where 1x does not, the screen's shape shrunk to
+    the room's width or height (whole pixels, rounded down)."""
+    cw, ch, css_w, css_h, w, h = browser.js(
+        "var c = document.getElementById('screen'), s = document.getElementById('stage');"
+        " return [c.width, c.height, c.clientWidth, c.clientHeight, s.clientWidth, s.clientHeight]")
+    if w >= 640 and h >= 480:
+        f = min(w // 640, h // 480)
+        want = (640, 480, 640 * f, 480 * f)
+    elif w * 480 <= h * 640:
+        want = (w, w * 480 // 640, w, w * 480 // 640)
+    else:
+        want = (h * 640 // 480, h, h * 640 // 480, h)
+    return (cw, ch, css_w, css_h), want
+
+
+def check_refit(browser, sizes):
+    """The viewport changes size (a window resized, a phone turned) without a reload: the
+    screen is placed again."""
+    ok = True
+    for size, touch in sizes:
+        w, h = (int(v) for v in size.split("x"))
+        browser.cdp("Emulation.setDeviceMetricsOverride",
+                    {"width": w, "height": h, "deviceScaleFactor": 1, "mobile": touch})
+        deadline = time.time() + 10
+        got, want = fits(browser)
+        while got != want and time.time() < deadline:
+            time.sleep(0.1)
+            got, want = fits(browser)
+        if got != want:
+            print(f"FAIL sizes: at {size} the canvas and its size are {got}, want {want}")
+            ok = False
+    return ok
+
+
 def check_sizes(browser, url, binary, work, out):
     """The page at 1920 x 1080: heading, keys panel, title, the screen at twice its size. On a
     390 x 844 touch screen: the touch keys, and the screen shrunk by the box filter to the
@@ -282,6 +343,8 @@ def check_sizes(browser, url, binary, work, out):
                      " document.querySelector('h1').textContent,"
                      " document.getElementById('panel').textContent,"
                      " getComputedStyle(document.getElementById('strip')).display]")
+    # The window's title for the place (the explorer, then what the title adds for its depth).
+    got[2] = got[2][:len("vgafractals \u2014 Mandelbrot explorer")]
     want = [1280, 960, "vgafractals \u2014 Mandelbrot explorer", "vgafractals"]
     if got[:4] != want or "PgUp / PgDn" not in got[4] or got[5] != "none":
         print(f"FAIL sizes: at 1920x1080 {got[:4]} (want {want}), panel {got[4][:60]!r},"
@@ -294,6 +357,7 @@ def check_sizes(browser, url, binary, work, out):
     if "Zoom box" not in browser.js("return document.getElementById('panel').textContent"):
         print("FAIL sizes: the keys panel does not follow the zoom box")
         ok = False
+    ok &= check_refit(browser, [("1280x720", False), ("700x500", False), ("1920x1080", False)])
 
     browser.open(f"{url}?clock=0&keys=3", "390x844", touch=True)
     browser.wait_for_key_wait()
@@ -310,6 +374,8 @@ def check_sizes(browser, url, binary, work, out):
         return False
     ref = native(binary, os.path.join(work, "phone", "native"), "640x480", 0, "3")
     want = box_filter(ref, cw, ch)
+    if not check_refit(browser, [("844x390", True), ("390x844", True)]):
+        ok = False
     left, top, _, _ = canvas_rect(browser)
     shot = browser.screenshot().convert("RGB")
     page = shot.crop((int(left), int(top), int(left) + cw, int(top) + ch))
@@ -341,6 +407,15 @@ def check_mouse(browser, url, binary, work, out):
     ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "drag", "zoom"),
                                                    "640x480", 0, "2" + keys + "<Enter> "),
                       "640x480", out, "mouse-zoom")
+    # The wheel turned away from the user, a notch (100 pixels) at a time: PgDn each.
+    for _ in range(2):
+        before = browser.waits()
+        browser.wheel(320, 240, -100)
+        browser.wait_for_key_wait(before)
+    ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "drag", "wheel"),
+                                                   "640x480", 0,
+                                                   "2" + keys + "<Enter> <PgDn><PgDn>"),
+                      "640x480", out, "mouse-wheel")
     return ok
 
 
@@ -398,6 +473,46 @@ def check_touch(browser, url, binary, work, out, downloads):
     return ok
 
 
+def check_touch_more(browser, url, binary, work, out, downloads):
+    """On the phone: two fingers spread from 60 to 300 pixels apart over the cosh explorer's
+    first view, 5 times the distance, 1.25 to the power 7.2: seven notches, PgDn each. Then
+    the show, the on-screen Tab, a name typed in the page's field: the capture the native
+    program saves for the same keys. The Link button copies the address."""
+    ok = True
+    browser.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    browser.open(f"{url}?clock=0&keys=3", "390x844", touch=True)
+    state = browser.wait_for_key_wait()
+    left, top, width, height = canvas_rect(browser)
+    browser.pinch((int(left + width / 2), int(top + height / 2)), 60, 300)
+    browser.wait_for_key_wait(state[1])
+    got = saved_png(browser, downloads, "#png-button")
+    ref = native(binary, os.path.join(work, "pinch"), "640x480", 0, "3" + "<PgDn>" * 7)
+    if not got or open(got, "rb").read() != open(ref, "rb").read():
+        print("FAIL touch: the pinch did not give the native screen of seven PgDn")
+        ok = False
+    browser.js("window.copied = null; navigator.clipboard.writeText ="
+               " function (t) { window.copied = t; return Promise.resolve(); }")
+    browser.click("#link-button")
+    if browser.js("return window.copied === location.href") is not True:
+        print(f"FAIL touch: the Link button copied {browser.js('return window.copied')!r}")
+        ok = False
+
+    browser.open(f"{url}?clock=1000&keys=1", "390x844", touch=True)
+    state = browser.wait_for_key_wait()
+    browser.click("#strip button[data-key='Tab']")
+    state = browser.wait_for_key_wait(state[1])
+    browser.send_keys("#name", "pic")
+    browser.click("#type-name")
+    got = downloaded(downloads, "pic.pcx")
+    native(binary, os.path.join(work, "named"), "640x480", 1000, "1<Tab>pic<Enter>")
+    want = os.path.join(work, "named", "pic.pcx")
+    if not got or open(got, "rb").read() != open(want, "rb").read():
+        print("FAIL touch: the capture named in the page's field is "
+              + ("missing" if not got else "not the native file"))
+        ok = False
+    return ok
+
+
 def check_start_again(browser, url, binary, work, out):
     """Esc at the menu ends the program; the page's button starts it again, at the menu, and it
     runs as a fresh one does (3: the cosh explorer's first view)."""
@@ -419,6 +534,85 @@ def check_start_again(browser, url, binary, work, out):
     ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "again", "cosh"),
                                                    "640x480", 0, "3"), "640x480", out, "again-cosh")
     return ok
+
+
+def address_keys(browser):
+    """The stop the browser's entry names and the key script of its address."""
+    href, stop = browser.js("return [location.href, history.state && history.state.stop]")
+    query = urllib.parse.parse_qs(urllib.parse.urlparse(href).query)
+    if query.get("v") != ["1"] or "keys" not in query:
+        raise RuntimeError(f"the address {href} names no screen")
+    return stop, query["keys"][0]
+
+
+def native_of_script(binary, folder, script):
+    """The native headless PNG of a key script file (as --keys @FILE reads it)."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "stop.keys"), "w") as f:
+        f.write(script)
+    subprocess.run([binary, "--headless", "--keys", "@stop.keys", "--screenshot", "screen.png"],
+                   cwd=folder, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(folder, "screen.png")
+
+
+def wait_for_entry(browser, stop):
+    deadline = time.time() + WAIT_SECONDS
+    while browser.js("return history.state && history.state.stop") != stop:
+        if time.time() > deadline:
+            raise RuntimeError(f"no browser history entry for stop {stop}")
+        time.sleep(0.05)
+
+
+def check_history(browser, url, binary, work, out):
+    """Each stop of the program is an entry of the browser's history whose address replays to
+    it: the Mandelbrot view (stop 0), the box accepted (1), its region drawn (2). Back and
+    Forward move the program between them; a reload, and Back after it (an entry of the earlier
+    run, opened afresh), draw the same pixels as the native program given the address's keys."""
+    browser.open(f"{url}?bare=1", "640x480")
+    state = browser.wait_for_key_wait()
+    for n, keys in enumerate([["2"], ["\ue00f", "\ue007"], [" "]]):  # PgDn, Enter
+        browser.type(keys)
+        state = browser.wait_for_key_wait(state[1])
+        wait_for_entry(browser, n)
+    ok = True
+    shown = {}
+
+    def same_as_address(name):
+        stop, script = address_keys(browser)
+        shown[stop] = script
+        ref = native_of_script(binary, os.path.join(work, "history", name), script)
+        return same_pixels(browser.screenshot(), ref, "640x480", out, "history-" + name)
+
+    ok &= same_as_address("stop2")
+    for name, move, stop in [("back", "/back", 1), ("forward", "/forward", 2)]:
+        before = browser.waits()
+        browser.s("POST", move, {})
+        wait_for_entry(browser, stop)
+        browser.wait_for_key_wait(before)
+        ok &= same_as_address(name)
+    if len(shown) != 2 or not shown[2].startswith(shown[1].rstrip()):
+        print(f"FAIL history: the addresses of stops 1 and 2: {shown}")
+        ok = False
+    browser.s("POST", "/refresh", {})
+    browser.wait_for_key_wait()
+    ok &= same_as_address("reload")
+    browser.s("POST", "/back", {})
+    browser.wait_for_key_wait()
+    ok &= same_as_address("back-after-reload")
+    return ok
+
+
+def check_packed_address(browser, url, binary, work, out):
+    """An address whose keys are packed (raw deflate, base64url, as long addresses are): the
+    native screen of the keys."""
+    keys = "2" + "<PgDn>" * 6 + "<Left><Up>" * 3 + "<Enter> "
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(keys.encode()) + packer.flush()
+    z = base64.urlsafe_b64encode(packed).decode().rstrip("=")
+    browser.open(f"{url}?bare=1&v=1&z={z}", "640x480")
+    browser.wait_for_key_wait()
+    return same_pixels(browser.screenshot(), native(binary, os.path.join(work, "packed"),
+                                                    "640x480", 0, keys), "640x480", out, "packed")
 
 
 def check_offline(browser, server, page, binary, work, out):
@@ -555,7 +749,12 @@ def main():
             ("mouse drag, click, click", lambda: check_mouse(browser, url, binary, work, out)),
             ("touch keys, finger drag and taps",
              lambda: check_touch(browser, url, binary, work, out, downloads)),
+            ("pinch, capture name field, Link button",
+             lambda: check_touch_more(browser, url, binary, work, out, downloads)),
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
+            ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
+            ("Back, Forward and reload of pushed addresses",
+             lambda: check_history(browser, url, binary, work, out)),
             # Last: it shuts the server down.
             ("manifest, and offline from the service worker",
              lambda: check_offline(browser, server, page, binary, work, out)),
