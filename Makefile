@@ -34,7 +34,7 @@ LIBCXX := build/libcxx
 GTEST_LIBCXX := build/googletest-libcxx
 # The builds with other compilers: the tests without the benchmarks, run without the window test.
 OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
-NO_WINDOW_TEST := -E '^window_test$$'
+NO_WINDOW_TEST := -E '^(window_test|watch_window_test)$$'
 
 .PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
         test-i686 test-web bench bench-raw bench-build install uninstall package web format clean
@@ -79,7 +79,8 @@ test-tsan:
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
 	  sh -c './$(TSAN)/tests/window_handover_test && ./$(TSAN)/tests/pixel_pool_test && \
 	         ./$(TSAN)/tests/worker_threads_test && ./$(TSAN)/tests/png_test && \
-	         bash tests/window_test.sh $(TSAN)/vgafractals'
+	         bash tests/window_test.sh $(TSAN)/vgafractals && \
+	         bash tests/watch_window_test.sh $(TSAN)/vgafractals'
 
 test-clang:
 	@scripts/install-deps.sh test

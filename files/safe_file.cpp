@@ -209,6 +209,14 @@ bool SafeFile::flush() {
   return ok();
 }
 
+bool SafeFile::seek(std::int64_t offset) {
+  if (fd_ < 0) fail(EBADF);
+  if (!seekable() || offset < 0) fail(ESPIPE);
+  if (!flush()) return false;
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail(errno);
+  return ok();
+}
+
 bool SafeFile::commit() {
   if (fd_ < 0) fail(EBADF);
   if (ok()) flush();

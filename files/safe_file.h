@@ -39,6 +39,12 @@ class SafeFile {
   // Writes out what is buffered, closes, and puts the file in place: false when any step,
   // or an earlier write, failed.
   bool commit();
+  // Whether bytes already written may be written again (seek): so for a file written beside its
+  // target, not for a device or a pipe.
+  bool seekable() const { return !temp_.empty(); }
+  // Goes on writing from byte `offset` of the file, after writing out what is buffered: false
+  // on a failure, or when the file is not seekable.
+  bool seek(std::int64_t offset);
 
   bool ok() const { return error_ == 0; }
   // The errno value of the first failure; 0 when there was none.

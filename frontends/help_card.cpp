@@ -67,6 +67,9 @@ std::vector<HelpLine> help_card(const Place& place) {
   Lines lines = screen_keys(place);
   const Lines window = {{"", "Window"},
                         {"F1", "this card on / off"},
+                        {"F3, Shift+F3", "cycle the colours / the other way"},
+                        {"F4", "autopilot in the explorers on / off"},
+                        {"F5 / F6 / F7", "draw slower / faster / at full speed"},
                         {"F9", "save a poster of the picture"},
                         {"F11, Alt+Enter", "full screen on / off"},
                         {"F12", "save a PNG screenshot"}};

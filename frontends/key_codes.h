@@ -20,7 +20,19 @@ inline constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kSca
                               kScanIns = 82, kScanDel = 83, kScanF1 = 59;
 
 // Keys that act on the window (or the page) itself and never reach the program.
-enum class WindowCommand { none, toggle_fullscreen, screenshot, poster, toggle_help };
+enum class WindowCommand {
+  none,
+  toggle_fullscreen,
+  screenshot,
+  poster,
+  toggle_help,
+  cycle_colours,       // F3
+  cycle_colours_back,  // Shift+F3
+  autopilot,           // F4
+  pace_slower,         // F5
+  pace_faster,         // F6
+  full_speed,          // F7
+};
 
 struct KeyDown {
   std::vector<std::uint8_t> codes;  // what the program reads, in order

@@ -170,15 +170,19 @@ std::vector<std::uint8_t> GestureKeys::next(const Place& place, std::size_t room
     gestures_.pop_front();
     codes_.assign(keys.begin(), keys.end());
   }
+  return take_whole_keys(codes_, room);
+}
+
+std::vector<std::uint8_t> take_whole_keys(std::deque<std::uint8_t>& codes, std::size_t room) {
   std::size_t n = 0;
-  while (n < codes_.size()) {
-    const std::size_t key = codes_[n] == 0 ? 2 : 1;
+  while (n < codes.size()) {
+    const std::size_t key = codes[n] == 0 ? 2 : 1;
     if (n + key > room) break;
     n += key;
   }
-  const auto end = codes_.begin() + static_cast<std::ptrdiff_t>(n);
-  std::vector<std::uint8_t> out(codes_.begin(), end);
-  codes_.erase(codes_.begin(), end);
+  const auto end = codes.begin() + static_cast<std::ptrdiff_t>(n);
+  std::vector<std::uint8_t> out(codes.begin(), end);
+  codes.erase(codes.begin(), end);
   return out;
 }
 

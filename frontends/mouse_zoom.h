@@ -60,6 +60,10 @@ std::vector<std::uint8_t> gesture_keys(const Place& place, const Gesture& gestur
 // Gestures on their way to the program: each becomes keys from the place the program is at
 // when it waits with every key before it read, and a long one is typed a keyboard buffer at a
 // time (each part in a wait of its own).
+// Takes the first whole keys of `codes`, at most `room` codes (an extended key's 0 and its scan
+// code stay together).
+std::vector<std::uint8_t> take_whole_keys(std::deque<std::uint8_t>& codes, std::size_t room);
+
 class GestureKeys {
  public:
   void add(const Gesture& gesture);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/backend.h"
+#include "frontends/video.h"
 
 namespace vf {
 
@@ -21,6 +22,14 @@ struct WindowOptions {
   bool mute = false;
   // Draws the icon (the program knows its pictures; the window does not); none: no icon.
   WindowIconPixels icon_pixels = nullptr;
+  long long pace = 0;      // points a second while drawing; 0: full speed (F5, F6, F7 change it)
+  int auto_seconds = -1;   // a menu or a finished show picture waiting this long gets 1 / Space
+  bool autopilot = false;  // the explorers dive by themselves (F4 turns it on and off)
+  std::uint64_t autopilot_seed = 0;
+  unsigned long window_id =
+      0;                       // an X11 window to draw in (a screensaver's); 0: a window of its own
+  VideoSink* video = nullptr;  // takes what the window shows, at video_fps
+  int video_fps = 30;
 };
 
 // Loads the window module and opens the window; nullptr and the reason in `error` when the

@@ -13,12 +13,13 @@
 #   test-web run, web, and the browser the page is tested in
 # Usage: install-deps.sh PURPOSE...
 set -euo pipefail
-run=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev hershey-fonts-data)
+run=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev hershey-fonts-data libavcodec-dev libavformat-dev
+     libavutil-dev)
 install=("${run[@]}" imagemagick gzip)
 package=("${install[@]}" dpkg-dev file)
 bench=("${run[@]}" libbenchmark-dev python3 xvfb)
 test=("${package[@]}" libpng-dev googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
-      icewm netpbm python3-pil desktop-file-utils appstream lintian groff-base man-db clang libc++-dev
+      icewm netpbm python3-pil ffmpeg desktop-file-utils appstream lintian groff-base man-db clang libc++-dev
       libc++abi-dev)
 cross=(cmake make googletest g++-aarch64-linux-gnu qemu-user libpng-dev:arm64)
 i686=(cmake make googletest g++-i686-linux-gnu libpng-dev:i386)

@@ -1,6 +1,8 @@
 // Entry point: the command line, the back-end, the program, then the screenshot.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
@@ -14,6 +16,9 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "files/png.h"
+#include "frontends/autopilot.h"
+#include "frontends/headless_watch.h"
+#include "frontends/video.h"
 #include "frontends/window_module.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
@@ -27,11 +32,32 @@
 namespace vf {
 namespace {
 
+// The autopilot's choices among boxes as detailed as the best follow the clock.
+std::uint64_t autopilot_seed(const Options& o) {
+  return static_cast<std::uint64_t>(o.clock ? *o.clock
+                                            : static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+// The window a screensaver gives: --window-id, else XSCREENSAVER_WINDOW (decimal or 0x...).
+unsigned long given_window(const Options& o) {
+  if (o.window_id) return o.window_id;
+  const char* saver = std::getenv("XSCREENSAVER_WINDOW");
+  if (!saver || !*saver) return 0;
+  return std::strtoul(saver, nullptr, 0);
+}
+
 // Installs the back-end the options ask for; false (with the message printed) when the window
 // cannot be opened.
-bool install_backend(const Options& o) {
+bool install_backend(const Options& o, VideoSink* video) {
   if (o.headless) {
-    set_backend(std::make_unique<HeadlessBackend>());
+    if (!video && !o.autopilot) {
+      set_backend(std::make_unique<HeadlessBackend>());
+      return true;
+    }
+    auto watch = std::make_unique<HeadlessWatch>(
+        video, o.pace, o.video_fps,
+        o.autopilot ? std::make_unique<Autopilot>(autopilot_seed(o)) : nullptr);
+    set_backend(std::move(watch));
     return true;
   }
   std::string error;
@@ -39,7 +65,14 @@ bool install_backend(const Options& o) {
       open_window_module(WindowOptions{.scale = o.scale,
                                        .fullscreen = o.fullscreen,
                                        .mute = o.mute,
-                                       .icon_pixels = window_icon_pixels},
+                                       .icon_pixels = window_icon_pixels,
+                                       .pace = o.pace,
+                                       .auto_seconds = o.auto_seconds,
+                                       .autopilot = o.autopilot,
+                                       .autopilot_seed = autopilot_seed(o),
+                                       .window_id = given_window(o),
+                                       .video = video,
+                                       .video_fps = o.video_fps},
                          error);
   if (!window) {
     std::fprintf(stderr,
@@ -50,6 +83,22 @@ bool install_backend(const Options& o) {
   }
   set_backend(std::move(window));
   return true;
+}
+
+// Starts the --video file, if one is asked for; false (with the message printed) when it cannot
+// be started.
+bool start_video(const Options& o, std::unique_ptr<VideoSink>& video) {
+  if (o.video.empty()) return true;
+  std::string error;
+  video = open_video_module(VideoOptions{.path = o.video,
+                                         .width = o.width,
+                                         .height = o.height,
+                                         .scale = o.video_scale,
+                                         .fps = o.video_fps},
+                            error);
+  if (video) return true;
+  report_failure("cannot make the video '" + o.video + "'", error);
+  return false;
 }
 
 // An argument as a POSIX shell reads it back: as it stands when it is plain, else in single
@@ -104,7 +153,9 @@ int run(Options& o, const std::vector<std::string_view>& args) {
   start_history(run_screens_from);
   set_poster_options(o.poster_k(), o.poster);
   take_ending_signals();  // before any other thread starts
-  if (!install_backend(o)) return 1;
+  std::unique_ptr<VideoSink> video;
+  if (!start_video(o, video)) return 1;
+  if (!install_backend(o, video.get())) return 1;
 
   int status = 0;
   bool ended_at_once = false;  // the script ran out at a key wait, or the window was closed
@@ -114,13 +165,18 @@ int run(Options& o, const std::vector<std::string_view>& args) {
     status = end.status;
     ended_at_once = true;
   }
+  // Ended at once: the screen as it stands. Ended normally: the last picture, as it was just
+  // before the final closegraph cleared it.
+  const bool closed = !ended_at_once && !screen_before_close().empty();
+  const std::vector<std::uint8_t>& last_screen = closed ? screen_before_close() : screen_pixels();
+  if (video) video->add(video_frame(last_screen), 1);
+  if (std::string error; video && !video->finish(error)) {
+    report_failure("could not write the video '" + o.video + "'", error);
+    status = 1;
+  }
   if (!o.screenshot.empty()) {
-    // Ended at once: the screen as it stands. Ended normally: the last picture, as it was just
-    // before the final closegraph cleared it.
-    const bool closed = !ended_at_once && !screen_before_close().empty();
     std::string error;
-    if (!write_screenshot_png(o.screenshot, closed ? screen_before_close() : screen_pixels(),
-                              screen_width(), screen_height(), error)) {
+    if (!write_screenshot_png(o.screenshot, last_screen, screen_width(), screen_height(), error)) {
       report_failure("could not write the screenshot '" + o.screenshot + "'", error);
       status = 1;
     }

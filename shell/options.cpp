@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "files/printable.h"
+#include "frontends/pace.h"
+#include "frontends/video.h"
 #include "keep/keyscript.h"
 
 namespace vf {
@@ -133,6 +135,68 @@ std::string check_poster(const Options& o) {
          std::to_string(largest_poster_scale(o.width, o.height));
 }
 
+// A whole number from `least` to `most` for `option`, where `what` says what it is.
+template <class Number>
+Handler whole_number(Number Options::*member, std::string_view option, long long least,
+                     long long most, std::string what) {
+  return [=](Options& o, std::string_view value) {
+    const auto n = parse_decimal(value, static_cast<std::uint64_t>(most));
+    if (!n || static_cast<long long>(*n) < least)
+      return "bad value " + quoted(value) + " for " + std::string(option) + ": " + what;
+    o.*member = static_cast<Number>(*n);
+    return std::string();
+  };
+}
+
+std::string set_video(Options& o, std::string_view value) {
+  if (value.empty()) return "missing file name for --video";
+  if (const std::string why = video_kind_error(std::string(value)); !why.empty())
+    return "bad file name " + quoted(value) + " for --video: " + why;
+  o.video = std::string(value);
+  return {};
+}
+
+// A window given by its X11 id, in decimal or as 0x... (as XScreenSaver writes it).
+std::optional<unsigned long> parse_window_id(std::string_view value) {
+  const bool hex = value.starts_with("0x") || value.starts_with("0X");
+  std::string_view digits = hex ? value.substr(2) : value;
+  if (digits.empty() || digits.size() > 16) return std::nullopt;
+  unsigned long id = 0;
+  for (const char c : digits) {
+    int d = -1;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    if (d < 0 || (!hex && id > (~0UL - static_cast<unsigned long>(d)) / 10)) return std::nullopt;
+    id = id * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+  }
+  if (id == 0) return std::nullopt;
+  return id;
+}
+
+std::string set_window_id(Options& o, std::string_view value) {
+  const auto id = parse_window_id(value);
+  if (!id)
+    return "bad window " + quoted(value) + " for --window-id: an X11 window id (decimal or 0x...)";
+  o.window_id = *id;
+  return {};
+}
+
+// The video's size, once the screen's is known: at most kMaxVideoSide on each axis.
+std::string check_video(const Options& o) {
+  if (o.video.empty()) return {};
+  const int k = o.video_scale ? o.video_scale : default_video_scale(o.width);
+  const long long w = 1LL * o.width * k, h = 1LL * o.height * k;
+  if (w <= kMaxVideoSide && h <= kMaxVideoSide) return {};
+  return "--video-scale " + std::to_string(k) + " would make a video of " + std::to_string(w) +
+         " x " + std::to_string(h) + " pixels from a " + std::to_string(o.width) + " x " +
+         std::to_string(o.height) + " screen: at most " + std::to_string(kMaxVideoSide) +
+         " pixels on each axis";
+}
+
 Handler flag(bool Options::*member) {
   return [member](Options& o, std::string_view) {
     o.*member = true;
@@ -140,8 +204,8 @@ Handler flag(bool Options::*member) {
   };
 }
 
-const std::array<OptionKind, 14>& option_kinds() {
-  static const std::array<OptionKind, 14> kOptionKinds{{
+const std::array<OptionKind, 21>& option_kinds() {
+  static const std::array<OptionKind, 21> kOptionKinds{{
       {"--headless", false, flag(&Options::headless)},
       {"--keys", true, set_keys},
       {"--clock", true, set_clock},
@@ -151,6 +215,22 @@ const std::array<OptionKind, 14>& option_kinds() {
       {"--record", true, file_name(&Options::record, "--record")},
       {"--poster", true, file_name(&Options::poster, "--poster", true)},
       {"--poster-scale", true, set_poster_scale},
+      {"--pace", true,
+       whole_number(
+           &Options::pace, "--pace", 0, kMaxPace,
+           "points a second, a whole number from 0 (full speed) to " + std::to_string(kMaxPace))},
+      {"--auto", true,
+       whole_number(&Options::auto_seconds, "--auto", 0, 86400,
+                    "seconds, a whole number from 0 to 86400")},
+      {"--autopilot", false, flag(&Options::autopilot)},
+      {"--window-id", true, set_window_id},
+      {"--video", true, set_video},
+      {"--video-scale", true,
+       whole_number(&Options::video_scale, "--video-scale", 1, kMaxScale,
+                    "a whole number from 1 to " + std::to_string(kMaxScale))},
+      {"--video-fps", true,
+       whole_number(&Options::video_fps, "--video-fps", 1, kMaxVideoFps,
+                    "frames a second, a whole number from 1 to " + std::to_string(kMaxVideoFps))},
       {"--fullscreen", false, flag(&Options::fullscreen)},
       {"--mute", false, flag(&Options::mute)},
       {"--help", false, flag(&Options::help)},
@@ -197,6 +277,7 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     if (!r.error.empty() || r.options.help || r.options.version) return r;
   }
   r.error = check_poster(r.options);
+  if (r.error.empty()) r.error = check_video(r.options);
   return r;
 }
 
@@ -204,6 +285,8 @@ std::string usage() {
   return "usage: vgafractals [--headless] [--keys SCRIPT] [--clock SECONDS] [--size WxH]\n"
          "                   [--screenshot FILE.png] [--scale N] [--fullscreen] [--mute]\n"
          "                   [--record FILE] [--poster FILE.png] [--poster-scale K]\n"
+         "                   [--pace N] [--auto SECONDS] [--autopilot] [--window-id ID]\n"
+         "                   [--video FILE] [--video-scale K] [--video-fps F]\n"
          "                   [-h | --help] [--version]\n";
 }
 
@@ -230,6 +313,17 @@ std::string help_text() {
          "                        script: --headless --keys @FILE replays it exactly\n"
          "  --poster FILE.png     at the end, the picture again at K times the screen's size\n"
          "  --poster-scale K      K for posters (default 4; at most 16384 pixels on an axis)\n"
+         "  --pace N              draw about N points a second (0: full speed); headless, the\n"
+         "                        run's own time for --video (default there 100000)\n"
+         "  --auto SECONDS        the window: start the show (1) and go on to the next picture\n"
+         "                        (Space) once a menu or a finished picture waited that long\n"
+         "  --autopilot           the explorers frame the most detailed part and zoom in by\n"
+         "                        themselves, down to the arithmetic's limit, then start over\n"
+         "  --window-id ID        draw inside that X11 window (XSCREENSAVER_WINDOW does too)\n"
+         "  --video FILE          write what the screen shows as .mp4 (H.264), .webm (VP9) or\n"
+         "                        .mkv (lossless FFV1)\n"
+         "  --video-scale K       each screen pixel K x K video pixels (default: 1280 wide)\n"
+         "  --video-fps F         the video's frames a second (default 30)\n"
          "  --fullscreen          start full screen\n"
          "  --mute                no audible bell\n"
          "  -h, --help            this text\n"

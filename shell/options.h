@@ -29,8 +29,15 @@ struct Options {
   int scale = 0;  // --scale; 0: the largest that fits the desktop
   bool fullscreen = false;
   bool mute = false;
-  bool help = false;     // --help: print the usage and stop
-  bool version = false;  // --version: print the version and stop
+  long long pace = 0;      // --pace: points (kbhit calls) a second; 0: full speed
+  int auto_seconds = -1;   // --auto: Space (and 1 at the menu) after a wait this long; -1: never
+  bool autopilot = false;  // --autopilot: the explorers dive by themselves
+  unsigned long window_id = 0;  // --window-id (or XSCREENSAVER_WINDOW): draw in that window
+  std::string video;            // --video; empty: none
+  int video_scale = 0;          // --video-scale; 0: the least that makes the video 1280 wide
+  int video_fps = 30;           // --video-fps
+  bool help = false;            // --help: print the usage and stop
+  bool version = false;         // --version: print the version and stop
 };
 
 inline constexpr int kMinSide = 320;

@@ -201,6 +201,19 @@ TEST_F(Cli, BadCommandLinesExitTwoNamingTheArgument) {
        "bad scale '0' for --poster-scale: a whole number from 1 to 25 for a 640 x 480 screen"},
       {{"--size", "320x400", "--poster-scale", "99999999999"},
        "bad scale '99999999999' for --poster-scale: a whole number from 1 to 40 for a 320 x 400"},
+      {{"--pace", "-1"}, "bad value '-1' for --pace"},
+      {{"--pace", "1.5"}, "bad value '1.5' for --pace"},
+      {{"--pace", "1000000001"}, "bad value '1000000001' for --pace"},
+      {{"--auto", "soon"}, "bad value 'soon' for --auto"},
+      {{"--autopilot=1"}, "--autopilot takes no value"},
+      {{"--window-id", "0"}, "bad window '0' for --window-id"},
+      {{"--window-id", "0xZZ"}, "bad window '0xZZ' for --window-id"},
+      {{"--video", "run.avi"}, "bad file name 'run.avi' for --video"},
+      {{"--video="}, "missing file name for --video"},
+      {{"--video-scale", "0"}, "bad value '0' for --video-scale"},
+      {{"--video-fps", "241"}, "bad value '241' for --video-fps"},
+      {{"--size", "8192x480", "--video", "a.mkv", "--video-scale", "3"},
+       "--video-scale 3 would make a video of 24576 x 1440 pixels"},
   };
   for (const BadCase& c : cases) {
     std::string shown;

@@ -108,11 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"keypad 0, Num Lock off", SDLK_KP_0, kNone, nullptr, {0, 82}},
                     Press{"keypad point, Num Lock off", SDLK_KP_PERIOD, kNone, nullptr, {0, 83}},
                     Press{"F2", SDLK_F2, kNone, nullptr, {0, 60}},
-                    Press{"F3", SDLK_F3, kNone, nullptr, {0, 61}},
-                    Press{"F4", SDLK_F4, kNone, nullptr, {0, 62}},
-                    Press{"F5", SDLK_F5, kNone, nullptr, {0, 63}},
-                    Press{"F6", SDLK_F6, kNone, nullptr, {0, 64}},
-                    Press{"F7", SDLK_F7, kNone, nullptr, {0, 65}},
                     Press{"F8", SDLK_F8, kNone, nullptr, {0, 66}},
                     Press{"F10", SDLK_F10, kNone, nullptr, {0, 68}},
                     // Alt+letter: the letter's text event must not type the letter as well.
@@ -135,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"F12", SDLK_F12, kNone, nullptr, {}, WindowCommand::screenshot},
         Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot},
         Press{"F9", SDLK_F9, kNone, nullptr, {}, WindowCommand::poster},
-        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help}));
+        Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help},
+        Press{"F3", SDLK_F3, kNone, nullptr, {}, WindowCommand::cycle_colours},
+        Press{"Shift+F3", SDLK_F3, KMOD_RSHIFT, nullptr, {}, WindowCommand::cycle_colours_back},
+        Press{"F4", SDLK_F4, kNone, nullptr, {}, WindowCommand::autopilot},
+        Press{"F5", SDLK_F5, kNone, nullptr, {}, WindowCommand::pace_slower},
+        Press{"F6", SDLK_F6, kNone, nullptr, {}, WindowCommand::pace_faster},
+        Press{"F7", SDLK_F7, kNone, nullptr, {}, WindowCommand::full_speed}));
 
 // Alt+letter gives the scan code of the letter's key on the classic PC keyboard (the list of
 // the keyboard's letter keys, written out key by key).
@@ -191,12 +192,15 @@ TEST(Keymap, RepeatsReachTheProgramButNotTheWindowKeys) {
   EXPECT_EQ(keys.key_down(SDLK_DOWN, kNone, true).codes, (Codes{0, 80}));
   EXPECT_EQ(keys.key_down(SDLK_BACKSPACE, kNone, true).codes, (Codes{8}));
   EXPECT_EQ(keys.key_down(SDLK_n, KMOD_LALT, true).codes, (Codes{0, 49}));
-  for (SDL_Keycode held : {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12}) {
+  for (SDL_Keycode held : {SDLK_F1, SDLK_F3, SDLK_F4, SDLK_F7, SDLK_F9, SDLK_F11, SDLK_F12}) {
     const KeyDown down = keys.key_down(held, kNone, true);
     EXPECT_EQ(down.command, WindowCommand::none);
     EXPECT_TRUE(down.codes.empty());
   }
   EXPECT_EQ(keys.key_down(SDLK_RETURN, KMOD_LALT, true).command, WindowCommand::none);
+  // A held F5 or F6 goes on halving or doubling the pace.
+  EXPECT_EQ(keys.key_down(SDLK_F5, kNone, true).command, WindowCommand::pace_slower);
+  EXPECT_EQ(keys.key_down(SDLK_F6, kNone, true).command, WindowCommand::pace_faster);
   keys.key_down(SDLK_a, kNone, true);
   EXPECT_EQ(keys.text("a"), (Codes{'a'}));
 }

@@ -69,7 +69,8 @@ TEST(HelpCard, ListsTheScreensKeysTheWindowKeysAndTheMouseWhereItActs) {
   for (PlaceKind kind : {PlaceKind::menu, PlaceKind::show_picture, PlaceKind::explorer_picture,
                          PlaceKind::zoom_box, PlaceKind::after_enter, PlaceKind::name_entry,
                          PlaceKind::show_ended}) {
-    for (const char* key : {"F1", "F9", "F11, Alt+Enter", "F12"})
+    for (const char* key :
+         {"F1", "F3, Shift+F3", "F4", "F5 / F6 / F7", "F9", "F11, Alt+Enter", "F12"})
       EXPECT_TRUE(lists(at(kind), key)) << key << " at place " << static_cast<int>(kind);
   }
   EXPECT_TRUE(lists(at(PlaceKind::explorer_picture), "mouse drag"));

@@ -136,6 +136,18 @@ KeyDown KeyTranslator::translate(SDL_Keycode key, std::uint16_t modifiers, bool 
     }
     return out;
   }
+  if (key >= SDLK_F3 && key <= SDLK_F7) {
+    // The watching keys: colours, autopilot and pace. A held F5 or F6 goes on halving or
+    // doubling the pace; the toggles act once a press.
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    if (key == SDLK_F5) out.command = WindowCommand::pace_slower;
+    if (key == SDLK_F6) out.command = WindowCommand::pace_faster;
+    if (!repeat && key == SDLK_F7) out.command = WindowCommand::full_speed;
+    if (!repeat && key == SDLK_F4) out.command = WindowCommand::autopilot;
+    if (!repeat && key == SDLK_F3)
+      out.command = shift ? WindowCommand::cycle_colours_back : WindowCommand::cycle_colours;
+    return out;
+  }
   if (const int code = control_code(key); code >= 0) {
     out.codes = {static_cast<std::uint8_t>(code)};
   } else if (const std::uint8_t scan = navigation_scan_code(key)) {

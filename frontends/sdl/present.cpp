@@ -81,6 +81,14 @@ Area Presenter::draw(const std::vector<std::uint8_t>& pixels, int w, int h, bool
   return area;
 }
 
+void Presenter::set_palette(const std::array<std::uint32_t, 16>& rgb) {
+  for (std::size_t n = 0; n < 16; ++n) {
+    const std::uint32_t argb = 0xFF000000u | rgb[n];
+    if (argb_[n] != argb) uploaded_ = false;  // the texture holds the old colours
+    argb_[n] = argb;
+  }
+}
+
 void Presenter::show() {
   SDL_RenderPresent(renderer_);
   frames.fetch_add(1, std::memory_order_relaxed);

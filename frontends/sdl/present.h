@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL_render.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Presenter {
   Area draw(const std::vector<std::uint8_t>& pixels, int width, int height, bool changed);
   // Shows what was drawn.
   void show();
+  // The colours (0xRRGGBB) the colour numbers are shown in from the next draw on.
+  void set_palette(const std::array<std::uint32_t, 16>& rgb);
 
  private:
   bool upload(const std::vector<std::uint8_t>& pixels, int width, int height, int area_w,

@@ -13,6 +13,9 @@
 #include "frontends/sdl/window.h"
 
 #include <SDL2/SDL.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -25,10 +28,15 @@
 #include <mutex>
 #include <thread>
 
+#include "dos/backend.h"
 #include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "files/png.h"
+#include "frontends/autopilot.h"
+#include "frontends/autorun.h"
+#include "frontends/colour_cycle.h"
 #include "frontends/layout.h"
+#include "frontends/pace.h"
 #include "frontends/sdl/beep.h"
 #include "frontends/sdl/extras.h"
 #include "frontends/sdl/handover.h"
@@ -39,6 +47,7 @@
 #include "frontends/sdl/title.h"
 #include "frontends/sdl/window_news.h"
 #include "frontends/sdl/x_errors.h"
+#include "frontends/video.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
 
@@ -60,9 +69,20 @@ constexpr int kCallsBeforeFirstLook = 64;
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
 constexpr auto kLongestFrame = std::chrono::milliseconds(33);
+// A paced drawing sleeps in steps of at most this long, looking for keys between them.
+constexpr auto kPaceStep = std::chrono::milliseconds(1);
+// The autopilot lets a finished picture be seen this long (or --auto's seconds) before it types.
+constexpr auto kAutopilotPause = std::chrono::seconds(1);
 
 // SDL's video drivers that open no window anyone can see. SDL falls back to them when there is
 // no display, and the program would then wait for keys that nobody can type.
+std::optional<Clock::time_point> earliest(std::optional<Clock::time_point> a,
+                                          std::optional<Clock::time_point> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
 bool shows_nothing(const char* driver) {
   for (const char* blind : {"offscreen", "dummy", "evdev"}) {
     if (driver && std::strcmp(driver, blind) == 0) return true;
@@ -72,7 +92,12 @@ bool shows_nothing(const char* driver) {
 
 class Window final : public Backend {
  public:
-  explicit Window(const WindowOptions& options) : options_(options), beeper_(options.mute) {}
+  explicit Window(const WindowOptions& options)
+      : options_(options),
+        pace_(options.pace),
+        beeper_(options.mute),
+        autopilot_(options.autopilot_seed),
+        autopilot_on_(options.autopilot) {}
   ~Window() override;
   bool open(std::string& error);
 
@@ -92,6 +117,7 @@ class Window final : public Backend {
  private:
   // Program thread.
   void hand_over(bool prompt);
+  bool keep_pace(Clock::time_point& now);
   void wake_main();
   // Program thread: `task` is done on the main thread, soon (what the program asks of the window).
   void on_main(std::function<void()> task);
@@ -107,6 +133,9 @@ class Window final : public Backend {
   void take_news();
   void mouse(const SDL_Event& event);
   void type_mouse_keys();
+  void type_automatic_keys();
+  void change_pace(WindowCommand command);
+  void add_video_frames(Clock::time_point now);
 
   WindowOptions options_;
   int width_ = 0, height_ = 0;  // the screen's size, fixed while the window is open
@@ -123,6 +152,7 @@ class Window final : public Backend {
   // presents. While the program draws it hands over no copy before then, so that it copies the
   // page once a frame, not several times for every frame shown.
   std::atomic<Clock::rep> copy_wanted_at_{0};
+  std::atomic<long long> pace_;  // points a second; F5, F6 and F7 change it
   std::mutex main_tasks_lock_;
   std::vector<std::function<void()>> main_tasks_;  // on_main's, not yet done
   Uint32 wake_event_ = 0;                          // SDL's event type of the wake-ups
@@ -135,6 +165,8 @@ class Window final : public Backend {
   bool answering_ = false;  // keys were taken since the last copy
   Clock::time_point next_handover_{};
   std::uint64_t handed_generation_ = 0;
+  PaceSchedule schedule_;
+  bool fine_sleep_ = false;  // the thread's timer slack is set for short, accurate sleeps
 
   // Main thread.
   alignas(64) Beeper beeper_;
@@ -153,6 +185,19 @@ class Window final : public Backend {
   int output_w_ = 0, output_h_ = 0;
   GestureKeys gestures_;             // the mouse's, still to become keys
   std::uint64_t typed_in_wait_ = 0;  // the program's wait in which mouse keys were last typed
+  bool foreign_ = false;             // drawing in a window the program did not make
+  ColourCycle cycle_;
+  Autopilot autopilot_;
+  bool autopilot_on_;
+  std::deque<std::uint8_t> autopilot_codes_;  // the autopilot's keys, still to type
+  std::uint64_t watched_wait_ = 0;            // the program's wait that wait_began_ is the start of
+  Clock::time_point wait_began_{};
+  std::optional<Clock::time_point> automatic_due_;  // when --auto or the autopilot types next
+  // The video: when it began, the frames added, the picture on view since the last present.
+  Clock::time_point video_start_{};
+  long long video_frames_ = 0;
+  std::shared_ptr<const VideoFrame> on_view_;
+  bool view_changed_ = true;
 };
 
 Window::~Window() {
@@ -179,11 +224,20 @@ bool Window::open(std::string& error) {
                  "%d x %d\n",
                  options_.scale, usable.w, usable.h, size.w, size.h);
   }
-  fullscreen_ = options_.fullscreen;
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                             size.h, flags);
+  foreign_ = options_.window_id != 0;
+  if (foreign_) {
+    // A screensaver's window: drawn into as it is, with no title, icon or size of ours. SDL's
+    // software renderer draws into any window; OpenGL would need one made for it.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    window_ = SDL_CreateWindowFrom(
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(options_.window_id)));
+  } else {
+    fullscreen_ = options_.fullscreen;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("vgafractals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.w, size.h, flags);
+  }
   if (window_) renderer_ = create_renderer(window_);
   wake_event_ = SDL_RegisterEvents(1);
   if (!renderer_ || wake_event_ == static_cast<Uint32>(-1)) {
@@ -191,10 +245,12 @@ bool Window::open(std::string& error) {
     return false;
   }
   presenter_ = std::make_unique<Presenter>(renderer_);
-  SDL_SetWindowMinimumSize(window_, 64, 48);
-  set_title(window_, extras_.title());
-  if (options_.icon_pixels) set_icon(options_.icon_pixels());
-  if (!fullscreen_) place_window(usable);
+  if (!foreign_) {
+    SDL_SetWindowMinimumSize(window_, 64, 48);
+    set_title(window_, extras_.title());
+    if (options_.icon_pixels) set_icon(options_.icon_pixels());
+    if (!fullscreen_) place_window(usable);
+  }
   measure_frame();
   SDL_StartTextInput();
   // A signal ends the program as closing the window does: a wait for a key ends at once.
@@ -247,8 +303,11 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
   // kLookEvery, the keys that came are taken, and the clock tells whether the page is due to be
   // handed over.
   if (--calls_to_skip_ > 0) return;
-  const Clock::time_point now = Clock::now();
-  calls_to_skip_ = calls_per_look_ = calls_per_look(calls_per_look_, now - last_look_);
+  Clock::time_point now = Clock::now();
+  // At a new pace the next look comes after the next call; the count then grows as it does.
+  const bool new_pace = keep_pace(now);
+  calls_to_skip_ = calls_per_look_ =
+      new_pace ? 1 : calls_per_look(calls_per_look_, now - last_look_);
   last_look_ = now;
   if (keys_.news()) {
     keys_.take(typed);
@@ -271,15 +330,40 @@ void Window::poll(std::deque<std::uint8_t>& typed) {
 void Window::wait(std::deque<std::uint8_t>& typed) {
   hand_over(true);  // the screen the program waits on, shown at once
   answering_ = false;
-  // Every key typed so far is read: the mouse's next keys may be typed now.
+  // Every key typed so far is read: the mouse's, --auto's and the autopilot's next keys may be
+  // typed now.
   news_.set_waiting(true);
-  if (mouse_keys_.load()) wake_main();
+  wake_main();
   keys_.wait(typed);
   news_.set_waiting(false);
   // What the program does after a key may cost far more per kbhit() than what it did before:
-  // the next looks come soon, and their count grows again from there.
-  calls_to_skip_ = calls_per_look_ = kCallsBeforeFirstLook;
+  // the next looks come soon, and their count grows again from there. A paced drawing keeps
+  // to its pace from its first point.
   last_look_ = Clock::now();
+  schedule_.restart(last_look_);
+  calls_to_skip_ = calls_per_look_ = schedule_.pace() > kFullSpeed ? 1 : kCallsBeforeFirstLook;
+}
+
+// The pace, at a look after calls_per_look_ calls: the drawing sleeps until they are due, in
+// short steps that end at once when a key comes (or the window closes), so that a key stops a
+// paced drawing as soon as it would stop one at full speed. True when the pace has changed.
+bool Window::keep_pace(Clock::time_point& now) {
+  const long long pace = pace_.load(std::memory_order_relaxed);
+  if (pace != schedule_.pace()) {
+    schedule_.set(pace, now);
+#ifdef __linux__
+    // Sleeps of some microseconds, not the system's default slack of 50.
+    if (pace > kFullSpeed && !fine_sleep_) fine_sleep_ = prctl(PR_SET_TIMERSLACK, 1000UL) == 0;
+#endif
+    return pace > kFullSpeed;
+  }
+  const std::optional<Clock::time_point> due = schedule_.after(calls_per_look_, now);
+  if (!due) return false;
+  while (now < *due && !keys_.news()) {
+    std::this_thread::sleep_until(std::min(*due, now + kPaceStep));
+    now = Clock::now();
+  }
+  return false;
 }
 
 void Window::set_place(const Place& place) {
@@ -347,6 +431,7 @@ void Window::run(const std::function<void()>& program) {
 }
 
 void Window::serve() {
+  video_start_ = Clock::now();
   while (!program_ended_.load()) {
     // Sleep in the event wait until an event comes, or until the next frame is due when there is
     // something to present.
@@ -355,10 +440,10 @@ void Window::serve() {
     int got = 0;
     if (frames_.prompt()) {
       got = SDL_PollEvent(&event);
-    } else if (!due && extras_.deadline()) {
-      // A message ends by itself: the wait ends then, to draw the window without it.
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*extras_.deadline() - Clock::now());
+    } else if (const auto wake = earliest(extras_.deadline(), automatic_due_); !due && wake) {
+      // A message ends by itself, --auto or the autopilot types when a wait has lasted: the wait
+      // ends then.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
       got = SDL_WaitEventTimeout(&event,
                                  static_cast<int>(std::clamp<long long>(left.count(), 0, 60000)));
     } else if (!due) {
@@ -378,6 +463,7 @@ void Window::serve() {
     take_news();
     if (extras_.expire(Clock::now())) redraw_ = true;
     type_mouse_keys();
+    type_automatic_keys();
     std::vector<std::function<void()>> tasks;
     {
       std::lock_guard<std::mutex> hold(main_tasks_lock_);
@@ -388,6 +474,7 @@ void Window::serve() {
     if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
     if (redraw_) present();
   }
+  add_video_frames(Clock::now());  // up to the end, the last picture on view
 }
 
 void Window::handle(const SDL_Event& event) {
@@ -437,7 +524,7 @@ void Window::take_news() {
   std::optional<Place> place;
   std::vector<std::string> messages;
   news_.take(place, messages);
-  if (place && extras_.set_place(*place)) set_title(window_, extras_.title());
+  if (place && extras_.set_place(*place) && !foreign_) set_title(window_, extras_.title());
   for (const std::string& text : messages) extras_.show_message(text, Clock::now());
   redraw_ = true;  // the help card follows the place
 }
@@ -461,12 +548,13 @@ void Window::type_mouse_keys() {
   const std::uint64_t wait = news_.waiting_in();
   if (wait == 0 || wait == typed_in_wait_ || keys_.news()) return;
   take_news();  // the place reported before this wait
-  const std::vector<std::uint8_t> keys = gestures_.next(extras_.place(), kTypeAhead);
+  std::vector<std::uint8_t> keys = gestures_.next(extras_.place(), kTypeAhead);
+  if (keys.empty()) keys = take_whole_keys(autopilot_codes_, kTypeAhead);
   if (!keys.empty()) {
     keys_.type(keys);
     typed_in_wait_ = wait;
   }
-  mouse_keys_.store(gestures_.pending());
+  mouse_keys_.store(gestures_.pending() || !autopilot_codes_.empty());
 }
 
 void Window::obey(WindowCommand command) {
@@ -478,6 +566,7 @@ void Window::obey(WindowCommand command) {
       redraw_ = true;
       break;
     case WindowCommand::toggle_fullscreen:
+      if (foreign_) break;
       fullscreen_ = !fullscreen_;
       SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       redraw_ = true;
@@ -493,6 +582,25 @@ void Window::obey(WindowCommand command) {
         report_failure("cannot save the screenshot " + name, error);
       break;
     }
+    case WindowCommand::cycle_colours:
+    case WindowCommand::cycle_colours_back:
+      cycle_.toggle(command == WindowCommand::cycle_colours_back);
+      presenter_->set_palette(cycle_.palette());
+      frame_changed_ = redraw_ = view_changed_ = true;
+      break;
+    case WindowCommand::autopilot:
+      autopilot_on_ = !autopilot_on_;
+      autopilot_ = Autopilot(options_.autopilot_seed);
+      if (!autopilot_on_) autopilot_codes_.clear();
+      extras_.show_message(autopilot_on_ ? "Autopilot on (F4: off)" : "Autopilot off",
+                           Clock::now());
+      redraw_ = true;
+      break;
+    case WindowCommand::pace_slower:
+    case WindowCommand::pace_faster:
+    case WindowCommand::full_speed:
+      change_pace(command);
+      break;
     case WindowCommand::poster:
       // The picture again at the poster scale, drawn on the program's thread from the picture's
       // state; the message over the picture says where it went (the title keeps saying where the
@@ -502,10 +610,88 @@ void Window::obey(WindowCommand command) {
   }
 }
 
+void Window::change_pace(WindowCommand command) {
+  const long long pace = pace_.load(std::memory_order_relaxed);
+  const long long next = command == WindowCommand::pace_slower   ? slower_pace(pace)
+                         : command == WindowCommand::pace_faster ? faster_pace(pace)
+                                                                 : kFullSpeed;
+  pace_.store(next, std::memory_order_relaxed);
+  extras_.show_message(pace_message(next), Clock::now());
+  redraw_ = true;
+}
+
+// --auto and the autopilot type keys when the program has waited long enough with every key
+// before read: the autopilot in the explorers (and at the menu on its way back to the first
+// view), --auto at the menu and the show's pictures.
+void Window::type_automatic_keys() {
+  automatic_due_.reset();
+  const std::uint64_t wait = news_.waiting_in();
+  if (wait == 0) return;
+  const Clock::time_point now = Clock::now();
+  if (wait != watched_wait_) {
+    watched_wait_ = wait;
+    wait_began_ = now;
+  }
+  if (wait == typed_in_wait_ || keys_.news() || !autopilot_codes_.empty() || gestures_.pending())
+    return;
+  take_news();
+  const Place& place = extras_.place();
+  const bool explorer = place.kind == PlaceKind::explorer_picture ||
+                        place.kind == PlaceKind::zoom_box || place.kind == PlaceKind::after_enter;
+  std::optional<Clock::time_point> due;
+  std::vector<std::uint8_t> keys;
+  if (autopilot_on_ && (explorer || (place.kind == PlaceKind::menu && autopilot_.going_back()))) {
+    const auto pause = options_.auto_seconds >= 0
+                           ? Clock::duration(std::chrono::seconds(options_.auto_seconds))
+                           : Clock::duration(kAutopilotPause);
+    due = place.kind == PlaceKind::explorer_picture ? wait_began_ + pause : wait_began_;
+    if (now >= *due) {
+      if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;  // the screen waited on
+      keys = autopilot_.keys(place, frame_pixels_, width_, height_);
+    }
+  } else {
+    due = auto_key_due(place, options_.auto_seconds, wait_began_);
+    if (due && now >= *due) keys = {*auto_key(place)};
+  }
+  if (!keys.empty()) {
+    autopilot_codes_.assign(keys.begin(), keys.end());
+    type_mouse_keys();
+  } else if (due && now < *due) {
+    automatic_due_ = due;
+  }
+}
+
+// The video takes what the window shows, at its own rate: frame i at i / fps seconds from the
+// start. Each present adds the frames due since the last one: the picture on view until now, and
+// the one being presented for the last of them.
+void Window::add_video_frames(Clock::time_point now) {
+  if (!options_.video) return;
+  VideoSink& video = *options_.video;
+  const long long due = 1 + (now - video_start_) * options_.video_fps / std::chrono::seconds(1);
+  std::shared_ptr<const VideoFrame> shown = on_view_;
+  if (view_changed_ || !shown)
+    shown =
+        video_frame(frame_pixels_, cycle_.running() ? cycle_.palette() : standard_video_palette());
+  if (due > video_frames_) {
+    const long long before = on_view_ ? due - video_frames_ - 1 : 0;
+    if (before > 0) video.add(on_view_, before);
+    video.add(shown, due - video_frames_ - before);
+    video_frames_ = due;
+  }
+  on_view_ = shown;
+  view_changed_ = false;
+}
+
 void Window::present() {
   // Frames are due a frame period after the last one began, so that presenting at the display's
   // rate does not drift by the time presenting takes.
   next_present_ = Clock::now() + frame_;
+  if (cycle_.running()) {
+    cycle_.step();
+    presenter_->set_palette(cycle_.palette());
+    frame_changed_ = true;
+  }
+  if (frame_changed_) view_changed_ = true;
   const Area shown = presenter_->draw(frame_pixels_, width_, height_, frame_changed_);
   // What the window adds over the screen, in window pixels, over `shown`.
   if (shown.w > 0 && SDL_GetRendererOutputSize(renderer_, &output_w_, &output_h_) == 0) {
@@ -516,8 +702,10 @@ void Window::present() {
   // The next copy is wanted shortly before the next frame.
   copy_wanted_at_.store((next_present_ - kHandoverInterval).time_since_epoch().count(),
                         std::memory_order_relaxed);
+  add_video_frames(Clock::now());
   frame_changed_ = false;
-  redraw_ = shown.w == 0;  // the screen could not be shown: try again at the next frame
+  // The screen could not be shown: try again at the next frame; so too while the colours turn.
+  redraw_ = shown.w == 0 || cycle_.running();
 }
 
 }  // namespace

@@ -254,6 +254,12 @@ class Page final : public Backend {
         return kHandled;
       case WindowCommand::toggle_help:
         return kHandled | kToggleHelp;
+      case WindowCommand::cycle_colours:
+      case WindowCommand::cycle_colours_back:
+      case WindowCommand::autopilot:
+      case WindowCommand::pace_slower:
+      case WindowCommand::pace_faster:
+      case WindowCommand::full_speed:
       case WindowCommand::none:
         break;
     }
