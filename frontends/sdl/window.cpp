@@ -69,6 +69,8 @@ constexpr int kCallsBeforeFirstLook = 64;
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
 constexpr auto kLongestFrame = std::chrono::milliseconds(33);
+// The longest sleep of the event wait with nothing due (milliseconds).
+constexpr int kLongestWait = 250;
 // A paced drawing sleeps in steps of at most this long, looking for keys between them.
 constexpr auto kPaceStep = std::chrono::milliseconds(1);
 // The autopilot lets a finished picture be seen this long (or --auto's seconds) before it types.
@@ -447,8 +449,9 @@ void Window::serve() {
       got = SDL_WaitEventTimeout(&event,
                                  static_cast<int>(std::clamp<long long>(left.count(), 0, 60000)));
     } else if (!due) {
-      got = SDL_WaitEvent(&event);
-      if (!got) SDL_Delay(10);  // the event queue failed; do not spin on it
+      // Not for ever: a wake-up from the program's thread can miss the wait (in a window of
+      // another program's, as a screensaver's), and the program's end must still be seen.
+      got = SDL_WaitEventTimeout(&event, kLongestWait);
     } else {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_present_ - Clock::now());
       got = left.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))
