@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "dos/graphics.h"
+#include "files/dated_name.h"
 
 namespace vf {
 namespace {
@@ -343,11 +344,7 @@ bool write_new_screenshot_png(std::string& path, const std::vector<std::uint8_t>
 }
 
 std::string dated_png_name(const std::string& stem, std::time_t t) {
-  std::tm local{};
-  localtime_r(&t, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S.png", &local);
-  return stem + stamp;
+  return dated_name(stem, ".png", t);
 }
 
 }  // namespace vf

@@ -67,6 +67,8 @@ std::vector<HelpLine> help_card(const Place& place) {
   Lines lines = screen_keys(place);
   const Lines window = {{"", "Window"},
                         {"F1", "this card on / off"},
+                        {"Alt+Left / Right", "back / forward through the pictures seen"},
+                        {"F8", "keep the session so far (a key script)"},
                         {"F3, Shift+F3", "cycle the colours / the other way"},
                         {"F4", "autopilot in the explorers on / off"},
                         {"F5 / F6 / F7", "draw slower / faster / at full speed"},

@@ -26,6 +26,9 @@ enum class WindowCommand {
   screenshot,
   poster,
   toggle_help,
+  history_back,        // Alt+Left, the mouse's back button
+  history_forward,     // Alt+Right, the mouse's forward button
+  keep_session,        // F8
   cycle_colours,       // F3
   cycle_colours_back,  // Shift+F3
   autopilot,           // F4

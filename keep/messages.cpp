@@ -22,6 +22,12 @@ void report_saved(const std::string& path, int width, int height, SavedLine line
   backend().show_message(capitalised(text));
 }
 
+void report_saved(const std::string& path, const std::string& what) {
+  const std::string text = "saved " + printable(path) + " (" + what + ")";
+  std::fprintf(stderr, "vgafractals: %s\n", text.c_str());
+  backend().show_message(capitalised(text));
+}
+
 void report_failure(const std::string& what_and_path, const std::string& reason) {
   const std::string text = printable(what_and_path) + ": " + printable(reason);
   std::fprintf(stderr, "vgafractals: %s\n", text.c_str());

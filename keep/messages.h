@@ -16,6 +16,10 @@ enum class SavedLine { on_stderr, back_end_only };
 void report_saved(const std::string& path, int width, int height,
                   SavedLine line = SavedLine::on_stderr);
 
+// A file written that is not a picture: "Saved NAME (what it holds)" to the back-end, and on
+// standard error "vgafractals: saved NAME (what it holds)".
+void report_saved(const std::string& path, const std::string& what);
+
 // A file not written: `what_and_path` says what failed, with the file's name ("cannot write
 // x/pic.pcx"), `reason` why ("No such file or directory"). Standard error gets
 // "vgafractals: cannot write x/pic.pcx: No such file or directory", the back-end the same with

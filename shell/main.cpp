@@ -142,9 +142,10 @@ std::string recording_header(const Options& o, const std::vector<std::string_vie
 }
 
 // Runs the program; returns the exit status. The keyboard takes the script's keys over.
-int run(Options& o, const std::vector<std::string_view>& args) {
+int run(Options o, const std::vector<std::string_view>& args) {
   configure_screen(o.width, o.height);
   set_fixed_clock(o.clock);
+  prepare_picture(o);
   keyboard_load(std::move(o.keys));
   // Every run is recorded: the recording is the history's tape, and the window keeps it (F8)
   // whether or not --record asks for it at the end.
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return vf::run(parsed.options, args);
+    return vf::run(std::move(parsed.options), args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vgafractals: %s\n", e.what());
     return 1;

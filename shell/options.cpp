@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "dos/clock.h"
 #include "files/printable.h"
 #include "frontends/pace.h"
 #include "frontends/video.h"
@@ -47,6 +48,7 @@ std::string set_keys_from_file(Options& o, const std::string& name) {
 }
 
 std::string set_keys(Options& o, std::string_view value) {
+  o.keys_given = true;
   if (value.starts_with("@")) return set_keys_from_file(o, std::string(value.substr(1)));
   KeyScriptError e;
   if (parse_key_script(value, o.keys, e)) return {};
@@ -72,6 +74,30 @@ std::string set_size(Options& o, std::string_view value) {
            " to " + std::to_string(kMaxSide) + " on each axis";
   o.width = static_cast<int>(*w);
   o.height = static_cast<int>(*h);
+  return {};
+}
+
+std::string set_picture(Options& o, std::string_view value) {
+  std::string why;
+  o.picture = parse_picture_name(value, why);
+  if (!o.picture) return "bad picture " + quoted(value) + " for --picture: " + why;
+  return {};
+}
+
+// A picture's name holds at the size it was drawn at: a size in the name is the screen's, and
+// must agree with --size.
+std::string check_picture(Options& o, bool size_given) {
+  if (!o.picture || o.picture->width == 0) return {};
+  const PictureName& p = *o.picture;
+  if (p.width < kMinSide || p.height < kMinSide)
+    return "bad size in --picture " + picture_name(p.generator, p.seed, p.width, p.height) + ": " +
+           std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) + " on each axis";
+  if (size_given && (p.width != o.width || p.height != o.height))
+    return "--picture " + picture_name(p.generator, p.seed, p.width, p.height) + " was drawn at " +
+           std::to_string(p.width) + "x" + std::to_string(p.height) + ", not at --size " +
+           std::to_string(o.width) + "x" + std::to_string(o.height);
+  o.width = p.width;
+  o.height = p.height;
   return {};
 }
 
@@ -204,12 +230,13 @@ Handler flag(bool Options::*member) {
   };
 }
 
-const std::array<OptionKind, 21>& option_kinds() {
-  static const std::array<OptionKind, 21> kOptionKinds{{
+const std::array<OptionKind, 22>& option_kinds() {
+  static const std::array<OptionKind, 22> kOptionKinds{{
       {"--headless", false, flag(&Options::headless)},
       {"--keys", true, set_keys},
       {"--clock", true, set_clock},
       {"--size", true, set_size},
+      {"--picture", true, set_picture},
       {"--screenshot", true, file_name(&Options::screenshot, "--screenshot", true)},
       {"--scale", true, set_scale},
       {"--record", true, file_name(&Options::record, "--record")},
@@ -242,8 +269,15 @@ const std::array<OptionKind, 21>& option_kinds() {
 
 }  // namespace
 
+void prepare_picture(Options& o) {
+  if (!o.picture) return;
+  set_first_clock_readings({start_seed_for(o.picture->generator), o.picture->seed});
+  if (!o.keys_given) o.keys = {KeyPress{{'1'}}};
+}
+
 ParsedOptions parse_options(const std::vector<std::string_view>& args) {
   ParsedOptions r;
+  bool size_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!arg.starts_with("-") || arg == "-") {
@@ -275,8 +309,10 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args) {
     }
     r.error = kind->apply(r.options, value);
     if (!r.error.empty() || r.options.help || r.options.version) return r;
+    size_given = size_given || name == "--size";
   }
-  r.error = check_poster(r.options);
+  r.error = check_picture(r.options, size_given);
+  if (r.error.empty()) r.error = check_poster(r.options);
   if (r.error.empty()) r.error = check_video(r.options);
   return r;
 }
@@ -285,6 +321,7 @@ std::string usage() {
   return "usage: vgafractals [--headless] [--keys SCRIPT] [--clock SECONDS] [--size WxH]\n"
          "                   [--screenshot FILE.png] [--scale N] [--fullscreen] [--mute]\n"
          "                   [--record FILE] [--poster FILE.png] [--poster-scale K]\n"
+         "                   [--picture GENERATOR:SEED]\n"
          "                   [--pace N] [--auto SECONDS] [--autopilot] [--window-id ID]\n"
          "                   [--video FILE] [--video-scale K] [--video-fps F]\n"
          "                   [-h | --help] [--version]\n";
@@ -311,6 +348,9 @@ std::string help_text() {
          "  --scale N             the window's starting zoom, 1 to 64 (default: what fits)\n"
          "  --record FILE         write the run's keys, the moments they came and the clock as a\n"
          "                        script: --headless --keys @FILE replays it exactly\n"
+         "  --picture NAME        the first show begins with the picture NAME (GENERATOR:SEED,\n"
+         "                        as the title shows it, e.g. circ:40417); without --keys\n"
+         "                        the menu's 1 is typed\n"
          "  --poster FILE.png     at the end, the picture again at K times the screen's size\n"
          "  --poster-scale K      K for posters (default 4; at most 16384 pixels on an axis)\n"
          "  --pace N              draw about N points a second (0: full speed); headless, the\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/keyboard.h"
+#include "keep/picture_name.h"
 #include "keep/poster.h"
 
 namespace vf {
@@ -17,9 +18,11 @@ inline constexpr int kDefaultPosterScale = 4;
 
 struct Options {
   bool headless = false;
-  std::vector<KeyPress> keys;         // --keys, parsed
-  std::optional<std::int64_t> clock;  // --clock; nothing: the real clock
-  int width = 640;                    // --size
+  std::vector<KeyPress> keys;          // --keys, parsed
+  bool keys_given = false;             // --keys was given (even empty)
+  std::optional<PictureName> picture;  // --picture: the first show begins with it
+  std::optional<std::int64_t> clock;   // --clock; nothing: the real clock
+  int width = 640;                     // --size
   int height = 480;
   std::string screenshot;  // --screenshot; empty: none
   std::string record;      // --record; empty: none
@@ -58,5 +61,10 @@ ParsedOptions parse_options(const std::vector<std::string_view>& args);
 std::string usage();
 // --help's text: the usage and one line per option.
 std::string help_text();
+
+// What --picture asks of the run: the clock's first two readings (the start-up seed that makes
+// the show's first draw call the picture's generator, then the picture's seed), and without
+// --keys the menu's '1', so that the picture appears.
+void prepare_picture(Options& o);
 
 }  // namespace vf

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     vf::page_ended(2);
     return 2;
   }
-  const vf::Options& o = parsed.options;
+  vf::Options o = parsed.options;
   vf::set_backend(vf::open_page(o.mute));
+  vf::prepare_picture(o);  // ?picture=NAME: the first show begins with it
   std::vector<vf::KeyPress> keys = o.keys;
   for (;;) {
     vf::page_ended(run_once(o, keys));

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/save1pcx.h"
@@ -17,11 +22,13 @@
 #include "dos/place.h"
 #include "dos/random.h"
 #include "keep/keyscript.h"
+#include "keep/poster.h"
 #include "keep/recording.h"
 #include "keep/run_history.h"
+#include "keep/session.h"
 #include "shell/program.h"
-#include "tests/harness.h"
 #include "tests/explorer_checks.h"
+#include "tests/harness.h"
 
 namespace vf {
 namespace {
@@ -174,8 +181,7 @@ TEST(History, BackAndForwardGiveTheScreenAndTheRunOfTheStraightWay) {
       {"show, back from the menu", "1 <Esc><back>", "1 "},
       {"show, back from the menu after hopalong", "1 <Esc><back>", "1 ", 79},
       {"Mandelbrot, deep", "2" + times(kZoom, 4) + "<back><back>", "2" + times(kZoom, 3)},
-      {"Mandelbrot, to the accepted box",
-       "2" + times(kZoom, 3) + "<back>",
+      {"Mandelbrot, to the accepted box", "2" + times(kZoom, 3) + "<back>",
        "2" + times(kZoom, 2) + times("<Left>", 10) + times("<PgDn>", 20) + "<Enter>"},
       {"Mandelbrot, to the first view", "2" + times(kZoom, 2) + times("<back>", 4), "2"},
       {"Mandelbrot, mirrored", "2" + kMirrored + kZoom + "<back><back>", "2" + kMirrored},
@@ -189,10 +195,10 @@ TEST(History, BackAndForwardGiveTheScreenAndTheRunOfTheStraightWay) {
        "3" + times(kZoom, 2)},
   };
   // What may follow: in the show, and in an explorer.
-  const std::vector<std::string> kShowAfter = {"", "p", " ", " <after 2000>x", "<Tab>two<Enter> ",
-                                               "<Esc>2"};
-  const std::vector<std::string> kExplorerAfter = {"", " ", "<Right><Enter> ", kZoom,
-                                                   "<Tab>two<Enter>", "x"};
+  const std::vector<std::string> kShowAfter = {
+      "", "p", " ", " <after 2000>x", "<Tab>two<Enter> ", "<Esc>2"};
+  const std::vector<std::string> kExplorerAfter = {
+      "", " ", "<Right><Enter> ", kZoom, "<Tab>two<Enter>", "x"};
   for (const Case& c : kCases) {
     const bool show = c.straight.starts_with("1");
     for (const std::string& after : show ? kShowAfter : kExplorerAfter) {
@@ -248,6 +254,101 @@ TEST(History, ARunAgainWritesNoFileAndRingsNoBell) {
   set_replaying(false);
   EXPECT_FALSE(std::filesystem::exists("pic.pcx"));
   EXPECT_EQ(out, "");
+}
+
+// A back-end that asks for a poster at the program's first wait for a key, as F9 in the window
+// does, and then ends the run.
+class PosterAtWait final : public HeadlessBackend {
+ public:
+  void wait(std::deque<std::uint8_t>&) override {
+    int width = 0, height = 0;
+    drawn = draw_poster(1, pixels, width, height, error);
+    throw ProgramEnd{0};
+  }
+  bool drawn = false;
+  std::vector<std::uint8_t> pixels;
+  std::string error;
+};
+
+PosterAtWait poster_at_wait(const std::string& keys) {
+  test::start({keys, 1000});
+  auto backend = std::make_unique<PosterAtWait>();
+  PosterAtWait* seen = backend.get();
+  set_backend(std::move(backend));
+  start_recording("");
+  start_history(run_screens_from);
+  try {
+    run_program();
+  } catch (const ProgramEnd&) {
+  }
+  PosterAtWait result = *seen;
+  stop_history();
+  stop_recording();
+  set_backend(nullptr);
+  return result;
+}
+
+// After a capture in the show the generator has ended, and the picture stays: its poster is
+// the one the picture had at its key wait (stopped by the Tab or not, fitted or not).
+TEST(History, AfterACaptureThePosterIsOfThePictureStillOnTheScreen) {
+  const test::TempFolder folder;
+  for (const auto& [picture, saved] : std::vector<std::pair<std::string, std::string>>{
+           {"1", "1<Tab>pic<Enter>"},
+           {"1 p", "1 p<Tab>pic<Enter>x"},
+           {"1<after 3000>x", "1<after 3000>x<Tab>pic<Enter>"},
+           {"1<after 3000>x", "1<after 3000>x<Tab>pic<Enter><Tab>two<Enter>"}}) {
+    const PosterAtWait at_picture = poster_at_wait(picture);
+    const PosterAtWait after_capture = poster_at_wait(saved);
+    ASSERT_TRUE(at_picture.drawn) << picture << ": " << at_picture.error;
+    EXPECT_TRUE(after_capture.drawn) << saved << ": " << after_capture.error;
+    EXPECT_TRUE(after_capture.pixels == at_picture.pixels) << saved;
+  }
+  // A picture stopped by the Tab itself: its key wait read the Tab at once.
+  const PosterAtWait stopped = poster_at_wait("1<after 3000><Tab>pic<Enter>");
+  EXPECT_TRUE(stopped.drawn) << stopped.error;
+}
+
+// F8 keeps the session so far under a dated name, never in place of a file, and it replays.
+TEST(History, AKeptSessionReplacesNoFileAndReplays) {
+  const test::TempFolder folder;
+  EXPECT_EQ(session_file_name(0).substr(0, 20), "vgafractals-session-");
+  EXPECT_EQ(session_file_name(0).size(),
+            std::string("vgafractals-session-19700101-000000.txt").size());
+  test::start({"1 p", 1000});
+  start_recording(
+      RecordingHeader([](const std::string& file) { return "# replay " + file + "\n"; }));
+  start_history(run_screens_from);
+  try {
+    run_program();
+  } catch (const ProgramEnd&) {
+  }
+  const std::vector<std::uint8_t> screen = screen_pixels();
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t <= now + 2; ++t) std::ofstream(session_file_name(t)) << "keep";
+  std::vector<std::string> news;
+  for (int i = 0; i < 3; ++i) news.push_back(keep_session_now());
+  stop_history();
+  stop_recording();
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::ifstream in(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text == "keep") continue;
+    kept.push_back(text);
+  }
+  ASSERT_EQ(kept.size(), 3u) << "three sessions beside the three files that were there";
+  for (const std::string& n : news) EXPECT_EQ(n.substr(0, 26), "Saved vgafractals-session-") << n;
+  std::vector<KeyPress> keys;
+  KeyScriptError error;
+  ASSERT_TRUE(parse_key_script(kept[0], keys, error, ScriptForm::file)) << error.text;
+  EXPECT_EQ(kept[0].substr(0, 29), "# replay vgafractals-session-");
+  test::start({"", 0});
+  keyboard_load(keys);
+  try {
+    run_program();
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_TRUE(screen_pixels() == screen);
 }
 
 // The stops' recordings, as the page keeps them in its addresses, replay to the stop.

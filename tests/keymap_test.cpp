@@ -108,7 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"keypad 0, Num Lock off", SDLK_KP_0, kNone, nullptr, {0, 82}},
                     Press{"keypad point, Num Lock off", SDLK_KP_PERIOD, kNone, nullptr, {0, 83}},
                     Press{"F2", SDLK_F2, kNone, nullptr, {0, 60}},
-                    Press{"F8", SDLK_F8, kNone, nullptr, {0, 66}},
                     Press{"F10", SDLK_F10, kNone, nullptr, {0, 68}},
                     // Alt+letter: the letter's text event must not type the letter as well.
                     Press{"Alt+n", SDLK_n, KMOD_LALT, "n", {0, 49}},
@@ -131,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"Shift+F12", SDLK_F12, KMOD_LSHIFT, nullptr, {}, WindowCommand::screenshot},
         Press{"F9", SDLK_F9, kNone, nullptr, {}, WindowCommand::poster},
         Press{"F1", SDLK_F1, kNone, nullptr, {}, WindowCommand::toggle_help},
+        Press{"F8", SDLK_F8, kNone, nullptr, {}, WindowCommand::keep_session},
+        Press{"Alt+Left", SDLK_LEFT, KMOD_LALT, nullptr, {}, WindowCommand::history_back},
+        Press{
+            "Right Alt+Right", SDLK_RIGHT, KMOD_RALT, nullptr, {}, WindowCommand::history_forward},
         Press{"F3", SDLK_F3, kNone, nullptr, {}, WindowCommand::cycle_colours},
         Press{"Shift+F3", SDLK_F3, KMOD_RSHIFT, nullptr, {}, WindowCommand::cycle_colours_back},
         Press{"F4", SDLK_F4, kNone, nullptr, {}, WindowCommand::autopilot},

@@ -77,6 +77,32 @@ TEST(WindowHandover, KeyPressesArriveWholeUpToTheTypeAhead) {
   EXPECT_EQ(typed.back(), 'e');
 }
 
+// A move through the history keeps its place among the presses: the keys before it are taken at
+// once, the move only in a wait that finds no key before it, and the keys after it then.
+TEST(WindowHandover, AMoveComesInItsTurnAtAWait) {
+  KeyHandover keys;
+  keys.type({'p'});
+  keys.move({-1});
+  keys.type({' '});
+  keys.move({+1});
+  Typed typed;
+  keys.take(typed);
+  EXPECT_EQ(typed, Typed{'p'});
+  typed.clear();
+  keys.take(typed);
+  EXPECT_EQ(typed, Typed{}) << "the move waits for the wait";
+  try {
+    keys.wait(typed);
+    FAIL() << "no move";
+  } catch (const HistoryMove& move) {
+    EXPECT_EQ(move.delta, -1);
+  }
+  keys.wait(typed);
+  EXPECT_EQ(typed, Typed{' '});
+  typed.clear();
+  EXPECT_THROW(keys.wait(typed), HistoryMove);
+}
+
 TEST(WindowHandover, ClosingEndsTheProgramBeforeWaitingKeys) {
   KeyHandover keys;
   keys.type({'4'});

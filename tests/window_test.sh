@@ -380,6 +380,41 @@ if command -v icewm >/dev/null; then
   grep -q -- '--scale 9 does not fit' "$work/stderr" || fail "no line on stderr about --scale 9"
   press 4
   ends_with_0 "'4' with a window manager"
+
+  # --- Run 11: back and forward through the pictures (Alt+Left, Alt+Right, the mouse's back and
+  # forward buttons), a new branch, and F8 keeping the session --------------------------------
+  start none-here --scale 1
+  press 1 space space
+  press alt+Left
+  shows history-back "1 " 1
+  press alt+Left alt+Left
+  shows history-first "1" 1
+  titled_like "vgafractals — Mixed show: [a-z0-9]+:$((clock % 65536))"
+  press alt+Right
+  shows history-forward "1 " 1
+  xdotool mousemove --window "$window" 100 100 click 8
+  idle
+  shows history-button-back "1" 1
+  xdotool click 9
+  idle
+  shows history-button-forward "1 " 1
+  # A key after going back: the path goes on from there, and there is nothing to go forward to.
+  press alt+Left p alt+Right
+  shows history-branch "1p" 1
+  press F8
+  session=$(cd "$work/cwd" && ls vgafractals-session-*.txt 2>/dev/null | head -n1)
+  if [ -z "$session" ]; then
+    fail "F8 kept no session"
+  else
+    grep -q "saved $session" "$work/stderr" || fail "F8: no line on stderr for $session"
+    grep -q "back" "$work/cwd/$session" && fail "the kept session holds a move: $session"
+    # The session replays headless to the picture on the screen.
+    headless history-session "@$work/cwd/$session"
+    "$python" "$here/window/compare.py" "$work/history-branch.png" "$work/history-session.png" 1 ||
+      fail "the kept session does not replay to the window's picture"
+  fi
+  press Escape 4
+  ends_with_0 "the history in the window"
 else
   echo "no icewm: the --scale check with a window manager is left out"
 fi

@@ -30,8 +30,17 @@ void KeyHandover::type(const std::vector<std::uint8_t>& codes) {
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (codes_ + codes.size() > kTypeAhead) return;
-    presses_.push_back(codes);
+    presses_.push_back({codes, {}});
     codes_ += codes.size();
+    news_.store(true, std::memory_order_release);
+  }
+  came_.notify_one();
+}
+
+void KeyHandover::move(const HistoryMove& move) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    presses_.push_back({{}, move});
     news_.store(true, std::memory_order_release);
   }
   came_.notify_one();
@@ -58,12 +67,14 @@ void KeyHandover::ask(Task task) {
 std::vector<KeyHandover::Task> KeyHandover::take_locked(std::deque<std::uint8_t>& typed) {
   // Closing the window (or a signal) ends the program at once, whatever keys were typed before.
   if (closed_) throw ProgramEnd{end_status()};
-  for (const std::vector<std::uint8_t>& press : presses_) {
+  while (!presses_.empty() && !presses_.front().codes.empty()) {
+    const std::vector<std::uint8_t>& press = presses_.front().codes;
     if (typed.size() + press.size() <= kTypeAhead)
       typed.insert(typed.end(), press.begin(), press.end());
+    codes_ -= press.size();
+    presses_.pop_front();
   }
-  presses_.clear();
-  codes_ = 0;
+  // A move waits for the program's wait, with the keys behind it.
   news_.store(false, std::memory_order_release);
   return std::exchange(tasks_, {});
 }
@@ -82,6 +93,12 @@ void KeyHandover::wait(std::deque<std::uint8_t>& typed) {
   while (typed.empty()) {
     came_.wait(hold, [this] { return closed_ || !presses_.empty() || !tasks_.empty(); });
     const std::vector<Task> tasks = take_locked(typed);
+    if (typed.empty() && tasks.empty() && !presses_.empty()) {
+      // Every key before the move is read: the program moves.
+      const HistoryMove move = presses_.front().move;
+      presses_.pop_front();
+      throw move;
+    }
     if (tasks.empty()) continue;
     hold.unlock();
     for (const Task& task : tasks) task();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "dos/backend.h"
 #include "frontends/key_codes.h"
 
 namespace vf {
@@ -49,6 +50,9 @@ class KeyHandover {
   // Main thread. The codes of one key press, kept together; dropped when kTypeAhead codes wait
   // already.
   void type(const std::vector<std::uint8_t>& codes);
+  // Main thread. A move through the history (Alt+Left, Alt+Right), in its place among the key
+  // presses: it reaches the program at a wait with every key typed before it read.
+  void move(const HistoryMove& move);
   // Main thread. The window was closed: the program must end.
   void close();
   // Main thread. Work that uses the program's state (a poster of the picture on the screen), done
@@ -59,19 +63,26 @@ class KeyHandover {
   // for every look at the keys.
   bool news() const { return news_.load(std::memory_order_acquire); }
   // Program thread. Appends the presses that came to `typed`, each press whole or, when `typed`
-  // would then hold more than kTypeAhead codes, not at all, and does the tasks that came; throws
-  // ProgramEnd{0} when the window was closed.
+  // would then hold more than kTypeAhead codes, not at all, up to the first move, which waits for
+  // the program's wait; does the tasks that came; throws ProgramEnd{0} when the window was
+  // closed.
   void take(std::deque<std::uint8_t>& typed);
   // Program thread. Sleeps until `typed` has a code, doing the tasks that come meanwhile, or
-  // throws ProgramEnd{0} when the window is closed.
+  // throws ProgramEnd{0} when the window is closed, or throws the move that comes before any
+  // key.
   void wait(std::deque<std::uint8_t>& typed);
 
  private:
+  // A key press, or a move through the history (no codes).
+  struct Press {
+    std::vector<std::uint8_t> codes;
+    HistoryMove move;
+  };
   std::vector<Task> take_locked(std::deque<std::uint8_t>& typed);
 
   std::mutex lock_;
   std::condition_variable came_;
-  std::deque<std::vector<std::uint8_t>> presses_;
+  std::deque<Press> presses_;
   std::size_t codes_ = 0;  // codes in presses_
   std::vector<Task> tasks_;
   bool closed_ = false;

@@ -125,12 +125,18 @@ KeyDown KeyTranslator::translate(SDL_Keycode key, std::uint16_t modifiers, bool 
   const bool altgr = ctrl && alt;
   drop_text_ = true;
 
-  if (key == SDLK_F1 || key == SDLK_F9 || key == SDLK_F11 || key == SDLK_F12 ||
+  if (alt && !ctrl && (key == SDLK_LEFT || key == SDLK_RIGHT)) {
+    // Back and forward through the history; held, they go on stop after stop.
+    out.command = key == SDLK_LEFT ? WindowCommand::history_back : WindowCommand::history_forward;
+    return out;
+  }
+  if (key == SDLK_F1 || key == SDLK_F8 || key == SDLK_F9 || key == SDLK_F11 || key == SDLK_F12 ||
       (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!repeat) {
       out.command = key == SDLK_F12  ? WindowCommand::screenshot
                     : key == SDLK_F9 ? WindowCommand::poster
+                    : key == SDLK_F8 ? WindowCommand::keep_session
                     : key == SDLK_F1 ? WindowCommand::toggle_help
                                      : WindowCommand::toggle_fullscreen;
     }

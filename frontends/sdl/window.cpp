@@ -50,6 +50,7 @@
 #include "frontends/video.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
+#include "keep/session.h"
 
 namespace vf {
 namespace {
@@ -336,7 +337,12 @@ void Window::wait(std::deque<std::uint8_t>& typed) {
   // typed now.
   news_.set_waiting(true);
   wake_main();
-  keys_.wait(typed);
+  try {
+    keys_.wait(typed);
+  } catch (const HistoryMove&) {  // the program goes back or forward: it waits no more here
+    news_.set_waiting(false);
+    throw;
+  }
   news_.set_waiting(false);
   // What the program does after a key may cost far more per kbhit() than what it did before:
   // the next looks come soon, and their count grows again from there. A paced drawing keeps
@@ -506,6 +512,14 @@ void Window::handle(const SDL_Event& event) {
       keys_.type(translator_.text(event.text.text));
       break;
     case SDL_MOUSEBUTTONDOWN:
+      // The mouse's back and forward buttons move through the history, as Alt+Left and
+      // Alt+Right do.
+      if (event.button.button == SDL_BUTTON_X1 || event.button.button == SDL_BUTTON_X2) {
+        keys_.move({event.button.button == SDL_BUTTON_X1 ? -1 : +1});
+        break;
+      }
+      mouse(event);
+      break;
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
@@ -585,6 +599,16 @@ void Window::obey(WindowCommand command) {
         report_failure("cannot save the screenshot " + name, error);
       break;
     }
+    case WindowCommand::history_back:
+      keys_.move({-1});
+      break;
+    case WindowCommand::history_forward:
+      keys_.move({+1});
+      break;
+    case WindowCommand::keep_session:
+      // The recording is the program thread's: it is written there.
+      keys_.ask([] { keep_session_now(); });
+      break;
     case WindowCommand::cycle_colours:
     case WindowCommand::cycle_colours_back:
       cycle_.toggle(command == WindowCommand::cycle_colours_back);

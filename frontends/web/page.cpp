@@ -254,6 +254,9 @@ class Page final : public Backend {
         return kHandled;
       case WindowCommand::toggle_help:
         return kHandled | kToggleHelp;
+      case WindowCommand::history_back:
+      case WindowCommand::history_forward:
+      case WindowCommand::keep_session:
       case WindowCommand::cycle_colours:
       case WindowCommand::cycle_colours_back:
       case WindowCommand::autopilot:
