@@ -29,6 +29,9 @@ class KeyCodes {
   bool operator==(const KeyCodes& o) const {
     return std::equal(begin(), end(), o.begin(), o.end());
   }
+  bool operator==(const std::vector<std::uint8_t>& o) const {
+    return std::equal(begin(), end(), o.begin(), o.end());
+  }
 
  private:
   std::array<std::uint8_t, 2> codes_{};
