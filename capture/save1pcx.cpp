@@ -180,7 +180,7 @@ void save1pcx() {
     report("cannot write", file_name, out);
     return;
   }
-  report_saved(file_name, header.xmax + 1, header.ymax + 1, SavedLine::back_end_only);
+  report_saved(file_name, header.xmax + 1, header.ymax + 1);
 }
 
 }  // namespace vf

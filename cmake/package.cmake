@@ -9,11 +9,11 @@ set(CPACK_PACKAGE_CONTACT "${VF_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fractal and mathematical-art viewer in 16 colours")
 # The extended description; CPack puts the summary before it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A keyboard-driven viewer in the style of the DOS era: a never-ending show of
-nine random art generators (hopalong orbits, strange attractors, iterated
-function systems, chains of turned copies), two escape-time explorers with a
-zoom box (the Mandelbrot set and a hyperbolic cosine map), and a screen
-capture to 16-colour PCX files. A fixed clock and a key script replay a run
+    "A viewer in the style of the DOS era, played with the keyboard and the mouse:
+a never-ending show of nine random art generators (hopalong orbits, strange
+attractors, iterated function systems, chains of turned copies), two
+escape-time explorers with a zoom box (the Mandelbrot set and a hyperbolic
+cosine map), and a screen capture to 16-colour PCX files. A fixed clock and a key script replay a run
 bit for bit, headless if wished, into a PNG screenshot.")
 # A viewer rather than a game (whose binary Debian keeps in /usr/games); its manual page is in
 # section 6 all the same, with the other amusements.

@@ -235,6 +235,10 @@ void setlinestyle(int, unsigned, int thickness) {
   page().state.thickness = thickness == 3 ? 3 : 1;
 }
 
+void getlinesettings(linesettingstype* settings) {
+  *settings = {0, 0xFFFF, page().state.thickness};
+}
+
 // The write mode applies to rectangle outlines; pixels, text and clearing always copy.
 void setwritemode(int mode) {
   page().state.write_mode = (mode & 1) ? Mode::exclusive_or : Mode::copy;

@@ -16,6 +16,12 @@ inline constexpr int VGAHI = 2;
 inline constexpr int grOk = 0;
 inline constexpr int grInvalidMode = -10;
 
+struct linesettingstype {
+  int linestyle;
+  unsigned upattern;
+  int thickness;
+};
+
 struct palettetype {
   unsigned char size;
   signed char colors[16];
@@ -39,7 +45,8 @@ void cleardevice();
 void setcolor(int color);
 int getcolor();
 void setlinestyle(int linestyle, unsigned upattern, int thickness);
-void setwritemode(int mode);  // 0 copy, 1 exclusive-or (outlines only)
+void getlinesettings(linesettingstype* settings);  // solid lines only: style 0, every bit set
+void setwritemode(int mode);                       // 0 copy, 1 exclusive-or (outlines only)
 void rectangle(int left, int top, int right, int bottom);
 inline void putpixel(int x, int y, int color);  // below: it runs once per plotted point
 int getpixel(int x, int y);                     // 0 off the screen

@@ -42,6 +42,8 @@ struct Place {
   std::int16_t maxcol = 0, maxrow = 0;
   BoxEdges box;
   std::int16_t step_x = 0, step_y = 0;
+  // The thickness of the box's outline on the screen (1, or 3 while thick lines are in force).
+  std::int16_t box_thickness = 1;
   // The explorers: how far in the view is, the first view's width over this one's (1 at the
   // first view; infinite for a box of no width).
   double zoom = 1;

@@ -25,6 +25,9 @@ void report_box(PlaceKind kind, std::int16_t lpos, std::int16_t tpos, std::int16
   Place place = current_place();
   place.kind = kind;
   place.box = {lpos, tpos, rpos, bpos};
+  linesettingstype line;
+  getlinesettings(&line);
+  place.box_thickness = static_cast<std::int16_t>(line.thickness);
   report_place(place);
 }
 

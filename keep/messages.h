@@ -7,8 +7,8 @@
 
 namespace vf {
 
-// Whether a successful save is also told on standard error: the saves the program has always
-// made silently (a capture, the --screenshot file) are told to the back-end only.
+// Whether a successful save is also told on standard error (every save the user makes as the
+// program runs is), or to the back-end only.
 enum class SavedLine { on_stderr, back_end_only };
 
 // A file written: "Saved pic.pcx (640 x 460)" to the back-end; on standard error

@@ -330,7 +330,7 @@ std::string usage() {
 std::string help_text() {
   return usage() +
          "\n"
-         "A fractal and mathematical-art viewer in 16 colours, driven from the keyboard.\n"
+         "A fractal and mathematical-art viewer in 16 colours, with the keyboard and the mouse.\n"
          "\n"
          "  --headless            no window: keys only from --keys; when they run out at a key\n"
          "                        wait, write the --screenshot (if any) and exit\n"

@@ -688,14 +688,17 @@ TEST(Save1pcx, EightyCharacterNameGetsItsExtension) {
   EXPECT_EQ(o.result, 'X') << "the entry ended after 80 characters";
 }
 
-TEST(Save1pcx, SuccessSaysNothing) {
+// A capture that is written says so on standard error, as every other save does: the name as
+// written (the typed one with .pcx) and the size it holds, the screen above its 20-row strip.
+TEST(Save1pcx, SuccessSaysWhereTheFileWent) {
   Folder dir;
   testing::internal::CaptureStderr();
-  const auto o = test::run({.keys = dir / "pic<Enter>"}, [] {
+  const auto o = test::run({.keys = dir / "pic.gif<Enter>"}, [] {
     save1pcx();
     return 0;
   });
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vgafractals: saved " + (dir / "pic.pcx") + " (640 x 460)\n");
   EXPECT_TRUE(o.returned);
 }
 

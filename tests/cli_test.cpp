@@ -371,7 +371,7 @@ TEST_F(Cli, ClosedStandardOutputChangesNothing) {
   const Result r =
       run({"--headless", "--keys", "1<Tab>" + path("pic") + "<Enter><Esc>4"}, {}, true);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "vgafractals: saved " + path("pic.pcx") + " (640 x 460)\n");
   EXPECT_TRUE(std::ifstream(path("pic.pcx")).good());
   // A screenshot into that pipe (through a link to the program's own standard output) fails
   // with the system's reason, and the link stays.

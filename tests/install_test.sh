@@ -13,6 +13,7 @@ build=$(dirname "$program")
 source "$(dirname "$(realpath "$0")")/script_helpers.sh"
 require_headless_options "$program"
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+source=$(cache_value CMAKE_HOME_DIRECTORY)
 [ -f "$build/CMakeCache.txt" ] || skip "no CMakeCache.txt beside the program"
 [ "$(cache_value VF_DATA)" = ON ] || skip "this build folder makes no installed files (VF_DATA off)"
 for tool in desktop-file-validate appstreamcli man groff col identify lintian cpack dpkg-deb; do
@@ -95,8 +96,19 @@ fi
 
 desktop=$(grep '^share/applications/.*\.desktop$' "$work/installed.txt")
 metainfo=$(grep '^share/metainfo/.*\.metainfo\.xml$' "$work/installed.txt")
-[ -n "$desktop" ] || fail "no desktop entry installed"
-[ -n "$metainfo" ] || fail "no metainfo installed"
+# The app id is the reversed domain given to the build with .vgafractals, or without one plain
+# vgafractals, with no metainfo (whose ids are reversed domains); no domain by default.
+domain=$(cache_value VF_APP_DOMAIN)
+app_id=${domain:+$domain.}vgafractals
+[ "$desktop" = "share/applications/$app_id.desktop" ] ||
+  fail "the desktop entry installed is '$desktop', not share/applications/$app_id.desktop"
+if [ -n "$domain" ]; then
+  [ "$metainfo" = "share/metainfo/$app_id.metainfo.xml" ] ||
+    fail "the metainfo installed is '$metainfo', not share/metainfo/$app_id.metainfo.xml"
+else
+  [ -z "$metainfo" ] || fail "a metainfo is installed without a domain: $metainfo"
+fi
+grep -rq 'vgafractals\.org' "$root$prefix/share" && fail "an installed file names vgafractals.org"
 # Errors and warnings fail; hints and pedantic notes are shown.
 [ -z "$desktop" ] ||
   quiet_pass "desktop-file-validate" ': (error|warning):' desktop-file-validate "$root$prefix/$desktop"
@@ -106,6 +118,27 @@ metainfo=$(grep '^share/metainfo/.*\.metainfo\.xml$' "$work/installed.txt")
 # The metainfo names the desktop entry it launches and the icon the entry uses is installed.
 [ -z "$metainfo" ] || grep -q "<launchable type=\"desktop-id\">${desktop##*/}</launchable>" \
   "$root$prefix/$metainfo" || fail "the metainfo does not launch ${desktop##*/}"
+# The metainfo as a build with a domain writes it: without a screenshot address or a contact
+# it lists neither; with them, both, under the address given; valid either way.
+for extra in "" "-DVF_SCREENSHOTS_ADDRESS=https://shots.example.net/vf -DVF_CONTACT=vf@example.net"; do
+  made="$work/made.metainfo.xml"
+  cmake -DVF_APP_ID=net.example.vgafractals -DPROJECT_VERSION=1.0.0 -DVF_RELEASE_DATE=2026-12-23 \
+    $extra -DVF_METAINFO_OUT="$made" -P "$source/data/metainfo.cmake" ||
+    fail "data/metainfo.cmake with '$extra'"
+  quiet_pass "appstreamcli validate${extra:+ with screenshots and a contact}" '^[EW]:' \
+    appstreamcli validate --no-net --pedantic "$made"
+  shots=$(grep -c '<image type="source"' "$made")
+  contact=$(grep -c '<update_contact>vf@example.net</update_contact>' "$made")
+  if [ -z "$extra" ]; then
+    [ "$shots" = 0 ] && [ "$contact" = 0 ] || fail "the metainfo lists screenshots or a contact unasked"
+  else
+    [ "$shots" = 5 ] && [ "$(grep -c 'https://shots.example.net/vf/[a-z-]*\.png<' "$made")" = 5 ] ||
+      fail "the metainfo lists $shots screenshots, not 5 under the address given"
+    [ "$contact" = 1 ] || fail "the metainfo has no update contact"
+  fi
+  grep -q '<launchable type="desktop-id">net.example.vgafractals.desktop</launchable>' "$made" ||
+    fail "the metainfo does not launch net.example.vgafractals.desktop"
+done
 [ -z "$desktop" ] || grep -qx 'Icon=vgafractals' "$root$prefix/$desktop" ||
   fail "the desktop entry names another icon"
 

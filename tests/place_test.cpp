@@ -14,6 +14,7 @@
 #include "dos/backend.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
+#include "explorers/explorers.h"
 #include "shell/program.h"
 #include "tests/harness.h"
 
@@ -90,6 +91,24 @@ TEST(Place, TheScreensReportWhereTheProgramIs) {
   std::filesystem::remove_all(folder);
   EXPECT_EQ(heard.pixels, silent.pixels);
   EXPECT_EQ(heard.kbhits, silent.kbhits);
+}
+
+// The zoom box's place says how thick the screen draws its outline: 3 pixels while thick lines
+// are in force (left by the hopalong generator for the next screens), else 1.
+TEST(Place, TheZoomBoxCarriesTheOutlinesThickness) {
+  for (const int thickness : {1, 3}) {
+    SCOPED_TRACE(thickness);
+    for (const char* keys : {"<Right>", "<Right><Enter>"}) {
+      test::run({keys, 70000}, [&] {
+        setlinestyle(0, 1, thickness);
+        return cosh1(0);
+      });
+      EXPECT_TRUE(current_place().kind == PlaceKind::zoom_box ||
+                  current_place().kind == PlaceKind::after_enter);
+      EXPECT_EQ(current_place().box, (BoxEdges{28, 3, 615 + 4, 456}));
+      EXPECT_EQ(current_place().box_thickness, thickness);
+    }
+  }
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class FileSizeLimit {
 
 // The two outputs a user names: the --screenshot PNG and a PCX capture. Each writes the noise
 // screen to `path` (a capture's name is typed without its extension) and returns false with
-// the message on standard error when it fails.
+// the message on standard error when it fails (a capture's line there otherwise says it saved).
 struct Output {
   const char* name;
   const char* extension;
@@ -113,7 +113,7 @@ bool write_pcx(const std::string& stem, std::string& message) {
   });
   message = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(o.returned);
-  return message.empty();
+  return message == "vgafractals: saved " + stem + ".pcx (640 x 460)\n";
 }
 
 const Output kOutputs[] = {{"PNG", ".png", write_png}, {"PCX", ".pcx", write_pcx}};

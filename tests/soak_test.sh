@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Soak: a few hundred random key scripts run headless across the whole program (menu, mixed
 # show, explorers, captures with typed names). Every run must end by itself within the time
-# limit, with status 0 and nothing on stderr (a sanitizer build reports there and fails).
+# limit, with status 0 and nothing on stderr but the captures' lines (a sanitizer build reports
+# there and fails).
 # Usage: soak_test.sh PROGRAM   (VF_SOAK_RUNS, VF_SOAK_SEED, VF_SOAK_TIMEOUT, VF_SOAK_JOBS tune it)
 set -euo pipefail
 program=$(realpath "$1")
@@ -69,13 +70,15 @@ run_one() {
   cd "$work/run$id"  # captures land here
   timeout -k 5 "$limit" "$program" --headless --clock "$clock" --size "$size" --keys "$keys" \
     --screenshot shot.png >stdout 2>stderr || status=$?
-  if [ "$status" -ne 0 ] || [ -s stderr ]; then
+  # Each capture written says so; anything else on stderr is a failure.
+  grep -Ev '^vgafractals: saved [^/]*\.pcx \([0-9]+ x [0-9]+\)$' stderr >unexpected || true
+  if [ "$status" -ne 0 ] || [ -s unexpected ]; then
     local why="exit status $status"
     [ "$status" -eq 124 ] && why="no end within ${limit}s"
     {
       echo "FAILED run $id ($why):"
       echo "  $program --headless --clock $clock --size $size --keys '$keys'"
-      sed 's/^/  | /' stderr | head -40
+      sed 's/^/  | /' unexpected | head -40
     } >"$work/failed$id.txt"
     return 1
   fi

@@ -33,11 +33,17 @@ recorded_before() {
   printf '%s' "${all%"$2"*}"
 }
 
-# The snapped NAME.png must be the headless screen of SCRIPT, at factor 1.
+# The snapped NAME.png must be the headless screen of SCRIPT, at factor 1 (with BOX, "L T R B",
+# the zoom box drawn over it).
 shows_file() {
   headless "$1-headless" "$2"
-  "$python" "$here/window/compare.py" "$work/$1.png" "$work/$1-headless.png" 1 ||
-    fail "$1: the window does not show the screen of --keys '$2'"
+  if [ -n "${3:-}" ]; then  # with the zoom box at L T R B drawn over it
+    "$python" "$here/window/box_overlay.py" "$work/$1.png" "$work/$1-headless.png" 1 $3 ||
+      fail "$1: the window does not show the zoom box $3 over the screen of --keys '$2'"
+  else
+    "$python" "$here/window/compare.py" "$work/$1.png" "$work/$1-headless.png" 1 ||
+      fail "$1: the window does not show the screen of --keys '$2'"
+  fi
 }
 
 # Ends the program from the menu (Esc until there, then 4) and waits for it.
@@ -100,7 +106,7 @@ after=$(sed -n 's/.*<after \([0-9]*\)>x.*/\1/p' <<<"$script")
 if [ -z "$after" ] || [ "$after" -lt 20000 ] || [ "$after" -gt 120000 ]; then
   fail "the key did not stop the paced drawing half-way: '$script'"
 else
-  shows_file stopped "$script"
+  shows_file stopped "$script" "24 3 615 456"  # the x then opens the zoom box
 fi
 
 # --- F5, F6, F7 ---------------------------------------------------------------------------------

@@ -41,6 +41,25 @@ TEST(WindowHandover, TheLatestFrameIsTakenOnce) {
   EXPECT_FALSE(frames.prompt());
 }
 
+// The zoom box on a copy goes with that copy: a later copy without a box replaces it, and a take
+// with none waiting leaves the box of the frame shown.
+TEST(WindowHandover, TheZoomBoxGoesWithItsFrame) {
+  FrameHandover frames;
+  Codes frame;
+  std::optional<ScreenBox> box;
+  const ScreenBox open{{24, 3, 615, 456}, 1};
+  frames.offer({1}, false, open);
+  EXPECT_TRUE(frames.take(frame, box));
+  EXPECT_EQ(box, open);
+  EXPECT_FALSE(frames.take(frame, box));
+  EXPECT_EQ(box, open);
+  frames.offer({2}, false, ScreenBox{{28, 3, 619, 456}, 3});
+  frames.offer({3}, false);
+  EXPECT_TRUE(frames.take(frame, box));
+  EXPECT_EQ(frame, Codes{3});
+  EXPECT_EQ(box, std::nullopt);
+}
+
 TEST(WindowHandover, KeyPressesArriveWholeUpToTheTypeAhead) {
   KeyHandover keys;
   EXPECT_FALSE(keys.news());

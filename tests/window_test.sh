@@ -324,7 +324,7 @@ shows mouse-before "$script" 1
 { read -r keys; read -r box; } < <("$python" "$here/window/mouse_keys.py" 639 459 150 100 400 300)
 drag 150 100 400 300
 script="$script$keys"
-shows mouse-drag "$script" 1
+shows_box mouse-drag "$script" 1 "$box"
 press F1
 shows_over help-zoom-box "$script" 1 "help card"
 press F1
@@ -332,10 +332,10 @@ press F1
 { read -r keys; read -r box; } < <("$python" "$here/window/mouse_keys.py" 639 459 200 120 300 200 $box)
 drag 200 120 300 200
 script="$script$keys"
-shows mouse-drag-again "$script" 1
+shows_box mouse-drag-again "$script" 1 "$box"
 click 250 160
 script="$script<Enter>"
-shows mouse-accepted "$script" 1
+shows_box mouse-accepted "$script" 1 "$box"
 click 250 160
 script="$script "
 shows mouse-zoomed "$script" 1
@@ -343,7 +343,7 @@ shows mouse-zoomed "$script" 1
 xdotool mousemove --window "$window" 300 200 click 4 click 4 click 5
 idle
 script="$script<PgDn><PgDn><PgUp>"
-shows mouse-wheel "$script" 1
+shows_box mouse-wheel "$script" 1 "28 6 611 453"
 press Escape
 titled "vgafractals — Menu"
 
@@ -415,6 +415,31 @@ if command -v icewm >/dev/null; then
   fi
   press Escape 4
   ends_with_0 "the history in the window"
+
+  # --- Run 12: the zoom box over the hyperbolic cosine explorer's speckled picture, at factor 2:
+  # drawn over the screen's own box, past a side, grown past the screen, accepted; F12 saves the
+  # screen with its own box only ------------------------------------------------------------------
+  start none-here --scale 2
+  press 3 Right
+  script="3<Right>"
+  shows_box cosh-box "$script" 2 "28 3 619 456"
+  press F12
+  shot=$(cd "$work/cwd" && ls -t vgafractals-*.png 2>/dev/null | head -n1)
+  headless cosh-box-f12 "$script"
+  "$python" "$here/window/compare.py" "$work/cwd/$shot" "$work/cosh-box-f12.png" 1 ||
+    fail "the F12 screenshot with the zoom box shown differs from the screen"
+  sleep 3.5  # the message about the screenshot ends
+  for _ in $(seq 10); do press Left; script="$script<Left>"; done
+  shows_box cosh-box-left "$script" 2 "-12 3 579 456"
+  for _ in $(seq 12); do press Prior; script="$script<PgUp>"; done
+  shows_box cosh-box-grown "$script" 2 "-60 -33 627 492"
+  press Return
+  script="$script<Enter>"
+  shows_box cosh-box-accepted "$script" 2 "-60 -33 627 492"
+  press Escape
+  shows cosh-box-left-for-menu "$script<Esc>" 2
+  press 4
+  ends_with_0 "'4' after the zoom box"
 else
   echo "no icewm: the --scale check with a window manager is left out"
 fi

@@ -151,17 +151,21 @@ bool WindowExtras::mouse(const SDL_Event& event, int window_w, int window_h, int
 void WindowExtras::draw(SDL_Renderer* renderer, int output_w, int output_h, const Area& area,
                         int screen_w, int screen_h) const {
   Overlay overlay(renderer);
-  if (const std::optional<BoxEdges> box = mouse_.preview(place_)) {
-    // The box's edge pixels at the window's scale, outlined just outside them: white two
-    // pixels wide between black lines, clear on any picture.
-    const float sx = static_cast<float>(area.w) / screen_w,
-                sy = static_cast<float>(area.h) / screen_h;
-    const SDL_FRect outer{area.x + box->lpos * sx - 3, area.y + box->tpos * sy - 3,
-                          (box->rpos - box->lpos + 1) * sx + 6,
-                          (box->bpos - box->tpos + 1) * sy + 6};
-    overlay.frame(outer, 4, kBlack);
-    overlay.frame({outer.x + 1, outer.y + 1, outer.w - 2, outer.h - 2}, 2, kWhite);
-  }
+  // The screen's zoom box, and the box a drag would give, each white edged in black: clear on
+  // any picture.
+  const auto draw_box = [&](const ScreenBox& box) {
+    const BoxOverlay lines = box_overlay(box, screen_w, screen_h, area);
+    const auto fill = [&](const std::vector<Area>& rects, SDL_Color colour) {
+      for (const Area& r : rects)
+        overlay.fill({static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                      static_cast<float>(r.h)},
+                     colour);
+    };
+    fill(lines.dark, kBlack);
+    fill(lines.light, kWhite);
+  };
+  if (screen_box_) draw_box(*screen_box_);
+  if (const std::optional<BoxEdges> box = mouse_.preview(place_)) draw_box({*box, 1});
   if (!message_.empty()) draw_message(overlay, message_, output_w, output_h, area);
   if (help_) draw_card(overlay, help_card(place_), output_w, output_h);
 }

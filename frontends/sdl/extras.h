@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dos/place.h"
+#include "frontends/box_overlay.h"
 #include "frontends/layout.h"
 #include "frontends/mouse_zoom.h"
 
@@ -27,6 +28,8 @@ class WindowExtras {
   const std::string& title() const { return title_; }
   const Place& place() const { return place_; }
   void toggle_help() { help_ = !help_; }
+  // The zoom box on the frame shown now, drawn again over it so that it is seen on any picture.
+  void set_screen_box(const std::optional<ScreenBox>& box) { screen_box_ = box; }
   // A line shown for a few seconds.
   void show_message(const std::string& text, Clock::time_point now);
 
@@ -49,6 +52,7 @@ class WindowExtras {
   Place place_;
   std::string title_ = "vgafractals";
   bool help_ = false;
+  std::optional<ScreenBox> screen_box_;
   std::string message_;
   Clock::time_point message_end_{};
   MouseZoom mouse_;

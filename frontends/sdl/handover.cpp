@@ -8,18 +8,21 @@
 
 namespace vf {
 
-void FrameHandover::offer(const std::vector<std::uint8_t>& page, bool prompt) {
+void FrameHandover::offer(const std::vector<std::uint8_t>& page, bool prompt,
+                          std::optional<ScreenBox> box) {
   std::lock_guard<std::mutex> hold(lock_);
   copy_.resize(page.size());
   std::copy(page.begin(), page.end(), copy_.begin());
+  box_ = box;
   if (prompt) prompt_.store(true, std::memory_order_release);
   waiting_.store(true, std::memory_order_release);
 }
 
-bool FrameHandover::take(std::vector<std::uint8_t>& frame) {
+bool FrameHandover::take(std::vector<std::uint8_t>& frame, std::optional<ScreenBox>& box) {
   if (!waiting()) return false;
   std::lock_guard<std::mutex> hold(lock_);
   frame.swap(copy_);
+  box = box_;
   prompt_.store(false, std::memory_order_release);
   waiting_.store(false, std::memory_order_release);
   return true;

@@ -10,9 +10,11 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "dos/backend.h"
+#include "frontends/box_overlay.h"
 #include "frontends/key_codes.h"
 
 namespace vf {
@@ -26,17 +28,25 @@ class FrameHandover {
   // Program thread. Copies `page` for the main thread, in place of a copy still waiting. A
   // `prompt` copy (the program's answer to a key, or the screen it waits on) is to be shown at
   // once rather than at the next frame's time; it stays prompt when a later copy replaces it.
-  void offer(const std::vector<std::uint8_t>& page, bool prompt);
+  // `box` is the zoom box on that page, if any: it goes with the copy, so that the window draws
+  // its box over the frame that shows the screen's.
+  void offer(const std::vector<std::uint8_t>& page, bool prompt,
+             std::optional<ScreenBox> box = std::nullopt);
   // Main thread. True when a copy waits to be taken; prompt() when it is to be shown at once.
   bool waiting() const { return waiting_.load(std::memory_order_acquire); }
   bool prompt() const { return prompt_.load(std::memory_order_acquire); }
   // Main thread. Swaps the waiting copy into `frame` (whose old contents come back as the buffer of
-  // a later copy); false, and `frame` unchanged, when none waits.
-  bool take(std::vector<std::uint8_t>& frame);
+  // a later copy), and its zoom box into `box`; false, and both unchanged, when none waits.
+  bool take(std::vector<std::uint8_t>& frame, std::optional<ScreenBox>& box);
+  bool take(std::vector<std::uint8_t>& frame) {
+    std::optional<ScreenBox> box;
+    return take(frame, box);
+  }
 
  private:
   std::mutex lock_;
   std::vector<std::uint8_t> copy_;
+  std::optional<ScreenBox> box_;
   std::atomic<bool> waiting_{false};
   std::atomic<bool> prompt_{false};
 };

@@ -31,7 +31,9 @@
 #include "dos/backend.h"
 #include "dos/end_request.h"
 #include "dos/graphics.h"
+#include "dos/place.h"
 #include "files/png.h"
+#include "frontends/box_overlay.h"
 #include "frontends/autopilot.h"
 #include "frontends/autorun.h"
 #include "frontends/colour_cycle.h"
@@ -129,6 +131,7 @@ class Window final : public Backend {
   void handle(const SDL_Event& event);
   void close_window();
   void obey(WindowCommand command);
+  void take_frame();
   void present();
   void measure_frame();
   void place_window(const SDL_Rect& usable);
@@ -178,6 +181,7 @@ class Window final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   std::vector<std::uint8_t> frame_pixels_;  // the latest copy of the screen taken
+  std::optional<ScreenBox> frame_box_;      // the zoom box on it
   bool frame_changed_ = true;               // not yet loaded into the presenter
   bool redraw_ = true;                      // the window must be drawn again
   bool fullscreen_ = false;
@@ -396,7 +400,7 @@ void Window::hand_over(bool prompt) {
   next_handover_ = start + kHandoverInterval;
   const std::uint64_t generation = screen_generation();
   if (generation == handed_generation_) return;
-  frames_.offer(screen_pixels(), prompt);
+  frames_.offer(screen_pixels(), prompt, box_on_screen(current_place()));
   handed_generation_ = generation;
   wake_main();
   // Copying a large page takes a while (some 10 ms for 8192 x 8192): the next copy during drawing
@@ -480,7 +484,7 @@ void Window::serve() {
     }
     for (const auto& task : tasks) task();
     if (Clock::now() < next_present_ && !frames_.prompt()) continue;
-    if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+    take_frame();
     if (redraw_) present();
   }
   add_video_frames(Clock::now());  // up to the end, the last picture on view
@@ -590,7 +594,7 @@ void Window::obey(WindowCommand command) {
       break;
     case WindowCommand::screenshot: {
       // The screen as the program last handed it over: what the window shows, or is about to.
-      if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;
+      take_frame();
       std::string name = dated_png_name("vgafractals", std::time(nullptr));
       std::string error;
       if (write_new_screenshot_png(name, frame_pixels_, width_, height_, error))
@@ -637,6 +641,13 @@ void Window::obey(WindowCommand command) {
   }
 }
 
+// The latest copy of the screen, if one came, with its zoom box.
+void Window::take_frame() {
+  if (!frames_.take(frame_pixels_, frame_box_)) return;
+  frame_changed_ = redraw_ = true;
+  extras_.set_screen_box(frame_box_);
+}
+
 void Window::change_pace(WindowCommand command) {
   const long long pace = pace_.load(std::memory_order_relaxed);
   const long long next = command == WindowCommand::pace_slower   ? slower_pace(pace)
@@ -673,7 +684,7 @@ void Window::type_automatic_keys() {
                            : Clock::duration(kAutopilotPause);
     due = place.kind == PlaceKind::explorer_picture ? wait_began_ + pause : wait_began_;
     if (now >= *due) {
-      if (frames_.take(frame_pixels_)) frame_changed_ = redraw_ = true;  // the screen waited on
+      take_frame();  // the screen waited on
       keys = autopilot_.keys(place, frame_pixels_, width_, height_);
     }
   } else {

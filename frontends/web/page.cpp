@@ -82,6 +82,12 @@ EM_JS(void, vf_js_preview, (int left, int top, int right, int bottom), {
 
 EM_JS(double, vf_js_frame_ms, (), { return Module.vfFrameMs || 1000 / 60; });
 
+// True when a key, click or touch waits for the browser (where the browser can tell).
+EM_JS(int, vf_js_input_pending, (), {
+  var s = navigator.scheduling;
+  return s && s.isInputPending && s.isInputPending() ? 1 : 0;
+});
+
 EM_JS(void, vf_js_beep, (), {
   if (Module.vfBeep) Module.vfBeep();
 });
@@ -111,9 +117,12 @@ namespace {
 
 // kbhit() calls between two looks at the clock: a drawing loop calls it once per point.
 constexpr int kCallsPerClockCheck = 64;
-// The longest and shortest time the program draws between two turns of the browser: about one
-// frame of the display, so that the screen is shown at the display's rate.
-constexpr double kShortestFrameMs = 8, kLongestFrameMs = 33;
+// The time the program draws between two turns of the browser: two frames of a 60 Hz display
+// (one of a slower one), so that the screen is shown some 30 times a second. Each turn costs
+// the drawing the copy of the screen to the page and the browser's own work: a turn every
+// frame made a picture up to a third slower. A key, click or touch that comes in between is
+// taken at once where the browser says one waits.
+constexpr double kShortestTurnMs = 33, kLongestTurnMs = 50;
 // A JSON string's text: quotes, backslashes and control characters escaped.
 std::string json_string(const std::string& text) {
   std::string out = "\"";
@@ -173,11 +182,11 @@ class Page final : public Backend {
   void poll(std::deque<std::uint8_t>& typed) override {
     if (--calls_to_skip_ > 0) return;
     calls_to_skip_ = kCallsPerClockCheck;
-    if (emscripten_get_now() < next_turn_) return;
+    if (emscripten_get_now() < next_turn_ && !vf_js_input_pending()) return;
     if (stale()) present();
     vf_js_yield();
     take(typed);
-    next_turn_ = emscripten_get_now() + frame_ms();
+    next_turn_ = emscripten_get_now() + turn_ms();
   }
 
   void wait(std::deque<std::uint8_t>& typed) override {
@@ -199,7 +208,7 @@ class Page final : public Backend {
       vf_js_sleep_until_key();
       take(typed);
     }
-    next_turn_ = emscripten_get_now() + frame_ms();
+    next_turn_ = emscripten_get_now() + turn_ms();
   }
 
   void beep() override {
@@ -315,9 +324,7 @@ class Page final : public Backend {
  private:
   bool stale() const { return screen_generation() != shown_generation_ || !shown_; }
 
-  double frame_ms() const {
-    return std::clamp(vf_js_frame_ms(), kShortestFrameMs, kLongestFrameMs);
-  }
+  double turn_ms() const { return std::clamp(vf_js_frame_ms(), kShortestTurnMs, kLongestTurnMs); }
 
   // The presses that came in since the last look, each whole or not at all.
   void take(std::deque<std::uint8_t>& typed) {

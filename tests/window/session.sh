@@ -142,6 +142,17 @@ shows() {
     fail "$name: the window does not show the screen of --keys '$script'"
 }
 
+# The window must show what the headless run of SCRIPT shows, at FACTOR, with the zoom box at
+# L T R B (and THICKNESS) drawn over it: white over the screen's own box, edged in black, and
+# marks at the sides the box reaches past (tests/window/box_overlay.py).
+shows_box() {
+  local name=$1 script=$2 factor=$3 box=$4
+  snap "$name"
+  headless "$name-headless" "$script"
+  "$python" "$here/window/box_overlay.py" "$work/$name.png" "$work/$name-headless.png" "$factor" \
+    $box || fail "$name: the window does not show the zoom box $box over the screen of --keys '$script'"
+}
+
 # Waits up to 10 s for the program to end and sets `status` to its exit status ("running"
 # when it does not end).
 ended() {
