@@ -5,6 +5,8 @@
 # make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
 #                  screens compared with the native program's (not part of `make test`)
 # make test-i686 - the same for 32-bit x86 with SSE2 arithmetic, run on the host's kernel
+# make check-real-lanes - the real functions' lanes against the one-value functions over 10^8
+#                  arguments at every lane width this processor has (some minutes)
 # make bench     - the benchmarks in one table (AGAINST=build/other adds a second build's column,
 #                  BENCH_ARGS=--quick fewer runs, BENCH_ARGS="--only PNG" the rows that name
 #                  it); make bench-raw BENCH_ARGS="--benchmark_filter=Cosh"
@@ -37,8 +39,8 @@ OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^(window_test|watch_window_test)$$'
 
 .PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
-        test-i686 test-web test-fuzz fuzz bench bench-raw bench-build install uninstall package web \
-        format clean
+        test-i686 test-web test-fuzz fuzz check-real-lanes bench bench-raw bench-build install \
+        uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -99,6 +101,9 @@ test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(GTEST_LIBCXX) $(OTHER) >/dev/null
 	cmake --build $(LIBCXX) -j $(JOBS)
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
+
+check-real-lanes: test-release
+	./$(RELEASE)/tests/real_lanes_check 100000000
 
 test-cross: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals aarch64

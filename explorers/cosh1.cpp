@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dos/extended.h"
 #include "dos/graph_on.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
@@ -37,9 +38,7 @@ Iterate cosh_point(std::complex<double> c, std::int16_t maxiteration) {
 
 int cosh_colour(const Iterate& p) {
   std::int16_t r = p.count;
-  const long double x2 = static_cast<long double>(p.x) * p.x;
-  const long double y2 = static_cast<long double>(p.y) * p.y;
-  if (x2 < 110 || y2 < 110) {
+  if (extended_square_below(p.x, 110) || extended_square_below(p.y, 110)) {
     if (r == 1) r = 14;
     if (r == 5) r = 9;
     if (r == 4) r = 0;

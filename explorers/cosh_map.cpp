@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "dos/real_functions.h"
+
 namespace vf {
 namespace {
 
@@ -12,18 +14,13 @@ using C = std::complex<double>;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// exp of a constant, computed by the library at run time: a compiler folding the call would
-// round it correctly, which the library need not do.
-double library_exp(double x) {
-  volatile double arg = x;
-  return std::exp(arg);
-}
-
-// The sine and cosine that the complex functions take: the argument itself and 1 at and below
-// the smallest normal magnitude.
+// The sine and cosine that the complex functions take: one sincos, and the argument itself and 1
+// at and below the smallest normal magnitude.
 void circular(double x, double& s, double& c) {
   if (std::fabs(x) > DBL_MIN) {
-    sin_cos(x, s, c);
+    const real::SinCos r = real::sincos(x);
+    s = r.sin;
+    c = r.cos;
   } else {
     s = x;
     c = 1;
@@ -42,10 +39,10 @@ C complex_cosh(C z) {
   if (std::isfinite(x)) {
     if (!std::isfinite(y)) return {y - y, x == 0 ? 0.0 : kNaN};
     circular(y, s, c);
-    if (std::fabs(x) <= kExpLimit) return {std::cosh(x) * c, std::sinh(x) * s};
+    if (std::fabs(x) <= kExpLimit) return {real::cosh(x) * c, real::sinh(x) * s};
     // cosh x and sinh x overflow while their products with cos y and sin y may not: exp |x|
     // is taken as up to three factors exp(709) and what remains.
-    const double e = library_exp(kExpLimit);
+    const double e = real::exp(kExpLimit);
     double rest = std::fabs(x) - kExpLimit;
     if (std::signbit(x)) s = -s;
     s *= e / 2;
@@ -56,7 +53,7 @@ C complex_cosh(C z) {
       c *= e;
     }
     if (rest > kExpLimit) return {DBL_MAX * c, DBL_MAX * s};
-    const double f = library_exp(rest);
+    const double f = real::exp(rest);
     return {f * c, f * s};
   }
   if (std::isinf(x)) {
@@ -77,8 +74,8 @@ C complex_tan(C z) {
     if (std::isinf(y)) {
       double re = std::copysign(0.0, x);
       if (std::isfinite(x) && std::fabs(x) > 1) {
-        sin_cos(x, s, c);
-        re = std::copysign(0.0, s * c);
+        const real::SinCos r = real::sincos(x);
+        re = std::copysign(0.0, r.sin * r.cos);
       }
       return {re, std::copysign(1.0, y)};
     }
@@ -89,17 +86,17 @@ C complex_tan(C z) {
   if (std::fabs(y) > kHalfExpLimit) {
     // The imaginary part rounds to ±1; the real part is 4 sin x cos x / exp(2 |y|), divided in
     // two steps so that no intermediate overflows.
-    const double e = library_exp(2 * kHalfExpLimit);
+    const double e = real::exp(2 * kHalfExpLimit);
     const double rest = std::fabs(y) - kHalfExpLimit;
     double re = 4 * s * c;
     re /= e;
-    re /= rest > kHalfExpLimit ? e : std::exp(2 * rest);
+    re /= rest > kHalfExpLimit ? e : real::exp(2 * rest);
     return {re, std::copysign(1.0, y)};
   }
   double sh = y, ch = 1;
   if (std::fabs(y) > DBL_MIN) {
-    sh = std::sinh(y);
-    ch = std::cosh(y);
+    sh = real::sinh(y);
+    ch = real::cosh(y);
   }
   // sinh² y is left out of the denominator where it is below the last bit of cos² x.
   const double den = std::fabs(sh) > std::fabs(c) * DBL_EPSILON ? c * c + sh * sh : c * c;

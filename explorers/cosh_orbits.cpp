@@ -1,16 +1,12 @@
 // Eight orbits of z -> cosh(z + c) / tan(z - c) + c side by side.
 //
 // One step of the one-point iteration (cosh_step) is a complex cosh (a sincos, a cosh and a
-// sinh), a complex tan (a sincos, a sinh and a cosh) and a complex division. Behind them are five
-// real calls (two sincos, two expm1, one exp: the library's cosh and sinh are computed from expm1
-// and exp) and some twenty arithmetic operations, nine of them divisions. Here the real calls are
-// made directly, one after another for all eight orbits so that the processor overlaps them, and
-// the arithmetic runs on two orbits per vector instruction. Each operation is the one
-// cosh_step performs, in its order and precision, with cosh and sinh expanded as the library
-// computes them, in the ranges where cosh_step takes its ordinary path; a step with a part
-// outside them (tiny, huge, not finite) is made by cosh_step itself. A check on first use
-// compares the lanes with the one-point iteration, so that a library whose cosh or sinh is
-// computed otherwise gets the one-point iteration.
+// sinh), a complex tan (a sincos, a sinh and a cosh) and a complex division: six real calls and
+// some twenty arithmetic operations, nine of them divisions. Here each real call is made for
+// all eight orbits at once by the real functions' lanes, which give the one-value bits, and the
+// arithmetic runs on the eight orbits as vectors. Each operation is the one cosh_step performs,
+// in its order and precision, in the ranges where cosh_step takes its ordinary path; a step with
+// a part outside them (huge, not finite) is made by cosh_step itself.
 //
 // Two more savings, both exact:
 // - |z| >= 10.5 is decided without the square root when the sum of squares is plainly above
@@ -24,117 +20,65 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "dos/numeric.h"
+#include "dos/real_functions.h"
 #include "explorers/cosh_map.h"
+
+// The vectors are wider than the baseline's registers: GCC notes that passing them by value would
+// change the calling convention, which does not matter for these functions of this file alone,
+// all inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace vf {
 namespace {
 
-// The lanes are written with the vector extension of GCC and clang.
-#if defined(__GNUC__)
-#define VF_COSH_WRITTEN_OUT 1
-#endif
-
 using C = std::complex<double>;
 
-#ifdef VF_COSH_WRITTEN_OUT
+constexpr int kLanes = real::kLanes;
+using Vec = double __attribute__((vector_size(kLanes * sizeof(double))));
+using Mask = std::int64_t __attribute__((vector_size(kLanes * sizeof(double))));
 
-bool escaped(double re, double im) {
-  const double s = re * re + im * im;
-  if (s >= 110.25) return true;
-  if (!(s >= 110.0)) return false;  // also a NaN sum, whose root is no escape either
-  return std::sqrt(s) >= 10.5;
-}
-
-std::uint64_t bits(double v) {
-  return double_bits(v);
-}
-
-using Pair = double __attribute__((vector_size(16)));
-using PairMask = std::int64_t __attribute__((vector_size(16)));
-
-constexpr int kLanes = 8;
-
-[[gnu::always_inline]] inline Pair pair(double v) {
-  return Pair{v, v};
-}
-[[gnu::always_inline]] inline Pair load(const double* p) {
-  Pair r;
+[[gnu::always_inline]] inline Vec load(const double* p) {
+  Vec r;
   std::memcpy(&r, p, sizeof r);
   return r;
 }
-[[gnu::always_inline]] inline void store(double* p, Pair v) {
+[[gnu::always_inline]] inline void store(double* p, Vec v) {
   std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline Vec splat(double v) {
+  return Vec{} + v;
 }
 // |x| by clearing the sign bits (one instruction, where a comparison and a choice take several).
 // Magnitudes are only compared (one after scaling), so a NaN's sign, which this clears too,
 // never shows.
-[[gnu::always_inline]] inline Pair magnitude(Pair x) {
-  PairMask bits;
+[[gnu::always_inline]] inline Vec magnitude(Vec x) {
+  Mask bits;
   std::memcpy(&bits, &x, sizeof bits);
-  bits &= PairMask{INT64_MAX, INT64_MAX};
+  bits &= INT64_MAX;
   std::memcpy(&x, &bits, sizeof x);
   return x;
 }
 
-// The library's cosh and sinh test the high 32 bits of |x| against bounds; |x| has a high word
-// below h exactly when |x| is below the double whose high word is h and whose low word is 0.
-constexpr double high_word_bound(std::uint32_t h) {
-  return double_from_bits(static_cast<std::uint64_t>(h) << 32);
-}
-constexpr double kTiny = high_word_bound(0x3e300000);       // 2^-28: cosh and sinh differ below
-constexpr double kHalfLn2 = high_word_bound(0x3fd62e43);    // cosh from expm1 below, exp above
-constexpr double kOne = high_word_bound(0x3ff00000);        // sinh's two forms
-constexpr double kTwentyTwo = high_word_bound(0x40360000);  // exp alone from here on
-
-// The argument is in the range where the library computes cosh and sinh from expm1 and exp (and
-// below the bound where complex_cosh and complex_tan scale).
-bool ordinary_hyperbolic(double x) {
-  const double m = std::fabs(x);
-  return m >= kTiny && m < kTwentyTwo;
-}
-// sincos's argument is finite and above the smallest normal number (smaller ones are taken as
-// their own sine with cosine 1).
-bool ordinary_circular(double x) {
-  const double m = std::fabs(x);
-  return m > DBL_MIN && m <= DBL_MAX;
-}
-
-// cosh x and sinh x as the library computes them for kTiny <= |x| < 22, from t = expm1(|x|) and
-// e = exp(|x|) (used only when |x| >= kHalfLn2):
-//   sinh x = ±0.5 (2t - t² / (t + 1)) below 1, and ±0.5 (t + t / (t + 1)) from 1 on;
-//   cosh x = 1 + t² / (2 (1 + t)) below kHalfLn2, and 0.5 e + 0.5 / e from there on.
-// Below kHalfLn2 the quotient in cosh is half the one in sinh (halving rounds nothing), so it is
-// not divided out again.
-[[gnu::always_inline]] inline void cosh_sinh(Pair x, Pair t, Pair e, Pair& ch, Pair& sh) {
-  const Pair m = magnitude(x);
-  const PairMask below_one = m < kOne;
-  const Pair q = (below_one ? t * t : t) / (t + 1.0);
-  const Pair h = x < 0 ? pair(-0.5) : pair(0.5);
-  sh = h * (below_one ? 2.0 * t - q : t + q);
-  const PairMask below_half_ln2 = m < kHalfLn2;
-  const Pair small_ch = 1.0 + 0.5 * q;
-  if (below_half_ln2[0] && below_half_ln2[1])
-    ch = small_ch;
-  else
-    ch = below_half_ln2 ? small_ch : 0.5 * e + 0.5 / e;
-}
+// The bounds of complex_cosh's and complex_tan's ordinary paths: cosh and sinh of the real part
+// of z + c up to exp's whole limit, of the imaginary part of z - c up to half of it.
+constexpr double kExpLimit = 709, kHalfExpLimit = 354;
 
 // The complex division (a + ib) / (c + id) as complex_quotient computes it when no scaling is
 // needed: by the ratio of the smaller part of the divisor to the larger. `usual`
 // tells the lanes where that is so.
-[[gnu::always_inline]] inline void divide(Pair a, Pair b, Pair c, Pair d, Pair& x, Pair& y,
-                                          PairMask& usual) {
-  const PairMask d_larger = magnitude(c) < magnitude(d);
-  const Pair small = d_larger ? c : d;
-  const Pair large = d_larger ? d : c;
-  const Pair ratio = small / large;
-  const Pair denom = small * ratio + large;
+[[gnu::always_inline]] inline void divide(Vec a, Vec b, Vec c, Vec d, Vec& x, Vec& y, Mask& usual) {
+  const Mask d_larger = magnitude(c) < magnitude(d);
+  const Vec small = d_larger ? c : d;
+  const Vec large = d_larger ? d : c;
+  const Vec ratio = small / large;
+  const Vec denom = small * ratio + large;
   x = ((d_larger ? a : b) * ratio + (d_larger ? b : a)) / denom;
   y = ((d_larger ? b * ratio : b) - (d_larger ? a : a * ratio)) / denom;
-  const Pair big = magnitude(large), ma = magnitude(a), mb = magnitude(b);
+  const Vec big = magnitude(large), ma = magnitude(a), mb = magnitude(b);
   usual = (big >= 0x1p-50) & (big <= 0x1p500) & (ma >= DBL_MIN) & (ma <= 0x1p500) &
           (mb >= DBL_MIN) & (mb <= 0x1p500) & (magnitude(ratio) > DBL_MIN);
 }
@@ -142,120 +86,178 @@ bool ordinary_circular(double x) {
 // The orbits in flight: lane l iterates points[point[l]] (kIdle: no point, the lane idles);
 // when an orbit ends its lane takes the next point.
 constexpr std::size_t kIdle = static_cast<std::size_t>(-1);
+// The iterates of the last steps, of every lane, by step: the new ones and the four before.
+constexpr int kPast = 4, kRing = 8;
 struct Lanes {
   const C* points;
   std::size_t n, next;
   std::int16_t limit;
   Iterate* out;
   int live;
-  alignas(16) double zr[kLanes], zi[kLanes], cr[kLanes], ci[kLanes];
+  std::int64_t steps;  // the steps made so far: the ring's row of the newest iterates
+  alignas(64) double zr[kLanes], zi[kLanes], cr[kLanes], ci[kLanes];
+  alignas(64) std::int64_t count[kLanes];
+  alignas(64) std::int64_t active[kLanes];  // -1 for a lane with a point, 0 for an idle one
+  alignas(64) double ring_re[kRing][kLanes], ring_im[kRing][kLanes];
   std::size_t point[kLanes];
-  std::int16_t count[kLanes];
-  // Per lane the iterates 1, 2, ... so far: their real parts, then their imaginary parts.
-  std::size_t stride;
-  std::vector<double> history;
-  double& past_re(int l, int k) { return history[(2 * static_cast<std::size_t>(l)) * stride + k]; }
-  double& past_im(int l, int k) {
-    return history[(2 * static_cast<std::size_t>(l) + 1) * stride + k];
-  }
 };
 
-void take_next(Lanes& o, int l) {
+[[gnu::always_inline]] inline Mask load_mask(const std::int64_t* p) {
+  Mask r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
+[[gnu::always_inline]] inline Mask bits_of(Vec v) {
+  Mask r;
+  std::memcpy(&r, &v, sizeof r);
+  return r;
+}
+[[gnu::always_inline]] inline bool any(Mask m) {
+  std::int64_t a = 0;
+  for (int l = 0; l < kLanes; ++l) a |= m[l];
+  return a != 0;
+}
+
+[[gnu::always_inline]] inline void take_next(Lanes& o, int l) {
   if (o.next < o.n) {
     o.point[l] = o.next;
     o.cr[l] = o.points[o.next].real();
     o.ci[l] = o.points[o.next].imag();
+    o.active[l] = -1;
     ++o.next;
     ++o.live;
   } else {
     o.point[l] = kIdle;
     o.cr[l] = o.ci[l] = 0.5;  // keeps the idle lane's calls cheap
+    o.active[l] = 0;
   }
   o.zr[l] = o.zi[l] = 0.0;
   o.count[l] = 0;
 }
 
-// Lane l's new iterate: its count, whether it escaped or repeats an earlier one.
-void finish_step(Lanes& o, int l, double re, double im) {
-  const int k = ++o.count[l];
-  o.zr[l] = re;
-  o.zi[l] = im;
-  bool done = k >= o.limit || escaped(re, im);
-  if (!done) {
-    o.past_re(l, k) = re;
-    o.past_im(l, k) = im;
-    for (int p = 1; p <= 4 && p < k; ++p) {
-      if (bits(o.past_re(l, k - p)) == bits(re) && bits(o.past_im(l, k - p)) == bits(im)) {
-        // z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod p).
-        const int j = k - p + (o.limit - k) % p;
-        o.zr[l] = o.past_re(l, j);
-        o.zi[l] = o.past_im(l, j);
-        o.count[l] = o.limit;
-        done = true;
-        break;
-      }
+// One iteration of every lane.
+[[gnu::always_inline]] inline void step(Lanes& o) {
+  const Vec zr = load(o.zr), zi = load(o.zi), cr = load(o.cr), ci = load(o.ci);
+  const Vec ar = zr + cr, ai = zi + ci, br = zr - cr, bi = zi - ci;
+  alignas(64) double in[kLanes], sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
+  alignas(64) double cha[kLanes], sha[kLanes], chb[kLanes], shb[kLanes];
+  // The real calls, each for all lanes at once.
+  store(in, ai);
+  real::sincos_lanes(in, sa, ca);
+  store(in, br);
+  real::sincos_lanes(in, sb, cb);
+  store(in, ar);
+  real::cosh_lanes(in, cha);
+  real::sinh_lanes(in, sha);
+  store(in, bi);
+  real::cosh_lanes(in, chb);
+  real::sinh_lanes(in, shb);
+  // At and below the smallest normal magnitude the complex functions take the argument itself
+  // as its sine (and sinh) and 1 as its cosine (and cosh).
+  const Vec one = splat(1.0);
+  const Mask ai_tiny = magnitude(ai) <= DBL_MIN, br_tiny = magnitude(br) <= DBL_MIN;
+  const Mask bi_tiny = magnitude(bi) <= DBL_MIN;
+  const Vec sin_a = ai_tiny ? ai : load(sa), cos_a = ai_tiny ? one : load(ca);
+  const Vec sin_b = br_tiny ? br : load(sb), cos_b = br_tiny ? one : load(cb);
+  const Vec sh_b = bi_tiny ? bi : load(shb), ch_b = bi_tiny ? one : load(chb);
+  // cosh(a) = cosh(re a) cos(im a) + i sinh(re a) sin(im a)
+  const Vec num_re = load(cha) * cos_a, num_im = load(sha) * sin_a;
+  // tan(b) = (sin(re b) cos(re b) + i sinh(im b) cosh(im b)) / (cos² re b + sinh² im b)
+  const Vec den = magnitude(sh_b) > magnitude(cos_b) * DBL_EPSILON ? cos_b * cos_b + sh_b * sh_b
+                                                                   : cos_b * cos_b;
+  const Vec tan_re = sin_b * cos_b / den, tan_im = sh_b * ch_b / den;
+  Vec q_re, q_im;
+  Mask plain;
+  divide(num_re, num_im, tan_re, tan_im, q_re, q_im, plain);
+  Vec re = q_re + cr, im = q_im + ci;
+  // The ordinary paths: every part finite (x - x is 0 only for a finite x), re a and im b within
+  // the bounds where the complex functions scale. Other steps are cosh_step's.
+  const Mask active = load_mask(o.active);
+  const Mask usual = plain & (ai - ai == Vec{}) & (br - br == Vec{}) &
+                     (magnitude(ar) <= kExpLimit) & (magnitude(bi) <= kHalfExpLimit);
+  if (any(active & ~usual)) {
+    for (int l = 0; l < kLanes; ++l) {
+      if (!active[l] || usual[l]) continue;
+      const C z = cosh_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
+      re[l] = z.real();
+      im[l] = z.imag();
     }
   }
-  if (done) {
-    o.out[o.point[l]] = Iterate{o.count[l], o.zr[l], o.zi[l]};
+  const Mask count = load_mask(o.count) + 1;
+  store(o.zr, re);
+  store(o.zi, im);
+  std::memcpy(o.count, &count, sizeof count);
+  const std::int64_t row = ++o.steps;
+  store(o.ring_re[row % kRing], re);
+  store(o.ring_im[row % kRing], im);
+  // |z| >= 10.5; the square root only where the sum of squares does not decide it (a NaN sum is
+  // no escape either).
+  const Vec sum = re * re + im * im;
+  Mask escaped = sum >= 110.25;
+  const Mask undecided = active & (sum >= 110.0) & ~escaped;
+  if (any(undecided))
+    for (int l = 0; l < kLanes; ++l)
+      if (undecided[l] && std::sqrt(sum[l]) >= 10.5) escaped[l] = -1;
+  const Mask done = escaped | (count >= o.limit);
+  // z_k = z_(k-p) for p < k: periodic from there.
+  const Mask re_bits = bits_of(re), im_bits = bits_of(im);
+  Mask repeats = Mask{};
+  for (int p = 1; p <= kPast; ++p) {
+    const std::int64_t past = (row - p) % kRing;
+    repeats |= (re_bits == bits_of(load(o.ring_re[past]))) &
+               (im_bits == bits_of(load(o.ring_im[past]))) & (count > p);
+  }
+  const Mask ends = active & (done | repeats);
+  if (!any(ends)) return;
+  for (int l = 0; l < kLanes; ++l) {
+    if (!ends[l]) continue;
+    auto k = static_cast<std::int16_t>(count[l]);
+    double x = re[l], y = im[l];
+    if (!done[l]) {
+      // The first p with z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod
+      // p), p - (limit - k) mod p steps back.
+      for (int p = 1; p <= kPast; ++p) {
+        const std::int64_t past = (row - p) % kRing;
+        if (p < k && double_bits(o.ring_re[past][l]) == double_bits(x) &&
+            double_bits(o.ring_im[past][l]) == double_bits(y)) {
+          const std::int64_t from = (row - p + (o.limit - k) % p) % kRing;
+          x = o.ring_re[from][l];
+          y = o.ring_im[from][l];
+          k = o.limit;
+          break;
+        }
+      }
+    }
+    o.out[o.point[l]] = Iterate{k, x, y};
     --o.live;
     take_next(o, l);
   }
 }
 
-// One iteration of every lane.
-void step(Lanes& o) {
-  alignas(16) double ar[kLanes], ai[kLanes], br[kLanes], bi[kLanes];
-  alignas(16) double sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
-  alignas(16) double ta[kLanes], ea[kLanes], tb[kLanes], eb[kLanes];
-  alignas(16) double nzr[kLanes], nzi[kLanes];
-  bool usual[kLanes];
-  for (int l = 0; l < kLanes; ++l) {
-    ar[l] = o.zr[l] + o.cr[l];
-    ai[l] = o.zi[l] + o.ci[l];
-    br[l] = o.zr[l] - o.cr[l];
-    bi[l] = o.zi[l] - o.ci[l];
-    usual[l] = ordinary_hyperbolic(ar[l]) && ordinary_circular(ai[l]) && ordinary_circular(br[l]) &&
-               ordinary_hyperbolic(bi[l]);
-  }
-  // The real calls, each for every lane in turn.
-  for (int l = 0; l < kLanes; ++l) sin_cos(ai[l], sa[l], ca[l]);
-  for (int l = 0; l < kLanes; ++l) sin_cos(br[l], sb[l], cb[l]);
-  for (int l = 0; l < kLanes; ++l) ta[l] = std::expm1(std::fabs(ar[l]));
-  for (int l = 0; l < kLanes; ++l) tb[l] = std::expm1(std::fabs(bi[l]));
-  for (int l = 0; l < kLanes; ++l)
-    ea[l] = std::fabs(ar[l]) < kHalfLn2 ? 1.0 : std::exp(std::fabs(ar[l]));
-  for (int l = 0; l < kLanes; ++l)
-    eb[l] = std::fabs(bi[l]) < kHalfLn2 ? 1.0 : std::exp(std::fabs(bi[l]));
-  // The arithmetic, two lanes at a time.
-  for (int l = 0; l < kLanes; l += 2) {
-    Pair ch_a, sh_a, ch_b, sh_b;
-    cosh_sinh(load(ar + l), load(ta + l), load(ea + l), ch_a, sh_a);
-    cosh_sinh(load(bi + l), load(tb + l), load(eb + l), ch_b, sh_b);
-    // cosh(a) = cosh(re a) cos(im a) + i sinh(re a) sin(im a)
-    const Pair num_re = ch_a * load(ca + l), num_im = sh_a * load(sa + l);
-    // tan(b) = (sin(re b) cos(re b) + i sinh(im b) cosh(im b)) / (cos² re b + sinh² im b)
-    const Pair cos_b = load(cb + l);
-    const Pair den = magnitude(sh_b) > magnitude(cos_b) * DBL_EPSILON ? cos_b * cos_b + sh_b * sh_b
-                                                                      : cos_b * cos_b;
-    const Pair tan_re = load(sb + l) * cos_b / den, tan_im = sh_b * ch_b / den;
-    Pair q_re, q_im;
-    PairMask plain;
-    divide(num_re, num_im, tan_re, tan_im, q_re, q_im, plain);
-    store(nzr + l, q_re + load(o.cr + l));
-    store(nzi + l, q_im + load(o.ci + l));
-    usual[l] = usual[l] && plain[0];
-    usual[l + 1] = usual[l + 1] && plain[1];
-  }
-  for (int l = 0; l < kLanes; ++l) {
-    if (o.point[l] == kIdle) continue;
-    if (!usual[l]) {
-      const C z = cosh_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
-      nzr[l] = z.real();
-      nzi[l] = z.imag();
-    }
-    finish_step(o, l, nzr[l], nzi[l]);
-  }
+// The iteration until every orbit has ended, compiled for each instruction set that the real
+// functions' lanes may use (the operations and their rounding are the same in each): vectors of
+// eight take one register with AVX-512, two with AVX, four with SSE2.
+[[gnu::always_inline]] inline void iterate_lanes(Lanes& o) {
+  while (o.live > 0) step(o);
+}
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx512f,avx512dq"))) void iterate_avx512(Lanes& o) {
+  iterate_lanes(o);
+}
+__attribute__((target("avx"))) void iterate_avx(Lanes& o) {
+  iterate_lanes(o);
+}
+#endif
+void iterate_baseline(Lanes& o) {
+  iterate_lanes(o);
+}
+void iterate(Lanes& o) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool dq = __builtin_cpu_supports("avx512dq");
+  if (real::lane_width() == 8 && dq) return iterate_avx512(o);
+  if (real::lane_width() >= 4) return iterate_avx(o);
+#endif
+  iterate_baseline(o);
 }
 
 void run_orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out) {
@@ -266,50 +268,15 @@ void run_orbits(const C* c, std::size_t n, std::int16_t limit, Iterate* out) {
   o.limit = limit;
   o.out = out;
   o.live = 0;
-  o.stride = limit > 0 ? static_cast<std::size_t>(limit) + 1 : 2;
-  o.history.resize(2 * kLanes * o.stride);
+  o.steps = kRing;  // rows (steps - p) % kRing stay non-negative
   for (int l = 0; l < kLanes; ++l) take_next(o, l);
-  while (o.live > 0) step(o);
+  iterate(o);
 }
-
-// Probe points over the first view and the still part near -0.05 - 0.87i, some on the axes.
-bool same_as_one_point() {
-  std::vector<C> probes;
-  for (int i = 0; i <= 12; ++i)
-    for (int j = 0; j <= 12; ++j) {
-      probes.emplace_back(-3.0 + 0.5 * i, -3.0 + 0.5 * j);
-      probes.emplace_back(-0.1 + 0.01 * i, -0.92 + 0.01 * j);
-    }
-  std::vector<Iterate> fast(probes.size());
-  run_orbits(probes.data(), probes.size(), 32, fast.data());
-  for (std::size_t i = 0; i < probes.size(); ++i) {
-    const Iterate want = cosh_point(probes[i], 32);
-    if (!same_iterate(want, fast[i])) return false;
-  }
-  return true;
-}
-
-#endif  // VF_COSH_WRITTEN_OUT
 
 }  // namespace
 
-bool cosh_points_written_out() {
-#ifdef VF_COSH_WRITTEN_OUT
-  static const bool same = same_as_one_point();
-  return same;
-#else
-  return false;
-#endif
-}
-
 void cosh_points(const C* c, std::size_t n, std::int16_t maxiteration, Iterate* out) {
-#ifdef VF_COSH_WRITTEN_OUT
-  if (cosh_points_written_out()) {
-    run_orbits(c, n, maxiteration, out);
-    return;
-  }
-#endif
-  for (std::size_t i = 0; i < n; ++i) out[i] = cosh_point(c[i], maxiteration);
+  run_orbits(c, n, maxiteration, out);
 }
 
 }  // namespace vf

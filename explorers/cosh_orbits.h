@@ -14,9 +14,4 @@ namespace vf {
 void cosh_points(const std::complex<double>* c, std::size_t n, std::int16_t maxiteration,
                  Iterate* out);
 
-// Whether cosh_points works in lanes on this machine. It does where the compiler has vector
-// types and a check on first use finds the values of the one-point iteration (the library's
-// cosh and sinh are the ones the lanes expand); elsewhere it runs cosh_point for each point.
-bool cosh_points_written_out();
-
 }  // namespace vf

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dos/extended.h"
 #include "dos/graph_on.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
@@ -81,9 +82,7 @@ int mandel_colour(const Iterate& p) {
   const double sum = x2 + y2;
   bool above = sum > kClearlyAbove16;
   if (!above && !(sum < kClearlyBelow16)) {
-    const long double ex2 = static_cast<long double>(p.x) * p.x;
-    const long double ey2 = static_cast<long double>(p.y) * p.y;
-    above = ex2 + ey2 > 16;
+    above = extended_squares_above(p.x, p.y, 16);
   }
   return above && one_small ? m : -1;
 }

@@ -5,6 +5,7 @@
 
 #include "capture/save1pcx.h"
 #include "dos/backend.h"
+#include "dos/extended.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/place.h"
@@ -87,11 +88,11 @@ void open_box(std::int16_t maxcol, std::int16_t maxrow, std::int16_t& lpos, std:
 }
 
 double plane_step(double low, double high, std::int16_t cells) {
-  return static_cast<double>((static_cast<long double>(high) - low) / cells);
+  return extended_step(low, high, cells);
 }
 
 double plane_coordinate(double low, double step, std::int16_t cell) {
-  return static_cast<double>(low + cell * static_cast<long double>(step));
+  return extended_coordinate(low, step, cell);
 }
 
 std::complex<double> pixel_point(double xmin, double delcol, std::int16_t col, double ymin,
@@ -143,12 +144,13 @@ void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rp
 void accept_box(std::int16_t lpos, std::int16_t tpos, std::int16_t rpos, std::int16_t bpos,
                 double delcol, double delrow, double& xmin, double& xmax, double& ymin,
                 double& ymax) {
+  // cell * step + low rounds as low + cell * step does (both operations commute).
   double temp = xmin;
-  xmin = static_cast<double>(lpos * static_cast<long double>(delcol) + xmin);
-  xmax = static_cast<double>(rpos * static_cast<long double>(delcol) + temp);
+  xmin = extended_coordinate(xmin, delcol, lpos);
+  xmax = extended_coordinate(temp, delcol, rpos);
   temp = ymin;
-  ymin = static_cast<double>(tpos * static_cast<long double>(delrow) + ymin);
-  ymax = static_cast<double>(bpos * static_cast<long double>(delrow) + temp);
+  ymin = extended_coordinate(ymin, delrow, tpos);
+  ymax = extended_coordinate(temp, delrow, bpos);
 }
 
 }  // namespace vf

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "generators/map_common.h"
 #include "dos/numeric.h"
+#include "dos/real_functions.h"
+#include "generators/map_common.h"
 
 namespace vf {
 
@@ -45,8 +46,8 @@ bool escaped(complex z) {
 complex zappo_shift(std::int16_t su, complex b) {
   // Double arithmetic, as the complex type computes a double times a complex number.
   if (su < 2) return 10.0 * b;
-  const double m = std::exp(b.real());
-  return {m * std::cos(b.imag()), m * std::sin(b.imag())};
+  const double m = real::exp(b.real());
+  return {m * real::cos(b.imag()), m * real::sin(b.imag())};
 }
 
 }  // namespace vf

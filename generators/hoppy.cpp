@@ -3,12 +3,13 @@
 // so a fitted redraw traces exactly the same orbit.
 #include <cmath>
 
-#include "generators/frame.h"
-#include "generators/generators.h"
-#include "generators/hoppy_map.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/random.h"
+#include "dos/real_functions.h"
+#include "generators/frame.h"
+#include "generators/generators.h"
+#include "generators/hoppy_map.h"
 
 namespace vf {
 namespace hop {
@@ -37,13 +38,13 @@ double remembered(WholeTable& t, int n, F&& f) {
 }  // namespace
 
 double whole_sin(int n) {
-  return remembered(sines, n, [](double v) { return std::sin(v); });
+  return remembered(sines, n, [](double v) { return real::sin(v); });
 }
 double whole_cos(int n) {
-  return remembered(cosines, n, [](double v) { return std::cos(v); });
+  return remembered(cosines, n, [](double v) { return real::cos(v); });
 }
 double whole_tan(int n) {
-  return remembered(tangents, n, [](double v) { return std::tan(v); });
+  return remembered(tangents, n, [](double v) { return real::tan(v); });
 }
 
 float sgn(float v) {

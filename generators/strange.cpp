@@ -4,12 +4,13 @@
 // origin is dropped at once for a fresh one.
 #include <cmath>
 
-#include "generators/frame.h"
-#include "generators/generators.h"
-#include "generators/strange_params.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/random.h"
+#include "dos/real_functions.h"
+#include "generators/frame.h"
+#include "generators/generators.h"
+#include "generators/strange_params.h"
 
 namespace vf {
 namespace {
@@ -126,10 +127,10 @@ char strange(char) {
     // they are the values every iteration would take.
     double cos_a[3], sin_b[3], cos_c[3], sin_d[3];
     for (int m = 1; m <= 2; ++m) {
-      cos_a[m] = std::cos(double{p.a[m]});
-      sin_b[m] = std::sin(double{p.b[m]});
-      cos_c[m] = std::cos(double{p.c[m]});
-      sin_d[m] = std::sin(double{p.d[m]});
+      cos_a[m] = real::cos(double{p.a[m]});
+      sin_b[m] = real::sin(double{p.b[m]});
+      cos_c[m] = real::cos(double{p.c[m]});
+      sin_d[m] = real::sin(double{p.d[m]});
     }
     // The view in copies of its own: the bounds are long doubles too, and for all the compiler
     // knows a store to them could change the view, which it would then load again at every point.

@@ -7,22 +7,23 @@
 #   test     package, and the tests, the benchmarks and the tools the tests check with, and
 #            clang with libc++ for the builds with the other compiler
 #   cross    the build for 64-bit ARM and its run under qemu-user (adds the arm64 architecture
-#            for its libpng)
-#   i686     the build for 32-bit x86 (adds the i386 architecture for its libpng)
+#            for its libpng and SLEEF)
+#   i686     the build for 32-bit x86 (adds the i386 architecture for its libpng and SLEEF)
 #   web      the web page (emscripten; dpkg-source unpacks the zlib and libpng it compiles)
 #   test-web run, web, and the browser the page is tested in
 # Usage: install-deps.sh PURPOSE...
 set -euo pipefail
-run=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev hershey-fonts-data libavcodec-dev libavformat-dev
-     libavutil-dev)
+run=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev libsleef-dev hershey-fonts-data libavcodec-dev
+     libavformat-dev libavutil-dev)
 install=("${run[@]}" imagemagick gzip)
 package=("${install[@]}" dpkg-dev file)
 bench=("${run[@]}" libbenchmark-dev python3 xvfb)
 test=("${package[@]}" libpng-dev googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils
-      icewm netpbm python3-pil ffmpeg desktop-file-utils appstream lintian groff-base man-db clang libc++-dev
+      icewm netpbm python3-pil ffmpeg libmpfr-dev desktop-file-utils appstream lintian groff-base man-db
+      clang libc++-dev
       libc++abi-dev)
-cross=(cmake make googletest g++-aarch64-linux-gnu qemu-user libpng-dev:arm64)
-i686=(cmake make googletest g++-i686-linux-gnu libpng-dev:i386)
+cross=(cmake make googletest g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libsleef-dev:arm64)
+i686=(cmake make googletest g++-i686-linux-gnu libpng-dev:i386 libsleef-dev:i386)
 web=(cmake make hershey-fonts-data emscripten dpkg-dev)
 test_web=("${run[@]}" "${web[@]}" chromium chromium-driver python3-pil)
 

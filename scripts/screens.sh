@@ -6,6 +6,7 @@
 set -euo pipefail
 binary=$(realpath "$1")
 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 cd "$out"
 
@@ -45,4 +46,8 @@ for e in 2 3; do
   shot "explorer$e-1080" 1920x1080 0 "$e$zoom<Enter> "
   shot "explorer$e-small" 320x320 0 "$e$zoom<Enter> "
 done
+# Deep hyperbolic cosine views whose pictures rest on the last bits of the real functions (they
+# changed when those came to be SLEEF's).
+"$here/deep-views.sh" "$binary" . 72 77 151
+n=$((n + 3))
 echo "$n runs" >&2

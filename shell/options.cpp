@@ -367,7 +367,11 @@ std::string help_text() {
          "  --fullscreen          start full screen\n"
          "  --mute                no audible bell\n"
          "  -h, --help            this text\n"
-         "  --version             the version\n";
+         "  --version             the version\n"
+         "\n"
+         "In the window: F1 the keys, F3 / Shift+F3 colour cycling, F4 the explorers' autopilot,\n"
+         "F5 / F6 / F7 draw slower / faster / at full speed, F9 a poster, F11 full screen,\n"
+         "F12 a screenshot.\n";
 }
 
 }  // namespace vf

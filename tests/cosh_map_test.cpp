@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "explorers/explorers.h"
-#include "tests/explorer_checks.h"
 
 namespace vf {
 namespace {
@@ -52,11 +51,24 @@ std::vector<double> edge_parts() {
   return parts;
 }
 
-// The library's own complex functions, where they are the ones written out here: every result
-// has the library's bits, on the edges and at random over many scales.
-TEST(CoshMap, SameBitsAsTheLibraryOverEveryRange) {
-  if (!test::kLibraryComplexIsReference)
-    GTEST_SKIP() << "the library's complex functions are computed otherwise here";
+// Whether the library's complex division is the one complex_quotient follows: libgcc's, as
+// g++ and clang with libstdc++ use it.
+#if defined(__x86_64__) && defined(__GLIBC__) && !defined(_LIBCPP_VERSION)
+constexpr bool kLibraryDivisionIsReference = true;
+#else
+constexpr bool kLibraryDivisionIsReference = false;
+#endif
+
+// Within `ulps` units in the last place of `want` (a subnormal's few last bits for tiny values),
+// or the same infinity, zero or NaN.
+bool close(double got, double want, double ulps) {
+  if (std::isnan(want) || std::isnan(got)) return std::isnan(want) && std::isnan(got);
+  if (std::isinf(want) || std::isinf(got) || want == 0 || got == 0) return got == want;
+  if (std::signbit(got) != std::signbit(want)) return false;
+  return std::fabs(got - want) <= ulps * std::fabs(want) * DBL_EPSILON + 16 * 0x1p-1074;
+}
+
+std::vector<C> edge_and_random_values() {
   const std::vector<double> parts = edge_parts();
   std::vector<C> values;
   for (double re : parts)
@@ -69,27 +81,45 @@ TEST(CoshMap, SameBitsAsTheLibraryOverEveryRange) {
     return negative(rng) ? -v : v;
   };
   for (int i = 0; i < 20000; ++i) values.emplace_back(part(), part());
+  return values;
+}
+
+// The complex cosh and tan follow the library's formulas over every range, over other real
+// functions: every result is the library's within a few units in the last place (each real
+// function is within one), with the same infinities, zeros and NaNs.
+TEST(CoshMap, LibraryValuesOverEveryRange) {
   int wrong = 0;
-  const auto expect = [&](const char* what, C got, C want, C z, C d = {}) {
-    if (same_bits(got, want) || ++wrong > 8) return;
-    ADD_FAILURE() << what << " of " << show(z) << " " << show(d) << ": " << show(got)
-                  << ", library " << show(want);
+  const auto expect = [&](const char* what, C got, C want, C z) {
+    if ((close(got.real(), want.real(), 8) && close(got.imag(), want.imag(), 8)) || ++wrong > 8)
+      return;
+    ADD_FAILURE() << what << " of " << show(z) << ": " << show(got) << ", library " << show(want);
   };
-  for (C z : values) {
+  for (C z : edge_and_random_values()) {
     expect("cosh", complex_cosh(z), std::cosh(z), z);
     expect("tan", complex_tan(z), std::tan(z), z);
   }
+}
+
+// The division, which takes no real function, has the library's bits where the library's
+// division is the one written out.
+TEST(CoshMap, SameQuotientsAsTheLibraryOverEveryRange) {
+  if (!kLibraryDivisionIsReference)
+    GTEST_SKIP() << "the library's complex division is computed otherwise here";
+  const std::vector<C> values = edge_and_random_values();
+  const std::size_t edges = edge_parts().size() * edge_parts().size();
+  int wrong = 0;
+  const auto expect = [&](C n, C d) {
+    const C got = complex_quotient(n, d), want = n / d;
+    if (same_bits(got, want) || ++wrong > 8) return;
+    ADD_FAILURE() << "quotient of " << show(n) << " " << show(d) << ": " << show(got)
+                  << ", library " << show(want);
+  };
   // Quotients of every pair of edge values, and of random pairs.
   for (C n : values)
-    for (std::size_t k = 0; k < values.size(); k += values.size() / 300 + 1) {
-      const C d = values[(k * 7919 + static_cast<std::size_t>(n.real() != 0)) % values.size()];
-      expect("quotient", complex_quotient(n, d), n / d, n, d);
-    }
-  for (std::size_t i = 0; i < parts.size() * parts.size(); ++i)
-    for (std::size_t j = 0; j < parts.size() * parts.size(); j += 37) {
-      const C n = values[i], d = values[j];
-      expect("quotient", complex_quotient(n, d), n / d, n, d);
-    }
+    for (std::size_t k = 0; k < values.size(); k += values.size() / 300 + 1)
+      expect(n, values[(k * 7919 + static_cast<std::size_t>(n.real() != 0)) % values.size()]);
+  for (std::size_t i = 0; i < edges; ++i)
+    for (std::size_t j = 0; j < edges; j += 37) expect(values[i], values[j]);
 }
 
 // Values worked out by hand and with python3's cmath and fractions: the scaled paths give

@@ -12,6 +12,7 @@
 
 #include "explorers/explorers.h"
 #include "tests/explorer_checks.h"
+#include "tests/real_lanes_checks.h"
 
 namespace vf {
 namespace {
@@ -56,20 +57,6 @@ std::vector<C> grid(double xmin, double xmax, double ymin, double ymax, int acro
     for (int j = 0; j <= down; ++j)
       points.emplace_back(xmin + (xmax - xmin) * i / across, ymin + (ymax - ymin) * j / down);
   return points;
-}
-
-// The lanes are compiled wherever the compiler has vector types, and their check finds the
-// one-point iteration's values on every 64-bit machine the program is checked on. The 32-bit x86
-// C library computes exp, expm1, sinh and cosh with x87 code, not by the expansion the lanes
-// follow, so there the check must turn the lanes off.
-TEST(CoshOrbits, LanesOnThisMachine) {
-#if defined(__GNUC__) && defined(__i386__)
-  EXPECT_FALSE(cosh_points_written_out());
-#elif defined(__GNUC__)
-  EXPECT_TRUE(cosh_points_written_out());
-#else
-  GTEST_SKIP() << "no vector types: the one-point iteration for every point";
-#endif
 }
 
 // Regions of the plane the explorer shows: the first view, the part near -0.05 - 0.87i where
@@ -121,6 +108,24 @@ TEST(CoshOrbits, SameOrbitsAsTheLibraryAtRandom) {
   std::vector<C> points;
   for (int i = 0; i < 20000; ++i) points.emplace_back(part(), part());
   expect_library_orbits(points, 32);
+}
+
+// Every lane width of the real functions (and each instruction set the arithmetic is compiled
+// for with it) gives the one-point orbits.
+TEST(CoshOrbits, EveryLaneWidthGivesTheSameOrbits) {
+  std::vector<C> points = grid(-3.0, 3.0, -3.0, 3.0, 40, 40);
+  const std::vector<C> still = grid(-0.1016, -0.0016, -0.919, -0.819, 40, 40);
+  points.insert(points.end(), still.begin(), still.end());
+  points.emplace_back(0.0, 0.0);
+  points.emplace_back(710.0, 0.5);
+  points.emplace_back(0.5, -360.0);
+  points.emplace_back(std::numeric_limits<double>::quiet_NaN(), 1.0);
+  for (int width : test::lane_widths()) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(real::force_lane_width(width));
+    expect_library_orbits(points, 32);
+  }
+  real::force_lane_width(0);
 }
 
 // Any number of points, the lanes left idle at the end included, and limits of one and below

@@ -17,28 +17,18 @@
 #include <thread>
 #include <vector>
 
+#include "dos/extended.h"
+#include "dos/graphics.h"
 #include "explorers/cosh_map.h"
 #include "explorers/pixel_pool.h"
-#include "dos/graphics.h"
 #include "tests/harness.h"
 
 namespace vf::test {
 
-// Whether the library's complex cosh, tan and division are the ones the explorer's written-out
-// formulas follow: x86-64 glibc's with libgcc's division (g++, or clang with libstdc++). There
-// the tests compare with the library itself; elsewhere (libc++'s own complex functions, other
-// processors whose library contracts multiply-adds) the written-out step, which these tests
-// prove equal to the library here, is the reference.
-#if defined(__x86_64__) && defined(__GLIBC__) && !defined(_LIBCPP_VERSION)
-inline constexpr bool kLibraryComplexIsReference = true;
-#else
-inline constexpr bool kLibraryComplexIsReference = false;
-#endif
-
-// One step of the documented map, z = cosh(z + c) / tan(z - c) + c, with the library's complex
-// type where it is the reference.
+// One step of the documented map, z = cosh(z + c) / tan(z - c) + c: the written-out step over
+// the program's real functions (tests/cosh_map_test.cpp checks its formulas against the
+// library's complex type).
 inline std::complex<double> described_cosh_step(std::complex<double> z, std::complex<double> c) {
-  if constexpr (kLibraryComplexIsReference) return std::cosh(z + c) / std::tan(z - c) + c;
   return cosh_step(z, c);
 }
 
@@ -104,20 +94,27 @@ inline std::vector<std::uint8_t> frame_and_help(int width, int height, int right
 }
 
 // A region and its steps on a screen of maxcol x maxrow, as documented:
-// (high - low) / cells in extended precision, stored as double.
+// (high - low) / cells in extended precision, stored as double. Where long double is not the
+// extended format, the software form (checked against an independent table in
+// extended_test.cpp) computes the operations.
 struct Plane {
   double xmin, xmax, ymin, ymax;
   int maxcol, maxrow;
-  double delcol() const {
-    return static_cast<double>((static_cast<long double>(xmax) - xmin) / maxcol);
+  static double step(double low, double high, int cells) {
+    if constexpr (kLongDoubleIsExtended)
+      return static_cast<double>((static_cast<long double>(high) - low) / cells);
+    return soft_step(low, high, static_cast<std::int16_t>(cells));
   }
-  double delrow() const {
-    return static_cast<double>((static_cast<long double>(ymax) - ymin) / maxrow);
+  static double coordinate(double low, double step, int cell) {
+    if constexpr (kLongDoubleIsExtended)
+      return static_cast<double>(low + cell * static_cast<long double>(step));
+    return soft_coordinate(low, step, static_cast<std::int16_t>(cell));
   }
+  double delcol() const { return step(xmin, xmax, maxcol); }
+  double delrow() const { return step(ymin, ymax, maxrow); }
   // The point of pixel (col, row): each part in extended precision, stored as double.
   std::complex<double> point(int col, int row) const {
-    return {static_cast<double>(xmin + col * static_cast<long double>(delcol())),
-            static_cast<double>(ymin + row * static_cast<long double>(delrow()))};
+    return {coordinate(xmin, delcol(), col), coordinate(ymin, delrow(), row)};
   }
 };
 

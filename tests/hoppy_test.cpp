@@ -18,11 +18,12 @@
 #include <string>
 #include <utility>
 
+#include "dos/graphics.h"
+#include "dos/real_functions.h"
+#include "files/png.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/hoppy_map.h"
-#include "dos/graphics.h"
-#include "files/png.h"
 #include "shell/program.h"
 #include "tests/harness.h"
 #include "tests/picture_check.h"
@@ -155,16 +156,16 @@ TEST(HoppyStep, NaNStaysNaNAndIsNotPlotted) {
   }
 }
 
-// The kept values are the library's, bit for bit, at every whole number the variants can ask
-// for, whether asked for the first time or again.
-TEST(HoppyStep, WholeNumberTrigonometryIsTheLibrarys) {
+// The kept values are the program's real functions', bit for bit, at every whole number the
+// variants can ask for, whether asked for the first time or again.
+TEST(HoppyStep, WholeNumberTrigonometryIsTheRealFunctions) {
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
   for (int round = 0; round < 2; ++round)
     for (int n = hop::kWholeLowest; n <= hop::kWholeHighest; ++n) {
       const double v = n;
-      ASSERT_EQ(bits(hop::whole_sin(n)), bits(std::sin(v))) << n;
-      ASSERT_EQ(bits(hop::whole_cos(n)), bits(std::cos(v))) << n;
-      ASSERT_EQ(bits(hop::whole_tan(n)), bits(std::tan(v))) << n;
+      ASSERT_EQ(bits(hop::whole_sin(n)), bits(real::sin(v))) << n;
+      ASSERT_EQ(bits(hop::whole_cos(n)), bits(real::cos(v))) << n;
+      ASSERT_EQ(bits(hop::whole_tan(n)), bits(real::tan(v))) << n;
     }
 }
 

@@ -83,6 +83,13 @@ kill "$pid"
 wait "$pid" 2>/dev/null
 pid=""
 
+# A window that does not exist: a message, status 1.
+status=0
+timeout 20 env SDL_AUDIODRIVER=dummy "$program" --window-id 0x7fffff0 --keys 4 >/dev/null \
+  2>"$work/nowindow.err" || status=$?
+[ $status -eq 1 ] && grep -q "there is no window 0x7fffff0" "$work/nowindow.err" ||
+  fail "--window-id of no window: status $status, $(cat "$work/nowindow.err")"
+
 # With a window manager from here on, as on a desktop.
 icewm >"$work/icewm.log" 2>&1 &
 wm=$!
@@ -155,9 +162,16 @@ video=()
 start dummy --scale 1 --keys 2 "${video[@]}"
 xdotool key F3
 sleep 1
-snap cycling
-"$python" "$here/window/compare.py" "$work/cycling.png" "$work/first-view.png" 1 >/dev/null 2>&1 &&
-  fail "F3: the colours do not turn"
+# A turn of the colours passes the standard ones again every 15 frames: of three looks some
+# tenths of a second apart, one at least shows them turned.
+turned=""
+for look in 1 2 3; do
+  snap "cycling-$look"
+  "$python" "$here/window/compare.py" "$work/cycling-$look.png" "$work/first-view.png" 1 \
+    >/dev/null 2>&1 || turned=1
+  sleep 0.23
+done
+[ -n "$turned" ] || fail "F3: the colours do not turn"
 xdotool key F12
 sleep 0.5
 shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)

@@ -232,6 +232,12 @@ bool Window::open(std::string& error) {
                  options_.scale, usable.w, usable.h, size.w, size.h);
   }
   foreign_ = options_.window_id != 0;
+  if (foreign_ && !x_window_exists(options_.window_id)) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", options_.window_id);
+    error = std::string("there is no window ") + id + " to draw in";
+    return false;
+  }
   if (foreign_) {
     // A screensaver's window: drawn into as it is, with no title, icon or size of ours. SDL's
     // software renderer draws into any window; OpenGL would need one made for it.

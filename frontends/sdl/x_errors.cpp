@@ -40,4 +40,41 @@ void ignore_events_sent_to_gone_windows() {
   dlclose(xlib);  // gives back the reference taken above; the library stays loaded
 }
 
+namespace {
+bool window_missing = false;
+int note_missing_window(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) window_missing = true;
+  return 0;
+}
+}  // namespace
+
+bool x_window_exists(unsigned long id) {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return true;
+  using OpenDisplay = Display* (*)(const char*);
+  using CloseDisplay = int (*)(Display*);
+  using GetAttributes = int (*)(Display*, Window, XWindowAttributes*);
+  using Sync = int (*)(Display*, Bool);
+  const auto open = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
+  const auto close = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
+  const auto attributes = reinterpret_cast<GetAttributes>(dlsym(xlib, "XGetWindowAttributes"));
+  const auto sync = reinterpret_cast<Sync>(dlsym(xlib, "XSync"));
+  const auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+  bool exists = true;
+  if (open && close && attributes && sync && set) {
+    if (Display* display = open(nullptr)) {
+      window_missing = false;
+      const ErrorHandler before = set(note_missing_window);
+      XWindowAttributes seen{};
+      const bool got = attributes(display, static_cast<Window>(id), &seen) != 0;
+      sync(display, False);
+      set(before);
+      exists = got && !window_missing;
+      close(display);
+    }
+  }
+  dlclose(xlib);
+  return exists;
+}
+
 }  // namespace vf

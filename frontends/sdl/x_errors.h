@@ -9,4 +9,9 @@ namespace vf {
 // its connections, which is when such an error is read.
 void ignore_events_sent_to_gone_windows();
 
+// Whether `id` names a window on the X server that DISPLAY names (a screensaver's, given by its
+// id): asked on a connection of its own, so that a wrong id is a message, not Xlib's end of the
+// program. True when the X library is not loaded (then SDL's own error says what is wrong).
+bool x_window_exists(unsigned long id);
+
 }  // namespace vf

@@ -32,3 +32,18 @@ target_include_directories(vf_png SYSTEM PUBLIC ${libpng} ${CMAKE_BINARY_DIR}/li
 target_compile_options(vf_png PRIVATE -w)
 target_link_libraries(vf_png PUBLIC vf_zlib)
 add_library(PNG::PNG ALIAS vf_png)
+
+# SLEEF's portable C for the page's real functions. Where web-sources.sh could not fetch its
+# source package, the page takes the C library's functions instead (dos/real_functions.cpp,
+# VF_NO_SLEEF), whose last bits differ from the native program's: the show's pictures and the
+# explorers' first views are the same, deep explorer views may differ.
+add_library(vf_sleef INTERFACE)
+if(EXISTS "${VF_WEB_SOURCES}/sleef.unavailable" OR NOT EXISTS "${VF_WEB_SOURCES}/sleef")
+  message(WARNING "No SLEEF source in ${VF_WEB_SOURCES}: the page's real functions are the C "
+                  "library's, and deep explorer views may differ from the native program's")
+else()
+  message(WARNING "The page's build does not compile SLEEF's source yet: the page's real "
+                  "functions are the C library's, and deep explorer views may differ")
+endif()
+target_compile_definitions(vf_sleef INTERFACE VF_NO_SLEEF=1)
+add_library(SLEEF::SLEEF ALIAS vf_sleef)

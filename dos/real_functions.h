@@ -1,0 +1,42 @@
+// The real functions every picture uses: sin, cos, tan, exp, expm1, sinh and cosh, and sincos.
+// They come from SLEEF's deterministic variants (no fused multiply-add, the same operations on
+// every instruction set), so every processor, C library and browser gives the same bits, and
+// the lanes below give exactly the one-value results. sqrt and the four operations need no such
+// help: IEEE arithmetic rounds them correctly everywhere.
+//
+// sincos is a function of its own: in a few per cent of arguments its sine or cosine differs in
+// the last bit from sin's or cos's. The complex functions of the explorers take sincos (they need
+// both values of one argument); the generators take sin and cos, one value each, as they are
+// written.
+#pragma once
+
+namespace vf::real {
+
+double sin(double x);
+double cos(double x);
+double tan(double x);
+double exp(double x);
+double expm1(double x);
+double sinh(double x);
+double cosh(double x);
+
+struct SinCos {
+  double sin, cos;
+};
+SinCos sincos(double x);
+
+// The functions for kLanes values at once (arrays of kLanes doubles), with the bits of the
+// one-value functions. The library computes `lane_width()` of them per call: 8 with AVX-512, 4
+// with AVX, 2 with SSE2 or Advanced SIMD, 1 elsewhere (chosen at first use).
+inline constexpr int kLanes = 8;
+void sincos_lanes(const double* x, double* sin, double* cos);
+void sinh_lanes(const double* x, double* out);
+void cosh_lanes(const double* x, double* out);
+
+int lane_width();
+// Makes the lanes compute `width` values per call (1, 2, 4 or 8) where this processor can, so
+// that every width can be checked against the others; 0 gives back the first-use choice. False,
+// and nothing changed, for a width the processor does not have.
+bool force_lane_width(int width);
+
+}  // namespace vf::real
