@@ -72,16 +72,18 @@ test-asan:
 # The window's threads (the program's and the main one) under ThreadSanitizer: the handovers
 # between them, and the window test's runs of the whole program; and the explorers' pool of
 # threads, which computes pixels and shares the drawing of whole blocks, and the threads that
-# stay under it; and the threads that deflate a PNG's bands.
+# stay under it; and the threads that deflate a PNG's bands; and the posters drawn in bands on
+# the threads that stay (without the slow check of every pixel).
 test-tsan:
 	@scripts/install-deps.sh test
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target vgafractals window_handover_test pixel_pool_test \
-	  worker_threads_test png_test
+	  worker_threads_test poster_test png_test
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
 	  sh -c './$(TSAN)/tests/window_handover_test && ./$(TSAN)/tests/pixel_pool_test && \
 	         ./$(TSAN)/tests/worker_threads_test && ./$(TSAN)/tests/png_test && \
+	         ./$(TSAN)/tests/poster_test --gtest_filter="-*EveryPixel*" && \
 	         bash tests/window_test.sh $(TSAN)/vgafractals && \
 	         bash tests/watch_window_test.sh $(TSAN)/vgafractals'
 

@@ -263,16 +263,11 @@ PosterDraw mandel_poster(const ExplorerView& v) {
     const std::vector<double> re = column_parts(v, s, k, width);
     const RowColours colours = [&](int row, int first, int count, std::uint8_t* out) {
       const double im = poster_coordinate(v.ymin, s.delrow, row, k);
-      constexpr int kPiece = 256;
-      Iterate ends[kPiece];
-      for (int p = first; p < first + count; p += kPiece) {
-        const int n = std::min(kPiece, first + count - p);
-        mandel_row(re.data() + p, im, static_cast<std::size_t>(n), 32, ends);
-        for (int i = 0; i < n; ++i) {
-          const int m = mandel_colour(ends[i]);
-          out[p - first + i] = static_cast<std::uint8_t>(m < 0 ? 0 : m & 15);
-        }
-      }
+      std::vector<std::int8_t> m(static_cast<std::size_t>(count));
+      mandel_row_colours(re.data() + first, im, m.size(), 32, m.data());
+      for (int i = 0; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(
+            m[static_cast<std::size_t>(i)] < 0 ? 0 : m[static_cast<std::size_t>(i)] & 15);
     };
     // Columns 2 to maxcol - 2 (the passes run while col < maxcol - 1), never mirrored.
     if (draw_explorer_poster(v, Axis{2, v.maxcol - 2}, k, width, height, colours, rows))

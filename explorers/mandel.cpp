@@ -107,19 +107,6 @@ std::vector<double> mandel_row_parts(double ymin, double delrow, std::int16_t la
   return parts;
 }
 
-// The colours of the points cx + i cy[r], r < n.
-void mandel_colours(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
-                    std::int8_t* out) {
-  constexpr std::size_t kPiece = 64;
-  Iterate ends[kPiece];
-  for (std::size_t r = 0; r < n; r += kPiece) {
-    const std::size_t count = n - r < kPiece ? n - r : kPiece;
-    mandel_column(cx, cy + r, count, maxiter, ends);
-    for (std::size_t i = 0; i < count; ++i)
-      out[r + i] = static_cast<std::int8_t>(mandel_colour(ends[i]));
-  }
-}
-
 }  // namespace
 
 char mandel(char) {
@@ -154,7 +141,8 @@ char mandel_at(const ExplorerRegion& view) {
             return static_cast<std::int8_t>(mandel_colour(p));
           },
           [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
-            mandel_colours(plane_coordinate(xmin, delcol, col), im + first_row, rows, maxiter, out);
+            mandel_column_colours(plane_coordinate(xmin, delcol, col), im + first_row, rows,
+                                  maxiter, out);
           });
       setcolor(6);
       rectangle(0, 0, maxcol, maxrow - 1);

@@ -19,6 +19,18 @@ void mandel_column(double cx, const double* cy, std::size_t n, std::int16_t maxi
 // out[i] = mandel_point({cx[i], cy}, maxiter) for i < n, bit for bit: the points of a row.
 void mandel_row(const double* cx, double cy, std::size_t n, std::int16_t maxiter, Iterate* out);
 
+// The colours mandel_colour gives those points (as int8: -1 where the plot test fails), down a
+// column and along a row: in 32 lanes of AVX-512 that take the next point as soon as theirs has
+// ended, where the processor has it, through mandel_column or mandel_row elsewhere.
+void mandel_column_colours(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
+                           std::int8_t* out);
+void mandel_row_colours(const double* cx, double cy, std::size_t n, std::int16_t maxiter,
+                        std::int8_t* out);
+// The AVX-512 lanes on their own, for holding them against the one-point colours: false (and
+// nothing written) where the processor has no AVX-512. Down a column, or along a row when `row`.
+bool mandel_colour_lanes(double fixed, const double* varying, std::size_t n, std::int16_t maxiter,
+                         bool row, std::int8_t* out);
+
 // Whether mandel_column works in AVX2 lanes on this machine.
 bool mandel_lanes_available();
 

@@ -32,6 +32,7 @@ struct Team {
   std::atomic<std::uint32_t> bell{0};     // rung when there is something to look at
   std::atomic<std::uint32_t> running{0};  // calls not yet returned
   std::atomic<bool> stop{false};          // the threads end
+  std::atomic<std::size_t> begun{0};      // calls begun, ever
 };
 
 // Never destroyed: the threads are joined at the program's end by an exit handler, and a thread
@@ -81,6 +82,7 @@ void take_a_call(Team& t, std::uint64_t& taken) {
                                       std::memory_order_acquire)) {
       taken = generation;
       if ((w & kCalls) == t.calls) gather(t, generation);
+      t.begun.fetch_add(1, std::memory_order_relaxed);
       (*t.body)();
       call_returned(t);
       return;
@@ -183,6 +185,10 @@ std::size_t worker_threads_alive() {
 
 std::size_t worker_calls_running() {
   return team().running.load(std::memory_order_acquire);
+}
+
+std::size_t worker_calls_begun() {
+  return team().begun.load(std::memory_order_relaxed);
 }
 
 void end_worker_threads() {

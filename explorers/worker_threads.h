@@ -36,6 +36,8 @@ class ThreadTask {
 std::size_t worker_threads_alive();
 // Calls of a task's body that have not returned yet (for the tests): 0 when no work is running.
 std::size_t worker_calls_running();
+// Calls of task bodies the threads have begun since the program started (for the tests).
+std::size_t worker_calls_begun();
 // Ends and joins every thread, as the program's end does (the next task starts them again).
 void end_worker_threads();
 

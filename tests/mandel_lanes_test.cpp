@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -30,14 +32,11 @@ struct View {
   bool not_finite = false;  // the view is there for its iterates that are not finite
 };
 
-// Every pixel of each view, the columns cut into pieces of 1 to 9 rows so that every way of
-// filling the lanes comes up: the lanes give the count and both parts of the last iterate that
-// the one-point iteration gives.
-TEST(MandelLanes, SameEndsAsOnePointOverWholeViews) {
-  if (!mandel_lanes_available()) GTEST_SKIP() << "no AVX2 on this processor";
+// The views whose every pixel the lanes are held against.
+std::vector<View> whole_views() {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const View views[] = {
+  return {
       {"first view", 640, 480, -2.7, 1.7, -2.0, 2.0},
       {"first view", 1920, 1080, -2.7, 1.7, -2.0, 2.0},
       {"first view", 643, 401, -2.7, 1.7, -2.0, 2.0},
@@ -54,7 +53,14 @@ TEST(MandelLanes, SameEndsAsOnePointOverWholeViews) {
       {"infinite step", 640, 480, -inf, inf, -1, 1, true},
       {"NaN corner", 640, 480, nan, 1, 0, 1, true},
   };
-  for (const View& v : views) {
+}
+
+// Every pixel of each view, the columns cut into pieces of 1 to 9 rows so that every way of
+// filling the lanes comes up: the lanes give the count and both parts of the last iterate that
+// the one-point iteration gives.
+TEST(MandelLanes, SameEndsAsOnePointOverWholeViews) {
+  if (!mandel_lanes_available()) GTEST_SKIP() << "no AVX2 on this processor";
+  for (const View& v : whole_views()) {
     const test::Plane plane{v.xmin, v.xmax, v.ymin, v.ymax, v.width - 1, v.height - 21};
     std::vector<double> im;
     for (int row = 0; row <= plane.maxrow; ++row) im.push_back(plane.point(0, row).imag());
@@ -107,18 +113,8 @@ TEST(MandelLanes, AnyIterationLimit) {
   }
 }
 
-// The plot test as documented: x² + y² > 16 and (x² < 16 or y² < 16), in extended precision.
-bool plotted(double x, double y) {
-  const long double x2 = static_cast<long double>(x) * x;
-  const long double y2 = static_cast<long double>(y) * y;
-  return x2 + y2 > 16 && (x2 < 16 || y2 < 16);
-}
-
-// Last iterates on and next to the circle of radius 4, where the sum of squares rounded to
-// double can fall on the other side of 16 than the extended sum, and next to the lines x = ±4
-// and y = ±4: the colour's plot test decides as the extended sums do. The set holds points where
-// a test made in double alone would decide otherwise.
-TEST(MandelColour, PlotTestDecidesAsExtendedSumsNearTheCircle) {
+// Last iterates on and next to the circle of radius 4 and the lines x = ±4 and y = ±4.
+std::vector<std::pair<double, double>> near_circle_ends() {
   std::mt19937_64 gen(2024);
   std::uniform_real_distribution<double> turn(0, 6.283185307179586), part(-6, 6);
   std::vector<std::pair<double, double>> ends;
@@ -139,6 +135,73 @@ TEST(MandelColour, PlotTestDecidesAsExtendedSumsNearTheCircle) {
         ends.emplace_back(part(gen), p);
       }
   }
+  return ends;
+}
+
+// The colours in the wide lanes, down columns and along rows cut into pieces of 1 to 100
+// points (fewer points than lanes, and many more), against the one-point colour of every pixel
+// of the views, at the explorer's limit and at others.
+TEST(MandelColourLanes, SameColoursAsOnePointOverWholeViews) {
+  std::int8_t probe;
+  const double zero = 0;
+  if (!mandel_colour_lanes(0, &zero, 1, 32, false, &probe)) GTEST_SKIP() << "no AVX-512 here";
+  for (const View& v : whole_views()) {
+    const test::Plane plane{v.xmin, v.xmax, v.ymin, v.ymax, v.width - 1, v.height - 21};
+    std::vector<double> re, im;
+    for (int col = 0; col <= plane.maxcol; ++col) re.push_back(plane.point(col, 0).real());
+    for (int row = 0; row <= plane.maxrow; ++row) im.push_back(plane.point(0, row).imag());
+    for (const std::int16_t limit : {32, 1, 200}) {
+      if (limit != 32 && v.width != 640) continue;
+      long long mismatches = 0;
+      const auto expect_colours = [&](bool row, std::size_t line, const std::vector<double>& along,
+                                      double fixed) {
+        std::vector<std::int8_t> got(along.size(), 99);
+        for (std::size_t i = 0, piece = 1 + line * 37 % 100; i < along.size(); i += piece)
+          ASSERT_TRUE(mandel_colour_lanes(fixed, along.data() + i,
+                                          std::min(piece, along.size() - i), limit, row,
+                                          got.data() + i));
+        for (std::size_t i = 0; i < along.size(); ++i) {
+          const std::complex<double> c =
+              row ? std::complex<double>(along[i], fixed) : std::complex<double>(fixed, along[i]);
+          const auto want = static_cast<std::int8_t>(mandel_colour(mandel_point(c, limit)));
+          if (got[i] != want && ++mismatches <= 3)
+            ADD_FAILURE() << v.name << " " << v.width << "x" << v.height << " limit " << limit
+                          << (row ? " row " : " column ") << line << " at " << i << ": "
+                          << int(got[i]) << ", one point " << int(want);
+        }
+      };
+      for (std::size_t col = 0; col < re.size(); ++col) expect_colours(false, col, im, re[col]);
+      for (std::size_t row = 0; row < im.size(); ++row) expect_colours(true, row, re, im[row]);
+      EXPECT_EQ(mismatches, 0) << v.name << " limit " << limit;
+    }
+  }
+  // Points on and next to the circle of radius 4 end at their first iterate, the point itself:
+  // there the plot test is decided on the extended sums.
+  long long mismatches = 0;
+  for (const auto& [x, y] : near_circle_ends()) {
+    std::int8_t got = 99;
+    ASSERT_TRUE(mandel_colour_lanes(y, &x, 1, 32, true, &got));
+    const auto want = static_cast<std::int8_t>(mandel_colour(mandel_point({x, y}, 32)));
+    if (got != want && ++mismatches <= 3)
+      ADD_FAILURE() << std::hexfloat << x << ", " << y << ": " << int(got) << ", one point "
+                    << int(want);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// The plot test as documented: x² + y² > 16 and (x² < 16 or y² < 16), in extended precision.
+bool plotted(double x, double y) {
+  const long double x2 = static_cast<long double>(x) * x;
+  const long double y2 = static_cast<long double>(y) * y;
+  return x2 + y2 > 16 && (x2 < 16 || y2 < 16);
+}
+
+// Last iterates on and next to the circle of radius 4, where the sum of squares rounded to
+// double can fall on the other side of 16 than the extended sum, and next to the lines x = ±4
+// and y = ±4: the colour's plot test decides as the extended sums do. The set holds points where
+// a test made in double alone would decide otherwise.
+TEST(MandelColour, PlotTestDecidesAsExtendedSumsNearTheCircle) {
+  const std::vector<std::pair<double, double>> ends = near_circle_ends();
   int double_alone_differs = 0, mismatches = 0;
   for (const auto& [x, y] : ends) {
     const bool want = plotted(x, y);

@@ -346,16 +346,14 @@ TEST(ExplorersOnThreads, ColumnsAtOnceAsPixelByPixel) {
 }
 
 // A back-end whose window is closed after a number of key polls: kbhit throws ProgramEnd in
-// the middle of a drawing. It also notes the most calls of the workers seen running.
+// the middle of a drawing.
 class ClosingBackend : public Backend {
  public:
   explicit ClosingBackend(long long polls) : left_(polls) {}
   void poll(std::deque<std::uint8_t>&) override {
     if (--left_ == 0) throw ProgramEnd{0};
-    if (left_ % 1000 == 0) most_running = std::max(most_running, worker_calls_running());
   }
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
-  std::size_t most_running = 0;
 
  private:
   long long left_;
@@ -402,11 +400,10 @@ TEST(ExplorersOnThreads, NoWorkOutlivesTheExplorer) {
   const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
-    auto closing = std::make_unique<ClosingBackend>(20000);
-    ClosingBackend* seen = closing.get();
-    set_backend(std::move(closing));
+    const std::size_t begun = worker_calls_begun();
+    set_backend(std::make_unique<ClosingBackend>(20000));
     EXPECT_THROW(routine(), ProgramEnd);
-    EXPECT_GT(seen->most_running, 0u);  // the pool was at work
+    EXPECT_GT(worker_calls_begun(), begun);  // the pool was at work
     set_backend(nullptr);
     EXPECT_EQ(worker_calls_running(), 0u);
 
