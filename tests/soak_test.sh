@@ -82,8 +82,9 @@ with open("%s/keys.count" % work, "w") as f:
     f.write("%d\n" % total)
 PY
 
-# What a run may say on stderr: each capture written, and one onto the pipe refused.
-expected_lines='^vgafractals: (saved [^/]*(sub\.d/[^/]*)?\.pcx \([0-9]+ x [0-9]+\)|cannot create fifo\.pcx: no reader on the pipe)$'
+# What a run may say on stderr: each capture written, one onto the pipe refused, and one into a
+# folder that keys typed before its name made one that does not exist.
+expected_lines='^vgafractals: (saved [^/]*(sub\.d/[^/]*)?\.pcx \([0-9]+ x [0-9]+\)|cannot create fifo\.pcx: no reader on the pipe|cannot create [^/]*/[^/]*\.pcx: No such file or directory)$'
 
 run_one() {
   local keys_file=$1 id clock size mode sig delay status=0 why=""
