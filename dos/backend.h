@@ -72,7 +72,8 @@ void abandon_backend();
 
 // While the program is run again to a point it has been at (going back through the history),
 // nothing of it leaves the process: the back-end in use is a silent headless one (no presenting,
-// no tone, no place or message told), the bell writes nothing and no file is written.
+// no tone, no place or message told, and so no pace, video frames or typing of the back-end's
+// own), the bell writes nothing and no file is written.
 // Switching settles the keyboard's counts first, as set_backend does.
 void set_replaying(bool on);
 bool replaying();

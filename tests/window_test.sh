@@ -413,6 +413,17 @@ if command -v icewm >/dev/null; then
     "$python" "$here/window/compare.py" "$work/history-branch.png" "$work/history-session.png" 1 ||
       fail "the kept session does not replay to the window's picture"
   fi
+  # After a capture the show's generator has ended; F9 still makes the poster of the picture.
+  press Tab a Return F9
+  # The poster is drawn in a copy of the process: its time is not the program's.
+  poster=""
+  for _ in $(seq 300); do
+    poster=$(cd "$work/cwd" && ls vgafractals-poster-*.png 2>/dev/null | head -n1)
+    [ -n "$poster" ] && grep -q "saved $poster" "$work/stderr" && break
+    sleep 0.1
+  done
+  [ -n "$poster" ] || fail "F9 after a capture made no poster"
+  grep -q "no poster" "$work/stderr" && fail "F9 after a capture: $(grep 'no poster' "$work/stderr")"
   press Escape 4
   ends_with_0 "the history in the window"
 
