@@ -39,7 +39,8 @@ OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^(window_test|watch_window_test)$$'
 
 .PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
-        test-i686 test-web check-real-lanes bench bench-raw bench-build install uninstall package web format clean
+        test-i686 test-web test-fuzz fuzz check-real-lanes bench bench-raw bench-build install \
+        uninstall package web format clean
 all: build
 
 # Every package any target needs.
@@ -112,7 +113,25 @@ test-cross: build
 test-i686: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals i686
 
-test: test-release test-asan test-tsan test-clang test-libcxx test-web
+test: test-release test-asan test-tsan test-clang test-libcxx test-web test-fuzz
+
+# The key-script parser under clang's libFuzzer (with AddressSanitizer and UBSan), inputs up to
+# 1 MiB: `make fuzz` builds build/fuzz/keyscript_fuzz; `make test-fuzz` runs it FUZZ_SECONDS
+# (where clang is installed) from the seeds in tests/fuzz/seeds.
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@mkdir -p $(FUZZ)
+	clang++ -std=c++20 -O1 -g -I. -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined \
+	  -fno-sanitize-recover=all tests/fuzz/keyscript_fuzz.cpp keep/keyscript.cpp \
+	  -o $(FUZZ)/keyscript_fuzz
+
+test-fuzz:
+	@if command -v clang++ >/dev/null; then \
+	  $(MAKE) --no-print-directory fuzz && mkdir -p $(FUZZ)/corpus && \
+	  ./$(FUZZ)/keyscript_fuzz -max_len=1048576 -max_total_time=$(FUZZ_SECONDS) \
+	    -rss_limit_mb=4096 -print_final_stats=1 $(FUZZ)/corpus tests/fuzz/seeds; \
+	else echo "no clang++: the key-script fuzzer is not run"; fi
 
 # The program, the benchmarks and what else the release folder builds (the window).
 bench-build:

@@ -26,8 +26,8 @@ constexpr int kStatusHeight = 20;  // the strip below the picture: rows getmaxy(
 
 // A failed capture changes nothing on the screen: the reason goes to standard error (and the
 // window's message), where a person looking for the missing file can find it.
-void report(const char* what, const char* file_name, int error) {
-  report_failure(std::string(what) + " " + file_name, std::strerror(error));
+void report(const char* what, const char* file_name, const SafeFile& file) {
+  report_failure(std::string(what) + " " + file_name, file.reason());
 }
 
 // What the strips need: the screen read back (`size` bytes as imagesize gave them), one plane
@@ -82,7 +82,9 @@ void intext(char* line, int len) {
 }
 
 void fixext(char* name, const char* ext) {
-  char* dot = std::strchr(name, '.');
+  // Only the last component is the file's name: the dots of the folders before it stay.
+  char* slash = std::strrchr(name, '/');
+  char* dot = std::strchr(slash ? slash + 1 : name, '.');
   if (!dot) dot = name + std::strlen(name);
   *dot++ = '.';
   std::strcpy(dot, ext);
@@ -124,7 +126,7 @@ void save1pcx() {
   // what was there.
   SafeFile out;
   if (!out.open(file_name)) {
-    report("cannot create", file_name, out.error());
+    report("cannot create", file_name, out);
     return;
   }
 
@@ -154,7 +156,8 @@ void save1pcx() {
   const std::size_t worst = static_cast<std::size_t>(ysize) * nplanes * 2 * line_length;
   if (size < 4 + static_cast<std::size_t>(ysize) * nplanes * stride ||
       !strip.take(size, static_cast<std::size_t>(line_length), worst)) {
-    report("no memory to read the screen for", file_name, ENOMEM);
+    report_failure(std::string("no memory to read the screen for ") + file_name,
+                   std::strerror(ENOMEM));
     return;
   }
 
@@ -174,7 +177,7 @@ void save1pcx() {
     out.write(strip.encoded.data(), strip.encoded.size());
   }
   if (!out.commit()) {
-    report("cannot write", file_name, out.error());
+    report("cannot write", file_name, out);
     return;
   }
   report_saved(file_name, header.xmax + 1, header.ymax + 1);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dos/backend.h"
+#include "dos/end_request.h"
 #include "dos/run_journal.h"
 
 namespace vf {
@@ -12,6 +13,10 @@ namespace vf {
 long long detail::quiet_kbhits = 0;
 
 namespace {
+
+// kbhit() calls answered by the fast path at most between two full ones, which look for a
+// request to end the run (a signal): at the largest screen about 500 columns of a view.
+constexpr long long kCallsBetweenLooks = 1LL << 22;
 
 // A script's <clock N>: the value of one clock reading, made once `keys_before` script keys
 // have been read.
@@ -21,7 +26,8 @@ struct ScriptClock {
 };
 
 struct Keyboard {
-  std::deque<KeyPress> script;     // the script's keys not yet pressed
+  std::vector<KeyPress> script;    // the script's keys (its clock readings taken out) ...
+  std::size_t head = 0;            // ... of which those from here on are not yet pressed
   long long seen_by_kbhit = 0;     // kbhit() calls since the script's head became the head
   std::deque<std::uint8_t> typed;  // codes of presses under way (waiting to be read)
   std::deque<std::uint8_t> real;   // codes from the back-end's real keyboard
@@ -43,11 +49,41 @@ inline Keyboard& kb() {
   return the_keyboard;
 }
 
+bool script_left(const Keyboard& k) {
+  return k.head < k.script.size();
+}
+const KeyPress& script_head(const Keyboard& k) {
+  return k.script[k.head];
+}
+
+// The script's keys, without its clock readings, which become the readings due after so many
+// keys: the keys close up in the script's own storage.
+void load_script(Keyboard& k, std::vector<KeyPress> script) {
+  std::size_t keys = 0;
+  for (const KeyPress& p : script) {
+    if (p.is_clock())
+      k.clocks.push_back({keys, p.clock});
+    else
+      script[keys++] = p;
+  }
+  script.resize(keys);
+  k.script = std::move(script);
+  k.head = 0;
+}
+
+// A script's <clock N> item.
+KeyPress clock_item(std::int64_t value) {
+  KeyPress p;
+  p.clock = value;
+  return p;
+}
+
 // Codes become waiting keys: recorded with the moment they were seen (quiet < 0: by a blocking
 // read).
-void press(Keyboard& k, const std::vector<std::uint8_t>& codes, int quiet) {
+template <typename Codes>
+void press(Keyboard& k, const Codes& codes, int quiet) {
   for (std::uint8_t c : codes) k.typed.push_back(c);
-  if (RunJournal* j = run_journal()) j->press(codes, quiet);
+  if (RunJournal* j = run_journal()) j->press({codes.begin(), codes.end()}, quiet);
   k.quiet = 0;
   k.pressed_at = k.kbhits;
 }
@@ -66,17 +102,17 @@ long long calls_since_press(const Keyboard& k) {
 
 // The script's head is pressed now: its codes become waiting keys.
 void press_script_head(Keyboard& k, int quiet) {
-  if (k.script.front().close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
-  k.script_codes_unread = k.script.front().codes.size();
-  press(k, k.script.front().codes, quiet);
-  k.script.pop_front();
+  if (script_head(k).close) end_at_once(quiet < 0 ? -1 : calls_since_press(k));
+  k.script_codes_unread = script_head(k).codes.size();
+  press(k, script_head(k).codes, quiet);
+  ++k.head;
   k.seen_by_kbhit = 0;
 }
 
 // Real keys wait behind the script; once it is done they are pressed as they come.
 void press_real(Keyboard& k, int quiet) {
-  if (!k.script.empty() || k.real.empty()) return;
-  press(k, std::vector<std::uint8_t>(k.real.begin(), k.real.end()), quiet);
+  if (script_left(k) || k.real.empty()) return;
+  press(k, k.real, quiet);
   k.real.clear();
 }
 
@@ -87,8 +123,8 @@ void press_real(Keyboard& k, int quiet) {
 // blocking read, or with the script done and no real key.
 long long quiet_calls(const Keyboard& k) {
   if (!k.typed.empty()) return 0;
-  if (k.script.empty()) return k.real.empty() ? Backend::kNoLimit : 0;
-  const KeyPress& head = k.script.front();
+  if (!script_left(k)) return k.real.empty() ? Backend::kNoLimit : 0;
+  const KeyPress& head = script_head(k);
   if (head.after < 0) return Backend::kNoLimit;
   long long calls = std::max(0LL, head.after - k.seen_by_kbhit);
   // The close check of a later call n (1, 2, ...) ends the program once the calls since the
@@ -114,20 +150,19 @@ void keyboard_load(std::vector<KeyPress> script) {
   keyboard_settle();
   Keyboard& k = kb();
   k = Keyboard{};
-  for (KeyPress& p : script) {
-    if (p.clock)
-      k.clocks.push_back({k.script.size(), *p.clock});
-    else
-      k.script.push_back(std::move(p));
-  }
+  load_script(k, std::move(script));
 }
 
 int detail::kbhit_full() {
   keyboard_settle();
   Keyboard& k = kb();
   ++k.kbhits;
-  if (!k.script.empty()) {
-    const KeyPress& head = k.script.front();
+  if (end_requested()) {  // recorded as the window's closing is
+    if (RunJournal* j = run_journal()) j->close(calls_since_press(k));
+    throw ProgramEnd{end_status()};
+  }
+  if (script_left(k)) {
+    const KeyPress& head = script_head(k);
     if (head.close && head.after >= 0 && calls_since_press(k) >= head.after)
       end_at_once(calls_since_press(k));
   }
@@ -139,17 +174,18 @@ int detail::kbhit_full() {
   }
   if (!k.real.empty()) press_real(k, k.typed.empty() ? k.quiet : 0);
   if (!k.typed.empty()) return 1;
-  if (!k.script.empty()) {
+  if (script_left(k)) {
     // A script key reaches kbhit only when pressed "during drawing", from the (after + 1)-th
     // call on.
-    const int after = k.script.front().after;
+    const int after = script_head(k).after;
     if (after >= 0 && ++k.seen_by_kbhit > after) {
       press_script_head(k, k.quiet);
       return 1;
     }
   }
   ++k.quiet;
-  k.granted = quiet_kbhits = std::min(quiet_calls(k), backend().quiet_polls());
+  k.granted = quiet_kbhits =
+      std::min({quiet_calls(k), backend().quiet_polls(), kCallsBetweenLooks});
   return 0;
 }
 
@@ -158,9 +194,9 @@ namespace {
 // The script's <back> and <forward> items at its head, at a blocking read with every earlier key
 // read: each goes to the journal, which may leave the screens; otherwise the read goes on.
 void take_script_moves(Keyboard& k) {
-  while (!k.script.empty() && k.script.front().move != 0) {
-    const HistoryMove move{k.script.front().move};
-    k.script.pop_front();
+  while (script_left(k) && script_head(k).move != 0) {
+    const HistoryMove move{script_head(k).move};
+    ++k.head;
     ++k.script_keys_read;
     k.seen_by_kbhit = 0;
     if (RunJournal* j = run_journal()) j->move(move);
@@ -171,11 +207,12 @@ void take_script_moves(Keyboard& k) {
 
 int getch() {
   keyboard_settle();
+  if (end_requested()) throw ProgramEnd{end_status()};
   Keyboard& k = kb();
   if (RunJournal* j = run_journal()) j->reading(!k.typed.empty());
   if (k.typed.empty()) {
     take_script_moves(k);
-    if (!k.script.empty()) press_script_head(k, -1);
+    if (script_left(k)) press_script_head(k, -1);
   }
   press_real(k, k.typed.empty() ? -1 : 0);
   while (k.typed.empty()) {
@@ -225,22 +262,23 @@ KeyboardRest keyboard_take_rest() {
   std::size_t keys = k.script_keys_read;
   auto clocks_due = [&] {
     while (!k.clocks.empty() && k.clocks.front().keys_before <= keys) {
-      rest.script.push_back({{}, -1, k.clocks.front().value});
+      rest.script.push_back(clock_item(k.clocks.front().value));
       k.clocks.pop_front();
     }
   };
   // Keys pressed but not read still count as keys before the clocks that follow them.
   if (k.script_codes_unread > 0) ++keys;
   clocks_due();
-  for (KeyPress& p : k.script) {
-    rest.script.push_back(std::move(p));
+  for (std::size_t i = k.head; i < k.script.size(); ++i) {
+    rest.script.push_back(k.script[i]);
     ++keys;
     clocks_due();
   }
-  for (const ScriptClock& c : k.clocks) rest.script.push_back({{}, -1, c.value});
+  for (const ScriptClock& c : k.clocks) rest.script.push_back(clock_item(c.value));
   rest.clock_value = k.clock_value;
   rest.real.assign(k.real.begin(), k.real.end());
   k.script.clear();
+  k.head = 0;
   k.clocks.clear();
   k.real.clear();
   return rest;
@@ -254,12 +292,7 @@ void keyboard_resume(KeyboardRest rest) {
   resumed.quiet = k.quiet;
   resumed.pressed_at = k.pressed_at;
   k = std::move(resumed);
-  for (KeyPress& p : rest.script) {
-    if (p.clock)
-      k.clocks.push_back({k.script.size(), *p.clock});
-    else
-      k.script.push_back(std::move(p));
-  }
+  load_script(k, std::move(rest.script));
   k.clock_value = rest.clock_value;
   k.real.assign(rest.real.begin(), rest.real.end());
 }
@@ -276,7 +309,7 @@ long long kbhit_count() {
 }
 
 bool keyboard_script_done() {
-  return kb().script.empty() && kb().typed.empty();
+  return !script_left(kb()) && kb().typed.empty();
 }
 
 }  // namespace vf

@@ -2,31 +2,66 @@
 // back-end's real keyboard. An extended key is two codes: 0, then its scan code.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
 namespace vf {
 
-// One key press of a script: its codes (one, or 0 and a scan code) and, for a key pressed
-// while the program draws, the number of kbhit() calls that still report nothing (-1: the key
-// is pressed only when the program waits for one in a blocking read).
-// A script's <clock N> item is a KeyPress with no codes and `clock` set: the value of one
-// reading of the calendar clock. A <close> item (`close` set, no codes) ends the program at once,
-// as closing the window does: with <after N>, in the (N+1)-th kbhit() call after the previous
-// key was pressed (every call counts); without, at the next blocking read.
-// A <back> or <forward> item (`move` -1 or +1, no codes) moves through the history as Alt+Left
-// and Alt+Right do: it is taken at the next blocking read that finds every earlier key read.
-struct KeyPress {
-  std::vector<std::uint8_t> codes;
-  int after = -1;
-  std::optional<std::int64_t> clock = std::nullopt;
-  bool close = false;
-  int move = 0;
-  bool operator==(const KeyPress&) const = default;
+// The codes of one key press, held in place: one code, or 0 and a scan code.
+class KeyCodes {
+ public:
+  KeyCodes() = default;
+  KeyCodes(std::initializer_list<std::uint8_t> codes) {
+    for (const std::uint8_t c : codes)
+      if (size_ < codes_.size()) codes_[size_++] = c;
+  }
+  const std::uint8_t* begin() const { return codes_.data(); }
+  const std::uint8_t* end() const { return codes_.data() + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint8_t operator[](std::size_t i) const { return codes_[i]; }
+  std::vector<std::uint8_t> vector() const { return {begin(), end()}; }
+  bool operator==(const KeyCodes& o) const {
+    return std::equal(begin(), end(), o.begin(), o.end());
+  }
+  bool operator==(const std::vector<std::uint8_t>& o) const {
+    return std::equal(begin(), end(), o.begin(), o.end());
+  }
+
+ private:
+  std::array<std::uint8_t, 2> codes_{};
+  std::uint8_t size_ = 0;
 };
 
-// Replaces the script and forgets every waiting key; resets the kbhit() count.
+// One key press of a script: its codes and, for a key pressed while the program draws, the
+// number of kbhit() calls that still report nothing (-1: the key is pressed only when the
+// program waits for one in a blocking read).
+// A script's <clock N> item is a KeyPress with no codes and `clock` set (N >= 0; -1 for every
+// other item): the value of one reading of the calendar clock. A <close> item (`close` set, no
+// codes) ends the program at once, as closing the window does: with <after N>, in the (N+1)-th
+// kbhit() call after the previous key was pressed (every call counts); without, at the next
+// blocking read.
+// A <back> or <forward> item (`move` -1 or +1, no codes) moves through the history as Alt+Left
+// and Alt+Right do: it is taken at the next blocking read that finds every earlier key read.
+// Sixteen bytes, so that a long script is held compactly.
+struct KeyPress {
+  KeyCodes codes;
+  bool close : 1 = false;
+  std::int8_t move : 2 = 0;
+  std::int32_t after = -1;
+  std::int64_t clock = -1;
+  bool is_clock() const { return clock >= 0; }
+  bool operator==(const KeyPress&) const = default;
+};
+static_assert(sizeof(KeyPress) == 16);
+
+// Replaces the script and forgets every waiting key; resets the kbhit() count. The script's
+// storage is taken over, not copied.
 void keyboard_load(std::vector<KeyPress> script);
 
 // What is left of the script (its clock readings in place) and the clock value in force, with the

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "dos/end_request.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
@@ -107,7 +108,8 @@ class BandedPoster {
     for (int b = 0; b < bands_ && handed; ++b) {
       wait_for(b);
       const int first = b * kBandRows, count = std::min(kBandRows, height_ - first);
-      handed = rows(band_rows(b), static_cast<std::size_t>(count));
+      // A signal abandons the poster, as rows that cannot be written do.
+      handed = end_signal() == 0 && rows(band_rows(b), static_cast<std::size_t>(count));
       emitted_.store(b + 1, std::memory_order_release);
       emitted_.notify_all();
       const int percent = static_cast<int>((b + 1) * 100LL / bands_);

@@ -181,7 +181,7 @@ Rgb palette_rgb(int colour) {
 bool PngRows::fail(std::string reason, std::string& error) {
   if (!failed_) error_ = std::move(reason);
   failed_ = true;
-  error = file_.ok() ? error_ : std::strerror(file_.error());
+  error = file_.ok() ? error_ : file_.reason();
   return false;
 }
 

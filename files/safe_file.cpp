@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "files/fd_io.h"
 
@@ -51,7 +54,33 @@ bool end_of_links(const std::string& path, std::string& end) {
   return false;
 }
 
+// The temporary files being written now, for remove_safe_file_temporaries.
+struct Temporaries {
+  std::mutex lock;
+  std::vector<std::string> names;
+};
+Temporaries& temporaries() {
+  static Temporaries* t = new Temporaries;  // never destroyed: another thread may use it at exit
+  return *t;
+}
+void add_temporary(const std::string& name) {
+  std::lock_guard<std::mutex> hold(temporaries().lock);
+  temporaries().names.push_back(name);
+}
+void drop_temporary(const std::string& name) {
+  std::lock_guard<std::mutex> hold(temporaries().lock);
+  auto& names = temporaries().names;
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at != names.end()) names.erase(at);
+}
+
 }  // namespace
+
+void remove_safe_file_temporaries() {
+  std::lock_guard<std::mutex> hold(temporaries().lock);
+  for (const std::string& name : temporaries().names) unlink(name.c_str());
+  temporaries().names.clear();
+}
 
 std::string numbered_name(const std::string& path, int n) {
   const std::size_t slash = path.rfind('/');
@@ -65,10 +94,22 @@ std::string numbered_name(const std::string& path, int n) {
 SafeFile::~SafeFile() {
   if (fd_ >= 0) close(fd_);
   if (!temp_.empty()) unlink(temp_.c_str());
+  forget_temp();
 }
 
 void SafeFile::fail(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+void SafeFile::forget_temp() {
+  if (!temp_.empty()) drop_temporary(temp_);
+  temp_.clear();
+}
+
+std::string SafeFile::reason() const {
+  if (no_reader_) return "no reader on the pipe";
+  if (error_ == ECANCELED) return "the run was ended while the file was written";
+  return std::strerror(error_);
 }
 
 bool SafeFile::open(const std::string& path, Existing existing) {
@@ -78,6 +119,11 @@ bool SafeFile::open(const std::string& path, Existing existing) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return open_direct(path);
+    // The file is replaced, not written: it is refused as opening it to write would be.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      fail(errno);
+      return false;
+    }
     const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
                                                            &std::free);
     if (!real) {
@@ -99,8 +145,15 @@ bool SafeFile::open(const std::string& path, Existing existing) {
 }
 
 bool SafeFile::open_direct(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) fail(errno);
+  // Never blocking: a pipe with no reader cannot be opened (ENXIO), and the writes wait where
+  // the run's end can stop them.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    const int error = errno;
+    struct stat st {};
+    no_reader_ = error == ENXIO && stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    fail(error);
+  }
   return ok();
 }
 
@@ -117,6 +170,7 @@ bool SafeFile::open_beside(const std::string& target, const struct stat* existin
     fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       temp_ = temp;
+      add_temporary(temp_);
       break;
     }
     if (errno != EEXIST) break;
@@ -126,12 +180,14 @@ bool SafeFile::open_beside(const std::string& target, const struct stat* existin
     return false;
   }
   if (existing) {
-    // The replacement keeps the permissions (and, where allowed, the owner) of the file.
-    if (fchmod(fd_, existing->st_mode & 07777) != 0) fail(errno);
+    // The replacement keeps the owner and group of the file where allowed: only a privileged
+    // process may give a file away, but an owner may give it a group of its own. Then its mode,
+    // last, since a change of owner clears the set-ID bits.
     if ((existing->st_uid != geteuid() || existing->st_gid != getegid()) &&
-        fchown(fd_, existing->st_uid, existing->st_gid) != 0) {
-      // Only a privileged process may give a file away; the file then becomes this user's.
+        fchown(fd_, existing->st_uid, existing->st_gid) != 0 && existing->st_gid != getegid()) {
+      [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), existing->st_gid);
     }
+    if (fchmod(fd_, existing->st_mode & 07777) != 0) fail(errno);
   }
   buffer_.reserve(kBufferSize);
   return ok();
@@ -172,14 +228,14 @@ bool SafeFile::commit() {
     if (existing_ == Existing::keep) {
       place_keeping();
     } else if (rename(temp_.c_str(), target_.c_str()) == 0) {
-      temp_.clear();
+      forget_temp();
     } else {
       fail(errno);
     }
   }
   if (!temp_.empty()) {
     unlink(temp_.c_str());
-    temp_.clear();
+    forget_temp();
   }
   return ok();
 }
@@ -202,7 +258,7 @@ bool SafeFile::place_keeping() {
     if (way == Way::rename_noreplace) {
       if (renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
         path_ = name;
-        temp_.clear();
+        forget_temp();
         return true;
       }
       if (errno == EEXIST) continue;
@@ -227,7 +283,7 @@ bool SafeFile::place_keeping() {
     close(fd);
     if (rename(temp_.c_str(), name.c_str()) == 0) {
       path_ = name;
-      temp_.clear();
+      forget_temp();
       return true;
     }
     const int error = errno;

@@ -2,8 +2,11 @@
 // yet) is written to a temporary file beside it, which replaces the target only once every byte
 // has been written, flushed and closed; a failure removes the temporary file and leaves the
 // target as it was. A symbolic link is followed, so that the link stays and the file it points
-// to is replaced. A device, a pipe or anything else that is not a regular file is written
-// directly and never removed.
+// to is replaced. A target the user may not write is refused, as opening it would be; a
+// replaced file keeps its mode, and its owner and group where the user may set them. A device, a
+// pipe or anything else that is not a regular file is written directly and never removed,
+// without blocking: a pipe with no reader is refused at once, and a write that waits gives up
+// when the run is asked to end (files/fd_io.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -46,6 +49,8 @@ class SafeFile {
   bool ok() const { return error_ == 0; }
   // The errno value of the first failure; 0 when there was none.
   int error() const { return error_; }
+  // The first failure in words ("Permission denied", "no reader on the pipe").
+  std::string reason() const;
   // The name the file has: for Existing::keep, after commit, the free name that was taken.
   const std::string& path() const { return path_; }
 
@@ -55,6 +60,7 @@ class SafeFile {
   bool flush();
   bool place_keeping();
   void fail(int error);
+  void forget_temp();
 
   std::string path_;    // the name as given (or as chosen)
   std::string target_;  // where the file goes once complete: path_ with links followed
@@ -62,8 +68,13 @@ class SafeFile {
   Existing existing_ = Existing::replace;
   int fd_ = -1;
   int error_ = 0;
+  bool no_reader_ = false;  // error_ is a pipe's having no reader
   std::vector<std::uint8_t> buffer_;
 };
+
+// Removes the temporary files of every SafeFile not yet committed or abandoned: for a run that
+// ends at once (a second signal), from any thread.
+void remove_safe_file_temporaries();
 
 // NAME with "-n" before its extension (the last '.' of its last component, unless that
 // component starts with it): numbered_name("a/shot.png", 2) is "a/shot-2.png".

@@ -17,6 +17,8 @@
 //                           the previous key (every call counts)
 // Read from a file, a script may span lines: line ends are not keys (write <10> or <Enter>),
 // and a line starting with '#' is a comment.
+// A script is at most kMaxScriptBytes long and holds at most kMaxScriptItems items, from any
+// source; it is parsed in one pass, in time linear in its length.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +32,13 @@
 
 namespace vf {
 
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
+inline constexpr std::size_t kMaxScriptItems = 16'000'000;
+
 struct KeyScriptError {
   std::size_t position = 0;  // 0-based offset of the item that was not understood
   std::string text;          // that item's text
+  std::string why;           // what is wrong with it, and what is expected
 };
 
 // Where a script comes from: the command line (every character a key) or a file (lines and
@@ -44,7 +50,8 @@ enum class ScriptForm { line, file };
 bool parse_key_script(std::string_view script, std::vector<KeyPress>& presses,
                       KeyScriptError& error, ScriptForm form = ScriptForm::line);
 
-// Reads a script file whole; "-" is standard input. False and a reason on failure.
+// Reads a script file whole; "-" is standard input. False and a reason on failure, and for a
+// file longer than kMaxScriptBytes (read no further than that).
 bool read_script_file(const std::string& name, std::string& text, std::string& error);
 
 // The 1-based line and column of a 0-based offset in `text`.

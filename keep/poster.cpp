@@ -1,5 +1,6 @@
 #include "keep/poster.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <exception>
 
 #include "dos/backend.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "files/fd_io.h"
 #include "files/png.h"
@@ -52,6 +54,9 @@ bool poster_size(int k, int& width, int& height, std::string& error) {
   return true;
 }
 
+// Why a poster being drawn when a signal came was not made.
+constexpr const char* kAbandoned = "the poster was abandoned: the run was ended by a signal";
+
 bool no_picture(const PosterDraw& draw, std::string& error) {
   if (draw) return false;
   error = "there is no picture on the screen to make a poster of";
@@ -81,7 +86,10 @@ bool write_poster(const PosterDraw& draw, int k, std::string& path, bool keep_ex
     error = file_error;
     return false;
   }
-  if (!drawn) return false;
+  if (!drawn) {
+    if (end_signal() != 0) error = kAbandoned;
+    return false;
+  }
   if (!png.finish(error)) {
     file_failed = true;
     return false;
@@ -119,9 +127,9 @@ PosterSource::PosterSource(PosterDraw draw, PosterNeeds needs)
 PosterSource::~PosterSource() {
   Posters& p = posters();
   // Not while the program is run again (history): the screens are left for another run, not
-  // ended.
+  // ended. Nor after a signal: the run ends as soon as it can.
   if (std::uncaught_exceptions() > unwinding_ && !replaying() && !p.end_path.empty() &&
-      !p.end_done && !p.end_draw) {
+      !p.end_done && !p.end_draw && end_signal() == 0) {
     if (p.needs == PosterNeeds::nothing)
       p.end_draw = p.source;
     else
@@ -138,7 +146,9 @@ void set_poster_options(int k, std::string end_path) {
 bool draw_poster(int k, const PosterRows& rows, int& width, int& height, std::string& error) {
   const Posters& p = posters();
   if (no_picture(p.source, error) || !poster_size(k, width, height, error)) return false;
-  return p.source(k, width, height, rows, error);
+  if (p.source(k, width, height, rows, error)) return true;
+  if (end_signal() != 0) error = kAbandoned;
+  return false;
 }
 
 bool draw_poster(int k, std::vector<std::uint8_t>& pixels, int& width, int& height,
@@ -176,6 +186,10 @@ std::string save_poster_now() {
 bool write_end_poster(std::string& error) {
   Posters& p = posters();
   if (p.end_path.empty()) return true;
+  if (end_signal() != 0) {
+    error = kAbandoned;
+    return false;
+  }
   if (!p.end_done) write_end_poster_now(p, p.end_draw ? p.end_draw : p.source);
   if (!p.end_written) {
     error = p.end_error;
@@ -223,8 +237,13 @@ bool draw_in_child(int width, int height, const std::function<bool(const PosterR
   }
   if (child == 0) {
     // The copy draws and hands its rows back as they come; it ends without running anything of
-    // the program's end (no destructors, no handlers that would touch the window).
+    // the program's end (no destructors, no handlers that would touch the window). The signals
+    // the run takes for itself end the copy at once, as they do by default.
     ::close(fds[0]);
+    sigset_t run_signals;
+    sigemptyset(&run_signals);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&run_signals, sig);
+    pthread_sigmask(SIG_UNBLOCK, &run_signals, nullptr);
     std::size_t sent = 0;
     const PosterRows to_parent = [&](const std::uint8_t* band, std::size_t count) {
       sent += count;
@@ -238,15 +257,21 @@ bool draw_in_child(int width, int height, const std::function<bool(const PosterR
   const std::size_t band_rows = std::max<std::size_t>(1, (std::size_t{1} << 20) / row_bytes);
   std::vector<std::uint8_t> band(band_rows * row_bytes);
   bool complete = true, taken = true;
+  bool ended = false;  // a signal came: the drawing is abandoned
   for (std::size_t row = 0; row < static_cast<std::size_t>(height) && complete && taken;) {
     const std::size_t n = std::min(band_rows, static_cast<std::size_t>(height) - row);
-    complete = read_fully(fds[0], band.data(), n * row_bytes);
+    complete = read_fully(fds[0], band.data(), n * row_bytes, &ended);
     taken = complete && rows(band.data(), n);
     row += n;
   }
   ::close(fds[0]);
+  if (ended) ::kill(child, SIGKILL);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (ended) {
+    error = kAbandoned;
+    return false;
   }
   if (!taken) {
     error = "the poster's rows could not be written";

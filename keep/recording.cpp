@@ -260,7 +260,7 @@ bool write_recording(const std::string& path, std::string& error) {
   const std::string text = recording_text(path);
   SafeFile file;
   if (file.open(path) && file.write(text.data(), text.size()) && file.commit()) return true;
-  error = std::strerror(file.error());
+  error = file.reason();
   return false;
 }
 

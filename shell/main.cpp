@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/backend.h"
 #include "dos/clock.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "files/png.h"
@@ -24,6 +26,7 @@
 #include "keep/run_history.h"
 #include "shell/options.h"
 #include "shell/program.h"
+#include "shell/signals.h"
 #include "shell/window_icon.h"
 
 namespace vf {
@@ -138,18 +141,19 @@ std::string recording_header(const Options& o, const std::vector<std::string_vie
          size + " --keys @" + shell_word(file) + " --screenshot replay.png\n";
 }
 
-// Runs the program; returns the exit status.
+// Runs the program; returns the exit status. The keyboard takes the script's keys over.
 int run(Options o, const std::vector<std::string_view>& args) {
   configure_screen(o.width, o.height);
   set_fixed_clock(o.clock);
   prepare_picture(o);
-  keyboard_load(o.keys);
+  keyboard_load(std::move(o.keys));
   // Every run is recorded: the recording is the history's tape, and the window keeps it (F8)
   // whether or not --record asks for it at the end.
   start_recording(RecordingHeader(
       [&o, &args](const std::string& file) { return recording_header(o, args, file); }));
   start_history(run_screens_from);
   set_poster_options(o.poster_k(), o.poster);
+  take_ending_signals();  // before any other thread starts
   std::unique_ptr<VideoSink> video;
   if (!start_video(o, video)) return 1;
   if (!install_backend(o, video.get())) return 1;
@@ -178,7 +182,8 @@ int run(Options o, const std::vector<std::string_view>& args) {
       status = 1;
     }
   }
-  if (std::string error; !write_end_poster(error)) {
+  // After a signal no poster is made (one in progress was abandoned).
+  if (std::string error; end_signal() == 0 && !write_end_poster(error)) {
     report_failure("could not make the poster '" + o.poster + "'", error);
     status = 1;
   }
@@ -187,7 +192,7 @@ int run(Options o, const std::vector<std::string_view>& args) {
     status = 1;
   }
   set_backend(nullptr);  // closes the window
-  return status;
+  return end_signal() != 0 ? end_status() : status;
 }
 
 }  // namespace
@@ -198,9 +203,9 @@ int main(int argc, char** argv) {
   // the bell writes to it: the write fails quietly instead, and so does any other.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const vf::ParsedOptions parsed = vf::parse_options(args);
+  vf::ParsedOptions parsed = vf::parse_options(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "vgafractals: %s\n%s", parsed.error.c_str(), vf::usage().c_str());
+    std::fprintf(stderr, "vgafractals: %s\nTry 'vgafractals --help'.\n", parsed.error.c_str());
     return 2;
   }
   if (parsed.options.help) {
@@ -212,7 +217,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return vf::run(parsed.options, args);
+    return vf::run(std::move(parsed.options), args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vgafractals: %s\n", e.what());
     return 1;

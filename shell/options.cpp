@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,11 @@ struct OptionKind {
   Handler apply;
 };
 
+// The words of a key script's error: the item, what is wrong and what is expected.
+std::string script_error(const KeyScriptError& e) {
+  return (e.text.empty() ? std::string() : quoted(e.text) + ": ") + e.why;
+}
+
 // --keys @FILE: the script from a file ("@-": standard input); errors name its line and column.
 std::string set_keys_from_file(Options& o, const std::string& name) {
   const std::string where = name == "-" ? "standard input" : quoted(name);
@@ -38,7 +44,7 @@ std::string set_keys_from_file(Options& o, const std::string& name) {
   if (parse_key_script(text, o.keys, e, ScriptForm::file)) return {};
   const auto [line, column] = line_and_column(text, e.position);
   return "bad key script in " + where + ", line " + std::to_string(line) + ", column " +
-         std::to_string(column) + ": " + quoted(e.text) + " is not understood";
+         std::to_string(column) + ": " + script_error(e);
 }
 
 std::string set_keys(Options& o, std::string_view value) {
@@ -46,8 +52,8 @@ std::string set_keys(Options& o, std::string_view value) {
   if (value.starts_with("@")) return set_keys_from_file(o, std::string(value.substr(1)));
   KeyScriptError e;
   if (parse_key_script(value, o.keys, e)) return {};
-  return "bad key script for --keys: " + quoted(e.text) + " at character " +
-         std::to_string(e.position + 1) + " is not understood";
+  return "bad key script for --keys, column " + std::to_string(e.position + 1) + ": " +
+         script_error(e);
 }
 
 std::string set_clock(Options& o, std::string_view value) {
@@ -124,10 +130,19 @@ Handler file_name(std::string Options::*member, std::string_view option, bool pn
   };
 }
 
+// The largest poster scale for a screen of w x h: a poster side is at most kMaxPosterSide.
+long long largest_poster_scale(int w, int h) {
+  return kMaxPosterSide / std::max(w, h);
+}
+
 std::string set_poster_scale(Options& o, std::string_view value) {
-  const auto n = parse_decimal(value, kMaxPosterSide);
+  const auto n = parse_decimal(value, INT32_MAX);
   if (!n || *n == 0)
-    return "bad scale " + quoted(value) + " for --poster-scale: a whole number, 1 or more";
+    return "bad scale " + quoted(value) + " for --poster-scale: a whole number from 1 to " +
+           std::to_string(largest_poster_scale(o.width, o.height)) + " for a " +
+           std::to_string(o.width) + " x " + std::to_string(o.height) +
+           " screen (a poster is at most " + std::to_string(kMaxPosterSide) +
+           " pixels on each axis)";
   o.poster_scale = static_cast<int>(*n);
   return {};
 }
@@ -142,7 +157,8 @@ std::string check_poster(const Options& o) {
   return "--poster-scale " + std::to_string(o.poster_k()) + " would make a poster of " +
          std::to_string(w) + " x " + std::to_string(h) + " pixels from a " +
          std::to_string(o.width) + " x " + std::to_string(o.height) + " screen: at most " +
-         std::to_string(kMaxPosterSide) + " pixels on each axis";
+         std::to_string(kMaxPosterSide) + " pixels on each axis, so a scale of at most " +
+         std::to_string(largest_poster_scale(o.width, o.height));
 }
 
 // A whole number from `least` to `most` for `option`, where `what` says what it is.

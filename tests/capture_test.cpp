@@ -140,17 +140,28 @@ TEST(PcxPalette, DefaultPaletteGivesTheTable) {
 // ---------------------------------------------------------------------------------------------
 // fixext
 
-TEST(FixExt, CutsAtTheFirstDot) {
+// The extension is cut at the first dot of the name's last component: a folder's dots stay.
+TEST(FixExt, CutsAtTheFirstDotOfTheLastComponent) {
   struct Case {
     const char* typed;
     const char* ext;
     const char* expected;
   } const cases[] = {
-      {"pic", "pcx", "pic.pcx"},         {"pic.gif", "pcx", "pic.pcx"},
-      {"pic.a.b", "pcx", "pic.pcx"},     {"..\\pic", "pcx", ".pcx"},
-      {"a:pic", "pcx", "a:pic.pcx"},     {"", "pcx", ".pcx"},
-      {"pic.", "pcx", "pic.pcx"},        {".hidden", "pcx", ".pcx"},
-      {"dir/pic", "pcx", "dir/pic.pcx"}, {"note.md", "txt", "note.txt"},
+      {"pic", "pcx", "pic.pcx"},
+      {"pic.gif", "pcx", "pic.pcx"},
+      {"pic.a.b", "pcx", "pic.pcx"},
+      {"..\\pic", "pcx", ".pcx"},
+      {"a:pic", "pcx", "a:pic.pcx"},
+      {"", "pcx", ".pcx"},
+      {"pic.", "pcx", "pic.pcx"},
+      {".hidden", "pcx", ".pcx"},
+      {"dir/pic", "pcx", "dir/pic.pcx"},
+      {"note.md", "txt", "note.txt"},
+      {"./pic", "pcx", "./pic.pcx"},
+      {"sub.d/pic", "pcx", "sub.d/pic.pcx"},
+      {"../a.b/pic.x.y", "pcx", "../a.b/pic.pcx"},
+      {"sub.d/", "pcx", "sub.d/.pcx"},
+      {"a.b/.c", "pcx", "a.b/.pcx"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -120,6 +120,7 @@ class Cli : public ::testing::Test {
 };
 
 const std::string kUsage = "usage: vgafractals [--headless] [--keys SCRIPT]";
+const std::string kTryHelp = "Try 'vgafractals --help'.\n";
 
 // --- The command line ----------------------------------------------------------------------
 
@@ -186,11 +187,20 @@ TEST_F(Cli, BadCommandLinesExitTwoNamingTheArgument) {
       {{"--scale", "0"}, "bad scale '0'"},
       {{"--scale=2x"}, "bad scale '2x'"},
       {{"--scale", "99999999999"}, "bad scale '99999999999'"},
-      {{"--keys", "12<Foo>"}, "'<Foo>' at character 3"},
-      {{"--keys=ab<Esc"}, "'<Esc' at character 3"},
-      {{"--keys", "<300>"}, "'<300>' at character 1"},
-      {{"--keys", "x<after 2>"}, "'<after 2>' at character 2"},
-      {{"--keys", "ab\xC3\xA9"}, "'\\xC3' at character 3"},
+      {{"--keys", "12<Foo>"}, "--keys, column 3: '<Foo>': not a key name; expected <Esc>"},
+      {{"--keys=ab<Esc"}, "--keys, column 3: '<Esc': '<' begins an item with no '>'"},
+      {{"--keys", "<300>"}, "--keys, column 1: '<300>': a key code is a number from 0 to 255"},
+      {{"--keys", "x<after 2>"},
+       "--keys, column 2: '<after 2>': <after N> at the end of the script: a key"},
+      {{"--keys", "ab\xC3\xA9"}, "--keys, column 3: '\\xC3': not an ASCII character"},
+      {{"--poster-scale", "16385"},
+       "--poster-scale 16385 would make a poster of 10486400 x 7864800 pixels from a 640 x 480 "
+       "screen: at most 16384 pixels on each axis, so a scale of at most 25"},
+      {{"--size", "8192x320", "--poster-scale", "3"}, "so a scale of at most 2"},
+      {{"--poster-scale", "0"},
+       "bad scale '0' for --poster-scale: a whole number from 1 to 25 for a 640 x 480 screen"},
+      {{"--size", "320x400", "--poster-scale", "99999999999"},
+       "bad scale '99999999999' for --poster-scale: a whole number from 1 to 40 for a 320 x 400"},
       {{"--pace", "-1"}, "bad value '-1' for --pace"},
       {{"--pace", "1.5"}, "bad value '1.5' for --pace"},
       {{"--pace", "1000000001"}, "bad value '1000000001' for --pace"},
@@ -211,8 +221,10 @@ TEST_F(Cli, BadCommandLinesExitTwoNamingTheArgument) {
     const Result r = run(c.args);
     EXPECT_EQ(r.status, 2) << shown;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
-    EXPECT_NE(r.err.find(kUsage), std::string::npos) << shown << "\n" << r.err;
-    EXPECT_LT(r.err.find(c.message), r.err.find(kUsage)) << shown << ": message, then usage";
+    // One line naming the argument, then where to look.
+    EXPECT_EQ(r.err.rfind("vgafractals: ", 0), 0u) << shown << "\n" << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - kTryHelp.size() - 1) << shown << "\n" << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n" + kTryHelp)) << shown << "\n" << r.err;
     EXPECT_EQ(r.out, "") << shown;
   }
 }

@@ -7,10 +7,11 @@
 
 #include "dos/backend.h"
 #include "dos/clock.h"
+#include "dos/end_request.h"
+#include "dos/graph_on.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "keep/keyscript.h"
-#include "dos/graph_on.h"
 
 namespace vf::test {
 
@@ -20,6 +21,7 @@ void start(const Session& s) {
   if (!parse_key_script(s.keys, presses, error))
     ADD_FAILURE() << "bad key script at " << error.position << ": " << error.text;
   set_backend(nullptr);
+  clear_end_request();
   set_fixed_clock(s.clock);
   configure_screen(s.width, s.height);
   keyboard_load(std::move(presses));

@@ -4,9 +4,11 @@
 
 #include <deque>
 #include <memory>
+#include <thread>
 
 #include "dos/backend.h"
 #include "dos/clock.h"
+#include "dos/end_request.h"
 #include "tests/harness.h"
 
 namespace vf {
@@ -153,6 +155,34 @@ TEST(Keyboard, CloseEndsTheProgramWhereItStands) {
   EXPECT_EQ(getch(), 'a');
   EXPECT_EQ(kbhit(), 0);
   EXPECT_THROW(getch(), ProgramEnd);
+}
+
+// A request to end the run (a signal, from another thread) ends the program at the keyboard's
+// next look: a blocking read at once, a drawing's kbhit() within a bounded number of calls even
+// while nothing else could make a call report anything, with the request's status.
+TEST(Keyboard, AnEndRequestEndsTheProgramAtItsNextLook) {
+  test::start({.keys = "ab"});
+  EXPECT_EQ(getch(), 'a');
+  std::thread([] { request_end(130, 2); }).join();
+  try {
+    getch();
+    ADD_FAILURE() << "the blocking read went on";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 130);
+  }
+  test::start({});
+  EXPECT_EQ(kbhit(), 0);  // from here the calls are known to report nothing
+  std::thread([] { request_end(143, 15); }).join();
+  long long calls = 0;
+  try {
+    for (; calls < (1LL << 23); ++calls) kbhit();
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 143);
+  }
+  EXPECT_LE(calls, 1LL << 22);
+  EXPECT_EQ(end_signal(), 15);
+  clear_end_request();
+  EXPECT_EQ(kbhit(), 0);
 }
 
 // An extended key counts as read once both its codes are.

@@ -52,7 +52,7 @@ TEST(KeyScript, EveryNameInAnyCase) {
     for (const std::string& spelling : {std::string(k.name), upper(k.name), lower(k.name)}) {
       const auto presses = parse_ok("<" + spelling + ">");
       ASSERT_EQ(presses.size(), 1u) << spelling;
-      EXPECT_EQ(presses[0].codes, k.codes) << spelling;
+      EXPECT_EQ(presses[0].codes.vector(), k.codes) << spelling;
       EXPECT_EQ(presses[0].after, -1) << spelling;
     }
   }
@@ -68,10 +68,10 @@ TEST(KeyScript, EveryNumberFrom0To255IsThatCode) {
   for (int n = 0; n <= 255; ++n) {
     const auto presses = parse_ok("<" + std::to_string(n) + ">");
     ASSERT_EQ(presses.size(), 1u);
-    EXPECT_EQ(presses[0].codes, Codes{static_cast<std::uint8_t>(n)});
+    EXPECT_EQ(presses[0].codes.vector(), Codes{static_cast<std::uint8_t>(n)});
   }
   // Leading zeros are still the number.
-  EXPECT_EQ(parse_ok("<049>")[0].codes, Codes{49});
+  EXPECT_EQ(parse_ok("<049>")[0].codes.vector(), Codes{49});
 }
 
 TEST(KeyScript, ZeroThenNumberIsAnExtendedKey) {
@@ -79,9 +79,22 @@ TEST(KeyScript, ZeroThenNumberIsAnExtendedKey) {
   EXPECT_EQ(parse_ok("<0><49>"), expected);
 }
 
+// A key pressed `after` kbhit() calls into the drawing.
+KeyPress drawing(KeyCodes codes, std::int32_t after) {
+  KeyPress p;
+  p.codes = codes;
+  p.after = after;
+  return p;
+}
+KeyPress clock_reading(std::int64_t seconds) {
+  KeyPress p;
+  p.clock = seconds;
+  return p;
+}
+
 TEST(KeyScript, AfterAppliesToTheNextKeyOnly) {
   const std::vector<KeyPress> expected = {
-      {{'a'}, -1}, {{0, 72}, 0}, {{'b'}, -1}, {{'c'}, 25}, {{27}, 1000000}};
+      {{'a'}}, drawing({0, 72}, 0), {{'b'}}, drawing({'c'}, 25), drawing({27}, 1000000)};
   EXPECT_EQ(parse_ok("a<after 0><Up>b<AFTER 25>c<After 1000000><esc>"), expected);
 }
 
@@ -90,46 +103,63 @@ struct ErrorCase {
   std::string script;
   std::size_t position;
   std::string text;
+  std::string why;  // a part of what the error says is wrong, and what it expects
 };
+
+const std::string kNotAName = "not a key name; expected <Esc>";
+const std::string kNoEnd = "'<' begins an item with no '>' to end it; write <lt>";
+const std::string kAfterNeeds = "<after N> needs N, a whole number from 0 to 1000000000";
+const std::string kClockNeeds =
+    "<clock N> needs N, a whole number of seconds from 0 to 9223372036854775807";
+const std::string kCode = "a key code is a number from 0 to 255";
 
 const ErrorCase kErrors[] = {
-    {"< without >", "12<Esc", 2, "<Esc"},
-    {"a lone <", "ab<", 2, "<"},
-    {"unknown name", "1<Escape>2", 1, "<Escape>"},
-    {"empty name", "<>", 0, "<>"},
-    {"name with a space", "<Pg Up>", 0, "<Pg Up>"},
-    {"number above 255", "x<256>", 1, "<256>"},
-    {"huge number", "<99999999999999999999999>", 0, "<99999999999999999999999>"},
-    {"signed number", "<+5>", 0, "<+5>"},
-    {"after without a number", "<after>x", 0, "<after>"},
-    {"after with an empty number", "<after >x", 0, "<after >"},
-    {"after with a negative number", "a<after -1>x", 1, "<after -1>"},
-    {"after with garbage", "<after 5x>x", 0, "<after 5x>"},
-    {"after with a huge number", "<after 99999999999>x", 0, "<after 99999999999>"},
-    {"after twice before one key", "<after 1><after 2>x", 9, "<after 2>"},
-    {"after with no key behind it", "ab<after 3>", 2, "<after 3>"},
-    {"non-ASCII byte", "ab\xC3\xA9", 2, "\xC3"},
-    {"non-ASCII byte inside a name", "<\xC3sc>", 0, "<\xC3sc>"},
-    {"clock without a number", "<clock>1", 0, "<clock>"},
-    {"clock with a sign", "<clock -5>1", 0, "<clock -5>"},
-    {"clock beyond 64 bits", "<clock 9223372036854775808>", 0, "<clock 9223372036854775808>"},
-    {"clock between after and its key", "<after 3><clock 5>x", 9, "<clock 5>"},
+    {"< without >", "12<Esc", 2, "<Esc", kNoEnd},
+    {"a lone <", "ab<", 2, "<", kNoEnd},
+    {"unknown name", "1<Escape>2", 1, "<Escape>", kNotAName},
+    {"empty name", "<>", 0, "<>", kNotAName},
+    {"name with a space", "<Pg Up>", 0, "<Pg Up>", kNotAName},
+    {"number above 255", "x<256>", 1, "<256>", kCode},
+    {"a code of 300", "<300>", 0, "<300>", kCode},
+    {"huge number", "<99999999999999999999999>", 0, "<99999999999999999999999>", kCode},
+    {"signed number", "<+5>", 0, "<+5>", kNotAName},
+    {"after without a number", "<after>x", 0, "<after>", kAfterNeeds},
+    {"after with an empty number", "<after >x", 0, "<after >", kAfterNeeds},
+    {"after with a negative number", "a<after -1>x", 1, "<after -1>", kAfterNeeds},
+    {"after with garbage", "<after 5x>x", 0, "<after 5x>", kAfterNeeds},
+    {"after with a huge number", "<after 99999999999>x", 0, "<after 99999999999>", kAfterNeeds},
+    {"after glued to its number", "<after5>x", 0, "<after5>", kNotAName},
+    {"after twice before one key", "<after 1><after 2>x", 9, "<after 2>",
+     "a second <after N> before one key: each key takes one <after N>"},
+    {"after with no key behind it", "ab<after 3>", 2, "<after 3>",
+     "<after N> at the end of the script: a key (or <close>) must follow it"},
+    {"non-ASCII byte", "ab\xC3\xA9", 2, "\xC3",
+     "not an ASCII character: a script is ASCII text (write <N> for the code N)"},
+    {"non-ASCII byte inside a name", "<\xC3sc>", 0, "<\xC3sc>", kNotAName},
+    {"clock without a number", "<clock>1", 0, "<clock>", kClockNeeds},
+    {"clock with a sign", "<clock -5>1", 0, "<clock -5>", kClockNeeds},
+    {"clock beyond 64 bits", "<clock 9223372036854775808>", 0, "<clock 9223372036854775808>",
+     kClockNeeds},
+    {"clock between after and its key", "<after 3><clock 5>x", 9, "<clock 5>",
+     "<clock N> stands between <after N> and its key"},
 };
 
-TEST(KeyScript, ErrorsGivePositionAndText) {
+TEST(KeyScript, ErrorsGivePositionTextAndWhy) {
   for (const ErrorCase& c : kErrors) {
     std::vector<KeyPress> presses;
     KeyScriptError error;
     EXPECT_FALSE(parse_key_script(c.script, presses, error)) << c.what;
     EXPECT_EQ(error.position, c.position) << c.what;
     EXPECT_EQ(error.text, c.text) << c.what;
+    EXPECT_NE(error.why.find(c.why), std::string::npos) << c.what << ": " << error.why;
+    EXPECT_TRUE(presses.empty()) << c.what;
   }
 }
 
 // A clock item is a press with no codes in its place among the keys.
 TEST(KeyScript, ClockItemsStandAmongTheKeys) {
   std::vector<KeyPress> expected = {
-      {{}, -1, 0}, {{'1'}}, {{}, -1, 9223372036854775807}, {{' '}, 4}};
+      clock_reading(0), {{'1'}}, clock_reading(9223372036854775807), drawing({' '}, 4)};
   EXPECT_EQ(parse_ok("<clock 0>1<CLOCK 9223372036854775807><after 4> "), expected);
 }
 
@@ -149,7 +179,7 @@ TEST(KeyScript, FilesHaveLinesAndComments) {
   std::vector<KeyPress> presses;
   KeyScriptError error;
   ASSERT_TRUE(parse_key_script(text, presses, error, ScriptForm::file)) << error.text;
-  const std::vector<KeyPress> expected = {{{'1'}}, {{' '}, 5}, {{'#'}}, {{10}}};
+  const std::vector<KeyPress> expected = {{{'1'}}, drawing({' '}, 5), {{'#'}}, {{10}}};
   EXPECT_EQ(presses, expected);
   EXPECT_EQ(parse_ok("#1\n").size(), 3u);
 }
@@ -177,6 +207,47 @@ TEST(KeyScript, FileErrorsGiveLineAndColumn) {
               (std::pair<std::size_t, std::size_t>{c.line, c.column}))
         << c.what;
   }
+}
+
+// A script is bounded from any source: at most 64 MiB and 16 million items, held in at most
+// 256 MB; a long line parses as fast as short ones (each item is looked at once).
+TEST(KeyScript, ScriptsAreBoundedAndHeldCompactly) {
+  static_assert(sizeof(KeyPress) * kMaxScriptItems <= 256'000'000);
+  EXPECT_EQ(kMaxScriptBytes, 67108864u);
+  EXPECT_EQ(kMaxScriptItems, 16000000u);
+  std::vector<KeyPress> presses;
+  KeyScriptError error;
+
+  std::string script(kMaxScriptItems, '1');
+  ASSERT_TRUE(parse_key_script(script, presses, error)) << error.why;
+  EXPECT_EQ(presses.size(), kMaxScriptItems);
+  EXPECT_LE(presses.capacity() * sizeof(KeyPress), 256'000'000u);
+  script += '2';
+  EXPECT_FALSE(parse_key_script(script, presses, error, ScriptForm::file));
+  EXPECT_EQ(error.position, kMaxScriptItems);
+  EXPECT_NE(error.why.find("more than 16000000 items"), std::string::npos) << error.why;
+  EXPECT_TRUE(presses.empty());
+
+  script.assign(kMaxScriptBytes + 1, '\n');
+  EXPECT_FALSE(parse_key_script(script, presses, error, ScriptForm::file));
+  EXPECT_NE(error.why.find("longer than 67108864 bytes"), std::string::npos) << error.why;
+  script.clear();
+  script.shrink_to_fit();
+
+  // 1.4 million items on one line, then one not understood.
+  std::string line;
+  for (int i = 0; i < 200'000; ++i) line += "<Left><after 3>x<F10>aa<lt>";
+  line += "<bad>";
+  ASSERT_FALSE(parse_key_script(line, presses, error, ScriptForm::file));
+  EXPECT_EQ(error.position, line.size() - 5);
+  EXPECT_EQ(error.text, "<bad>");
+}
+
+TEST(KeyScript, ScriptFilesAreReadNoFurtherThanTheLimit) {
+  std::string text, error;
+  EXPECT_FALSE(read_script_file("/dev/zero", text, error));
+  EXPECT_NE(error.find("longer than 67108864 bytes"), std::string::npos) << error;
+  EXPECT_TRUE(text.empty());
 }
 
 TEST(KeyScript, DecimalNumbersAreDigitsOnlyAndBounded) {

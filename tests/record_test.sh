@@ -14,11 +14,6 @@ require_headless_options "$program"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Runs the program in folder DIR (made if needed) with the remaining arguments; sets `status` and
 # leaves its standard error in DIR/err.

@@ -4,13 +4,16 @@
 #include "files/safe_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "capture/save1pcx.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "files/png.h"
 #include "tests/harness.h"
@@ -171,17 +175,149 @@ TEST(SafeWrite, LinksStayLinksAndPipesAreWrittenDirectly) {
     ASSERT_TRUE(out.write(dir / "dangling", message)) << message;
     EXPECT_TRUE(fs::is_symlink(dir / ("dangling" + ext)));
     EXPECT_EQ(read_file(dir / ("elsewhere/new" + ext)), picture);
-    // A named pipe: the bytes go through it to its reader, and the pipe stays.
+    // A named pipe: the bytes go through it to its reader, and the pipe stays. The reader is
+    // there first (a pipe with none is refused); the writer waits for it whenever it is full.
     ASSERT_EQ(mkfifo((dir / ("pipe" + ext)).c_str(), 0600), 0);
+    const int reading = open((dir / ("pipe" + ext)).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reading, 0);
+    fcntl(reading, F_SETFL, 0);
+    // A second writer of the test's own keeps the reader from seeing the end before the
+    // program's writer comes.
+    const int holding = open((dir / ("pipe" + ext)).c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(holding, 0);
     std::string received;
-    std::thread reader([&] { received = read_file(dir / ("pipe" + ext)); });
-    ASSERT_TRUE(out.write(dir / "pipe", message)) << message;
+    std::thread reader([&] {
+      char buffer[4096];
+      for (ssize_t n; (n = read(reading, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    });
+    const bool written = out.write(dir / "pipe", message);
+    close(holding);
     reader.join();
+    close(reading);
+    ASSERT_TRUE(written) << message;
     EXPECT_EQ(received, picture);
     EXPECT_EQ(fs::status(dir / ("pipe" + ext)).type(), fs::file_type::fifo);
     EXPECT_EQ(names_in(dir),
               (std::set<std::string>{"elsewhere", "link" + ext, "dangling" + ext, "pipe" + ext}));
   }
+}
+
+// A pipe never holds the program: with no reader it is refused at once, and a write that waits
+// for a reader who does not read gives up when the run is asked to end (the window closed).
+TEST(SafeWrite, PipesNeverBlock) {
+  for (const Output& out : kOutputs) {
+    SCOPED_TRACE(out.name);
+    const std::string ext = out.extension;
+    Folder dir;
+    ASSERT_EQ(mkfifo((dir / ("lonely" + ext)).c_str(), 0600), 0);
+    std::string message;
+    EXPECT_FALSE(out.write(dir / "lonely", message));
+    EXPECT_NE(message.find("no reader on the pipe"), std::string::npos) << message;
+    EXPECT_EQ(fs::status(dir / ("lonely" + ext)).type(), fs::file_type::fifo);
+
+    ASSERT_EQ(mkfifo((dir / ("slow" + ext)).c_str(), 0600), 0);
+    const int never_read = open((dir / ("slow" + ext)).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(never_read, 0);
+    std::thread closer([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      request_end(0);
+    });
+    const bool written = out.write(dir / "slow", message);
+    closer.join();
+    close(never_read);
+    clear_end_request();
+    EXPECT_FALSE(written);
+    EXPECT_NE(message.find("the run was ended while the file was written"), std::string::npos)
+        << message;
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"lonely" + ext, "slow" + ext}));
+  }
+}
+
+// Runs `check` in a copy of this process as an ordinary user (nobody, when this is root: a
+// privileged process may write any file) and expects it to pass.
+void as_ordinary_user(const std::function<void()>& check) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    check();
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+// A file is replaced only where it could be written: a read-only file, or one of another user,
+// is refused with the system's reason and left as it was. A replaced file keeps its mode, and
+// its owner and group where the writer may set them.
+TEST(SafeWrite, ReplacingTakesTheTargetsPermissions) {
+  for (const Output& out : kOutputs) {
+    SCOPED_TRACE(out.name);
+    const std::string ext = out.extension;
+    Folder dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const bool root = geteuid() == 0;
+    if (root) {  // a file of root's that others may read, not write
+      write_text(dir / ("roots" + ext), "root's");
+      ASSERT_EQ(chmod((dir / ("roots" + ext)).c_str(), 0644), 0);
+    }
+    as_ordinary_user([&] {
+      write_text(dir / ("read-only" + ext), "kept");
+      ASSERT_EQ(chmod((dir / ("read-only" + ext)).c_str(), 0444), 0);
+      write_text(dir / ("private" + ext), "old");
+      ASSERT_EQ(chmod((dir / ("private" + ext)).c_str(), 0640), 0);
+      std::string message;
+      for (const char* refused : {"read-only", "roots"}) {
+        if (!fs::exists(dir / (refused + ext))) continue;
+        SCOPED_TRACE(refused);
+        const std::string before = read_file(dir / (refused + ext));
+        EXPECT_FALSE(out.write(dir / refused, message));
+        EXPECT_NE(message.find(std::strerror(EACCES)), std::string::npos) << message;
+        EXPECT_EQ(read_file(dir / (refused + ext)), before);
+      }
+      EXPECT_EQ(mode_of(dir / ("read-only" + ext)), 0444u);
+      ASSERT_TRUE(out.write(dir / "private", message)) << message;
+      EXPECT_GT(read_file(dir / ("private" + ext)).size(), 1000u);
+      EXPECT_EQ(mode_of(dir / ("private" + ext)), 0640u);
+    });
+    if (!root) continue;  // only a privileged writer may keep another user's ownership
+    write_text(dir / ("given" + ext), "nobody's");
+    ASSERT_EQ(chown((dir / ("given" + ext)).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((dir / ("given" + ext)).c_str(), 0604), 0);
+    std::string message;
+    ASSERT_TRUE(out.write(dir / "given", message)) << message;
+    struct stat st {};
+    ASSERT_EQ(stat((dir / ("given" + ext)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"roots" + ext, "read-only" + ext,
+                                                    "private" + ext, "given" + ext}));
+  }
+}
+
+// A run ended at once removes the temporary files of the files being written, and only those.
+TEST(SafeWrite, TemporariesOfFilesBeingWrittenCanBeRemoved) {
+  Folder dir;
+  write_text(dir / "kept.png", "kept");
+  {
+    SafeFile done, pending;
+    ASSERT_TRUE(done.open(dir / "done.png") && done.write("x", 1) && done.commit());
+    ASSERT_TRUE(pending.open(dir / "kept.png"));
+    ASSERT_TRUE(pending.write("new", 3));
+    EXPECT_EQ(names_in(dir).size(), 3u) << "the pending file's temporary one is there";
+    remove_safe_file_temporaries();
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"kept.png", "done.png"}));
+  }
+  EXPECT_EQ(read_file(dir / "kept.png"), "kept");
 }
 
 TEST(SafeWrite, NumberedNames) {

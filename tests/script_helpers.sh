@@ -1,5 +1,12 @@
 # Shared by the tests/*_test.sh scripts, which source it.
 
+# A failed check: said, and counted in `failures`.
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
 # Ends the script as skipped (exit 77, which CTest reports so) with the reason.
 skip() {
   echo "skipped: $*"
@@ -24,4 +31,23 @@ find_pil_python() {
       return
     fi
   done
+}
+
+# Starts an X server on a display number of its own choosing (it writes the number to fd 3),
+# with a screen of SIZE (default 1600x1200): sets `xvfb` to its process and exports DISPLAY.
+# Needs `work`, a folder for its files. False when it does not start.
+start_xvfb() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n1 "$work/display")"
+      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
 }

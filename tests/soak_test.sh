@@ -3,6 +3,10 @@
 # show, explorers, captures with typed names). Every run must end by itself within the time
 # limit, with status 0 and nothing on stderr but the captures' lines (a sanitizer build reports
 # there and fails).
+# Some runs meet what a user's system may hold: captures typed into a folder with a dot in its
+# name and onto a pipe nobody reads (refused at once, with its line), a signal at a random moment
+# (status 128 + the signal after its one line, the screenshot kept, no temporary file left), and
+# scripts of random bytes (refused with one line and the pointer to --help, or run).
 # Usage: soak_test.sh PROGRAM   (VF_SOAK_RUNS, VF_SOAK_SEED, VF_SOAK_TIMEOUT, VF_SOAK_JOBS tune it)
 set -euo pipefail
 program=$(realpath "$1")
@@ -11,13 +15,12 @@ seed=${VF_SOAK_SEED:-1987}
 limit=${VF_SOAK_TIMEOUT:-30}
 jobs=${VF_SOAK_JOBS:-4}
 
-# No dot in the folder: a capture cuts its file name at the first dot.
-work=$(mktemp -d /tmp/vfsoakXXXXXX)
+work=$(mktemp -d /tmp/vfsoak.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Each run N gets work/N.args (clock and size) and work/N.keys (the script), from a fixed seed.
 python3 - "$work" "$runs" "$seed" <<'PY'
-import random, sys
+import random, re, sys
 work, runs, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 rng = random.Random(seed)
 letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -33,8 +36,13 @@ weights = [w for w, _ in keys]
 sizes = ["640x480"] * 14 + ["320x320", "800x600", "1024x768", "333x517"]
 
 def name():
-    # A capture's file name: letters and digits, sometimes corrected with Backspace.
+    # A capture's file name: letters and digits, sometimes corrected with Backspace, sometimes in
+    # a folder with a dot in its name, now and then the pipe that nobody reads.
+    if rng.random() < 0.05:
+        return "fifo<Enter>"
     typed = "c" + "".join(rng.choice(letters + "0123456789") for _ in range(rng.randint(0, 7)))
+    if rng.random() < 0.3:
+        typed = "sub.d/" + typed
     if rng.random() < 0.3:
         typed += rng.choice(letters) + "<BS>"
     return typed + rng.choice(["<Enter>", "<Enter>", "<Tab>"])
@@ -44,6 +52,7 @@ def after():
     return "<after %d>" % rng.choice([rng.randint(0, 20), rng.randint(0, 2000),
                                        rng.randint(0, 60000)])
 
+total = 0
 for n in range(runs):
     script = []
     for _ in range(rng.randint(150, 400)):
@@ -55,30 +64,74 @@ for n in range(runs):
         script.append(key)
         if key.endswith("<Tab>") and rng.random() < 0.7:
             script.append(name())
+    # One run in eight ends by a signal, one in sixteen reads a script of random bytes.
+    mode = "keys -"
+    if n % 8 == 7:
+        mode = "signal %s %.2f" % (rng.choice(["INT", "TERM", "HUP"]), rng.uniform(0.02, 0.8))
+    elif n % 16 == 3:
+        mode = "bytes -"
+        script = [bytes(rng.randrange(256) for _ in range(rng.randint(0, 4000))).decode("latin-1")]
     with open("%s/%03d.args" % (work, n), "w") as f:
-        f.write("%d %s\n" % (rng.randint(0, 2**31), rng.choice(sizes)))
-    with open("%s/%03d.keys" % (work, n), "w") as f:
-        f.write("".join(script))
+        f.write("%d %s %s\n" % (rng.randint(0, 2**31), rng.choice(sizes), mode))
+    text = "".join(script)
+    # Keys typed: every item but <after N>.
+    total += sum(1 for item in re.findall(r"<[^>]*>|.", text, re.S) if not item.startswith("<after"))
+    with open("%s/%03d.keys" % (work, n), "w", encoding="latin-1") as f:
+        f.write(text)
+with open("%s/keys.count" % work, "w") as f:
+    f.write("%d\n" % total)
 PY
 
+# What a run may say on stderr: each capture written, one onto the pipe refused, and one into a
+# folder that keys typed before its name made one that does not exist.
+expected_lines='^vgafractals: (saved [^/]*(sub\.d/[^/]*)?\.pcx \([0-9]+ x [0-9]+\)|cannot create fifo\.pcx: no reader on the pipe|cannot create [^/]*/[^/]*\.pcx: No such file or directory)$'
+
 run_one() {
-  local keys_file=$1 id clock size keys status=0
+  local keys_file=$1 id clock size mode sig delay status=0 why=""
   id=$(basename "$keys_file" .keys)
-  read -r clock size <"$work/$id.args"
-  keys=$(<"$keys_file")
+  read -r clock size mode sig delay <"$work/$id.args"
   mkdir "$work/run$id"
   cd "$work/run$id"  # captures land here
-  timeout -k 5 "$limit" "$program" --headless --clock "$clock" --size "$size" --keys "$keys" \
-    --screenshot shot.png >stdout 2>stderr || status=$?
-  # Each capture written says so; anything else on stderr is a failure.
-  grep -Ev '^vgafractals: saved [^/]*\.pcx \([0-9]+ x [0-9]+\)$' stderr >unexpected || true
-  if [ "$status" -ne 0 ] || [ -s unexpected ]; then
-    local why="exit status $status"
-    [ "$status" -eq 124 ] && why="no end within ${limit}s"
+  mkdir sub.d
+  mkfifo fifo.pcx
+  local command=("$program" --headless --clock "$clock" --size "$size" --keys "@$keys_file"
+                 --screenshot shot.png)
+  if [ "$mode" = signal ]; then
+    # In the foreground: timeout would pass the signal on to the program's group as well, a
+    # second signal that ends the run at once.
+    timeout --foreground -k 5 "$limit" "${command[@]}" >stdout 2>stderr &
+    local pid=$!
+    sleep "$delay"
+    kill -"$sig" "$pid" 2>/dev/null
+    wait "$pid" || status=$?
+    local n
+    n=$(kill -l "$sig")
+    if [ "$status" -eq $((128 + n)) ]; then
+      grep -q "^vgafractals: SIG$sig (.*): ending the run" stderr || why="no line saying why"
+      sed -i "/^vgafractals: SIG$sig (/d" stderr
+      [ -s shot.png ] || why="no screenshot after SIG$sig"
+      status=0
+    elif [ "$status" -ne 0 ]; then
+      why="exit status $status after SIG$sig"
+    fi
+  else
+    timeout -k 5 "$limit" "${command[@]}" >stdout 2>stderr || status=$?
+    if [ "$mode" = bytes ] && [ "$status" -eq 2 ]; then
+      [ "$(wc -l <stderr)" = 2 ] && [ "$(tail -n1 stderr)" = "Try 'vgafractals --help'." ] ||
+        why="a refused script not said in one line and the pointer to --help"
+      : >stderr
+      status=0
+    fi
+  fi
+  [ -n "$(find . -name '*.tmp')" ] && why="temporary files left: $(find . -name '*.tmp')"
+  [ "$status" -ne 0 ] && [ -z "$why" ] && why="exit status $status"
+  [ "$status" -eq 124 ] && why="no end within ${limit}s"
+  [ -z "$why" ] && grep -vqE "$expected_lines" stderr && why="stderr"
+  if [ -n "$why" ]; then
     {
-      echo "FAILED run $id ($why):"
-      echo "  $program --headless --clock $clock --size $size --keys '$keys'"
-      sed 's/^/  | /' unexpected | head -40
+      echo "FAILED run $id ($why, $mode $sig $delay):"
+      echo "  ${command[*]}"
+      sed 's/^/  | /' stderr | head -40
     } >"$work/failed$id.txt"
     return 1
   fi
@@ -86,14 +139,14 @@ run_one() {
   rm -rf "$work/run$id"
 }
 export -f run_one
-export program work limit
+export program work limit expected_lines
 
 start=$SECONDS
 failed=0
-ls "$work"/*.keys | xargs -P "$jobs" -n 1 bash -c 'run_one "$0"' || failed=1
+ls "$work"/[0-9]*.keys | xargs -P "$jobs" -n 1 bash -c 'run_one "$0"' || failed=1
 shopt -s nullglob
 reports=("$work"/failed*.txt)
 # The first few failures in full; the count says how many there were.
 [ ${#reports[@]} -gt 0 ] && cat "${reports[@]:0:5}" >&2
-echo "soak: $runs runs, ${#reports[@]} failed, $((SECONDS - start)) s"
+echo "soak: $runs runs of $(<"$work/keys.count") keys, ${#reports[@]} failed, $((SECONDS - start)) s"
 exit "$failed"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dos/backend.h"
+#include "dos/end_request.h"
 
 namespace vf {
 
@@ -67,8 +68,8 @@ void KeyHandover::ask(Task task) {
 }
 
 std::vector<KeyHandover::Task> KeyHandover::take_locked(std::deque<std::uint8_t>& typed) {
-  // Closing the window ends the program at once, whatever keys were typed before.
-  if (closed_) throw ProgramEnd{0};
+  // Closing the window (or a signal) ends the program at once, whatever keys were typed before.
+  if (closed_) throw ProgramEnd{end_status()};
   while (!presses_.empty() && !presses_.front().codes.empty()) {
     const std::vector<std::uint8_t>& press = presses_.front().codes;
     if (typed.size() + press.size() <= kTypeAhead)

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "dos/backend.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "dos/place.h"
 #include "files/png.h"
@@ -71,6 +72,8 @@ constexpr int kCallsBeforeFirstLook = 64;
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
 constexpr auto kLongestFrame = std::chrono::milliseconds(33);
+// The longest sleep of the event wait with nothing due (milliseconds).
+constexpr int kLongestWait = 250;
 // A paced drawing sleeps in steps of at most this long, looking for keys between them.
 constexpr auto kPaceStep = std::chrono::milliseconds(1);
 // The autopilot lets a finished picture be seen this long (or --auto's seconds) before it types.
@@ -126,6 +129,7 @@ class Window final : public Backend {
   // Main thread.
   void serve();
   void handle(const SDL_Event& event);
+  void close_window();
   void obey(WindowCommand command);
   void take_frame();
   void present();
@@ -204,6 +208,7 @@ class Window final : public Backend {
 };
 
 Window::~Window() {
+  set_end_listener(nullptr);
   presenter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -261,6 +266,8 @@ bool Window::open(std::string& error) {
   }
   measure_frame();
   SDL_StartTextInput();
+  // A signal ends the program as closing the window does: a wait for a key ends at once.
+  set_end_listener([this] { keys_.close(); });
   return true;  // the window is drawn at the first frame, once the program runs
 }
 
@@ -458,8 +465,9 @@ void Window::serve() {
       got = SDL_WaitEventTimeout(&event,
                                  static_cast<int>(std::clamp<long long>(left.count(), 0, 60000)));
     } else if (!due) {
-      got = SDL_WaitEvent(&event);
-      if (!got) SDL_Delay(10);  // the event queue failed; do not spin on it
+      // Not for ever: a wake-up from the program's thread can miss the wait (in a window of
+      // another program's, as a screensaver's), and the program's end must still be seen.
+      got = SDL_WaitEventTimeout(&event, kLongestWait);
     } else {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_present_ - Clock::now());
       got = left.count() > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))
@@ -495,10 +503,10 @@ void Window::handle(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      keys_.close();
+      close_window();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keys_.close();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_window();
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) measure_frame();
       // Exposed, resized, moved to another display: the window is drawn again.
       redraw_ = true;
@@ -530,6 +538,12 @@ void Window::handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+// The program ends at once, and a write it is waiting on (to a pipe) gives up.
+void Window::close_window() {
+  request_end(0);
+  keys_.close();
 }
 
 void Window::take_news() {

@@ -6,7 +6,6 @@ work=$(mktemp -d)
 xvfb=""
 program_display=""  # the display the program uses, when not the X server's own
 pid=""
-failures=0
 wm=""  # the window manager, when one runs
 # Headless runs work in a folder of their own: the captures they make are written to the current
 # folder, and must neither litter the folder the test was started in nor mix with the window's.
@@ -22,28 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# An X server on a display number of its own choosing (it writes the number to fd 3), with a
-# screen of SIZE (default 1600x1200).
-start_xvfb() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 100); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    fi
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  return 1
-}
+# fail and start_xvfb come from tests/script_helpers.sh, sourced before this file.
 
 # CPU time (clock ticks) the program has used so far.
 cpu_ticks() {

@@ -1,0 +1,14 @@
+// The signals that end a run from outside (SIGINT, SIGTERM, SIGHUP): the first ends it as
+// closing the window does, the second at once.
+#pragma once
+
+namespace vf {
+
+// From now on the three signals are taken by a thread of their own (every thread started later
+// leaves them to it). The first asks the run to end with status 128 + the signal
+// (dos/end_request.h) after one line on standard error saying why: the drawing stops at its next
+// look at the keyboard, and the run's files are written as at a window's closing. A second one
+// removes the temporary files being written and ends the process at once, with the same status.
+void take_ending_signals();
+
+}  // namespace vf

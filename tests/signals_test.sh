@@ -1,0 +1,167 @@
+#!/bin/bash
+# SIGINT, SIGTERM and SIGHUP end a run as closing the window does: the drawing stops, the
+# --record file and the --screenshot are written, no poster is made (one being drawn is
+# abandoned), no temporary file stays, and the status is 128 + the signal after one line that
+# says why; a second signal ends the run at once. In the window too, and a write to a pipe that
+# nobody reads does not keep the window from closing.
+#
+# usage: signals_test.sh PROGRAM
+set -u
+
+program=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+source "$here/script_helpers.sh"
+require_headless_options "$program"
+
+work=$(mktemp -d)
+xvfb=""
+pid=""
+holder=""
+cleanup() {
+  for p in $pid $holder $xvfb; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts the program in folder DIR (made if needed) with the remaining arguments, in the
+# background: `pid`; its standard error goes to DIR/err.
+start_in() {
+  local dir=$work/$1
+  shift
+  mkdir -p "$dir"
+  (cd "$dir" && exec "$program" "$@") >"$dir/out" 2>"$dir/err" &
+  pid=$!
+}
+
+# Waits for the program to end (at most 60 s): `status`.
+ended() {
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "the program did not end"; }
+  wait "$pid"
+  status=$?
+  pid=""
+}
+
+# The run in DIR ended by signal NAME (number N): its status, its one line, no temporary file.
+ended_by() {
+  local dir=$work/$1 name=$2 n=$3
+  [ "$status" = $((128 + n)) ] || fail "$1: status $status, not $((128 + n))"
+  [ "$(grep -c "$name" "$dir/err")" = 1 ] && grep -q "^vgafractals: $name (.*): ending the run" \
+    "$dir/err" || fail "$1: not one line saying why: $(cat "$dir/err")"
+  local left
+  left=$(find "$dir" -name '*.tmp')
+  [ -z "$left" ] || fail "$1: temporary files left: $left"
+}
+
+# A long drawing at 8192 x 8192, and a long poster after it: the signal comes during the
+# drawing, the run keeps what it was asked to keep, and the recording replays to the same screen.
+big=(--headless --size 8192x8192 --keys 3 --poster p.png --poster-scale 2)
+start_in drawing "${big[@]}" --record r.txt --screenshot s.png
+sleep 0.5
+kill -INT "$pid"
+ended
+ended_by drawing SIGINT 2
+[ -s "$work/drawing/s.png" ] || fail "no screenshot after SIGINT"
+[ ! -e "$work/drawing/p.png" ] || fail "a poster was made after SIGINT"
+tail -n1 "$work/drawing/r.txt" | grep -q '<close>$' ||
+  fail "the recording does not end where the signal came: $(tail -n1 "$work/drawing/r.txt")"
+(cd "$work/drawing" && "$program" --headless --size 8192x8192 --keys @r.txt \
+  --screenshot replay.png) 2>"$work/drawing/replay.err" ||
+  fail "the replay: $(cat "$work/drawing/replay.err")"
+cmp -s "$work/drawing/s.png" "$work/drawing/replay.png" ||
+  fail "the recording of a run ended by SIGINT replays to another screen"
+
+# The signal while the poster is drawn (the view takes some 2 s): the poster is abandoned.
+start_in poster "${big[@]}" --record r.txt --screenshot s.png
+sleep 4
+kill -TERM "$pid"
+ended
+ended_by poster SIGTERM 15
+[ -s "$work/poster/s.png" ] && [ -s "$work/poster/r.txt" ] ||
+  fail "SIGTERM during the poster: no screenshot or recording: $(ls "$work/poster")"
+[ ! -e "$work/poster/p.png" ] || fail "a poster was made after SIGTERM"
+
+# A second signal ends the run at once, whatever it is doing.
+start_in twice "${big[@]}" --screenshot s.png
+sleep 0.5
+kill -HUP "$pid"
+kill -HUP "$pid"
+ended
+[ "$status" = 129 ] || fail "two SIGHUPs: status $status, not 129"
+[ -z "$(find "$work/twice" -name '*.tmp')" ] || fail "two SIGHUPs: temporary files left"
+
+# A FIFO with no reader is refused at once.
+mkdir -p "$work/fifo"
+mkfifo "$work/fifo/s.png"
+timeout 20 "$program" --headless --keys 4 --screenshot "$work/fifo/s.png" 2>"$work/fifo/err"
+status=$?
+[ $status = 1 ] && grep -q "no reader on the pipe" "$work/fifo/err" ||
+  fail "a screenshot onto a FIFO with no reader: status $status, $(cat "$work/fifo/err")"
+
+# --- In the window --------------------------------------------------------------------------
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
+  echo "no Xvfb or xdotool: the window's part is left out"
+  exit $((failures > 0))
+}
+start_xvfb || {
+  echo "Xvfb cannot start: the window's part is left out"
+  exit $((failures > 0))
+}
+find_pil_python
+python=${pil_python:-python3}
+# X and SDL libraries leave memory behind at exit that is not the program's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+# Starts the window in folder DIR with the remaining arguments and waits for it: `window`.
+start_window() {
+  local dir=$1
+  shift
+  SDL_AUDIODRIVER=dummy start_in "$dir" --clock 7 "$@"
+  window=$(timeout 30 xdotool search --sync --name '^vgafractals' | head -n1)
+  [ -n "$window" ] || { fail "no window for $dir: $(cat "$work/$dir/err")"; return 1; }
+  timeout 10 xdotool windowfocus --sync "$window"
+  sleep 0.5
+}
+
+# SIGTERM at the menu ends the window's run as closing it does, with the recording.
+if start_window window --record r.txt --screenshot s.png; then
+  xdotool key 1
+  sleep 0.5
+  kill -TERM "$pid"
+  ended
+  ended_by window SIGTERM 15
+  [ -s "$work/window/s.png" ] && grep -q '^<clock ' "$work/window/r.txt" ||
+    fail "the window ended by SIGTERM kept no screenshot or recording: $(ls "$work/window")"
+fi
+
+# A capture onto a pipe whose reader does not read: the window can still be closed, and the
+# recording is kept.
+mkfifo "$work/stuck.pcx"
+"$python" - "$work/stuck.pcx" <<'PY' &
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)  # a reader that never reads, with a small pipe
+fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ
+time.sleep(120)
+PY
+holder=$!
+if start_window stuck --record r.txt; then
+  xdotool key --delay 50 1 Tab
+  xdotool type --delay 50 "$work/stuck"
+  xdotool key Return
+  sleep 1
+  "$python" "$here/window/close_window.py" "$window"
+  ended
+  [ "$status" = 0 ] || fail "closing the window during a stuck capture: status $status"
+  grep -q '<Tab>' "$work/stuck/r.txt" 2>/dev/null ||
+    fail "closing the window during a stuck capture lost the recording"
+  grep -q "the run was ended while the file was written" "$work/stuck/err" ||
+    fail "the stuck capture did not say why it failed: $(cat "$work/stuck/err")"
+fi
+
+[ $failures = 0 ] && echo "signals: all checks passed"
+exit $((failures > 0))
