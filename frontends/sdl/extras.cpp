@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "frontends/help_card.h"
+#include "frontends/message_lines.h"
 #include "frontends/sdl/overlay.h"
 #include "frontends/sdl/title.h"
 
@@ -77,15 +80,25 @@ void draw_card(Overlay& overlay, const std::vector<HelpLine>& lines, int output_
 void draw_message(Overlay& overlay, const std::string& text, int output_w, int output_h,
                   const Area& area) {
   const float size = text_size(output_h);
-  const float w =
-      std::min(Overlay::text_width(text, size) + 2 * size, static_cast<float>(output_w));
-  const float h = size * 1.8f;
+  // Wrapped to the window's width, less a margin of one line height each side.
+  const float room = std::max(size, static_cast<float>(output_w) - 2 * size);
+  const std::vector<std::string> lines = message_lines(
+      text, room, [size](std::string_view line) { return Overlay::text_width(line, size); });
+  float widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, Overlay::text_width(line, size));
+  const float w = std::min(widest + 2 * size, static_cast<float>(output_w));
+  const float line_h = size * 1.4f;
+  const float h = line_h * static_cast<float>(lines.size()) + size * 0.4f;
   const float x = std::round((output_w - w) / 2);
   // Near the bottom of the picture, above the screen's own help line.
   const float bottom = static_cast<float>(std::min(output_h, area.y + area.h));
   const float y = std::round(std::max(0.0f, bottom - h - area.h * 0.08f));
   overlay.fill({x, y, w, h}, kBacking);
-  overlay.text(text, x + size, y + size * 0.4f, size, kWhite);
+  float row = y + size * 0.4f;
+  for (const std::string& line : lines) {
+    overlay.text(line, x + size, row, size, kWhite);
+    row += line_h;
+  }
 }
 
 }  // namespace
