@@ -61,8 +61,12 @@ ended_by() {
 # A long drawing at 8192 x 8192, and a long poster after it: the signal comes during the
 # drawing, the run keeps what it was asked to keep, and the recording replays to the same screen.
 big=(--headless --size 8192x8192 --keys 3 --poster p.png --poster-scale 2)
-start_in drawing "${big[@]}" --record r.txt --screenshot s.png
-sleep 0.5
+# For the drawing: the first view, then a zoom twenty PgDn deep, some 2 s of drawing on 15 idle
+# cores (the first view alone takes about half a second), so that 1 s in, one of them draws.
+zoom='<PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn>'
+start_in drawing --headless --size 8192x8192 --keys "3$zoom$zoom<Enter> " --poster p.png \
+  --poster-scale 2 --record r.txt --screenshot s.png
+sleep 1
 kill -INT "$pid"
 ended
 ended_by drawing SIGINT 2
@@ -76,9 +80,17 @@ tail -n1 "$work/drawing/r.txt" | grep -q '<close>$' ||
 cmp -s "$work/drawing/s.png" "$work/drawing/replay.png" ||
   fail "the recording of a run ended by SIGINT replays to another screen"
 
-# The signal while the poster is drawn (the view takes some 2 s): the poster is abandoned.
+# The signal while the poster is drawn: the poster is abandoned. The poster is written as it is
+# drawn, so its temporary file beside p.png says that the drawing of the poster has begun.
 start_in poster "${big[@]}" --record r.txt --screenshot s.png
-sleep 4
+waited=0
+while ! compgen -G "$work/poster/.p.png.*.tmp" >/dev/null && kill -0 "$pid" 2>/dev/null &&
+  [ $waited -lt 1200 ]; do
+  sleep 0.05
+  waited=$((waited + 1))
+done
+compgen -G "$work/poster/.p.png.*.tmp" >/dev/null ||
+  fail "the poster's drawing was not seen to begin: $(ls -a "$work/poster")"
 kill -TERM "$pid"
 ended
 ended_by poster SIGTERM 15
