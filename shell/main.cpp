@@ -192,7 +192,7 @@ int run(Options o, const std::vector<std::string_view>& args) {
     status = 1;
   }
   set_backend(nullptr);  // closes the window
-  return end_signal() != 0 ? end_status() : status;
+  return decide_exit_status(status);
 }
 
 }  // namespace

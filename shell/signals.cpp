@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,11 +39,27 @@ std::string signal_name(int sig) {
   }
 }
 
+// Held while a first signal is taken and while the run's status is decided, so that a signal
+// either ends the run (its line said, its status returned) or comes after the run has ended and
+// changes nothing. Never destroyed: the thread may still wait on it while the process exits.
+struct Decision {
+  std::mutex lock;
+  bool decided = false;
+};
+Decision& the_decision() {
+  static Decision* d = new Decision;
+  return *d;
+}
+
 void take(sigset_t set) {
   for (int taken = 0;;) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) continue;
-    if (++taken == 1) {
+    if (taken == 0) {
+      Decision& d = the_decision();
+      std::lock_guard<std::mutex> hold(d.lock);
+      taken = 1;
+      if (d.decided) continue;  // the run has ended by itself and its files are written
       say("vgafractals: " + signal_name(sig) + " (" + strsignal(sig) +
           "): ending the run; a second signal ends it at once\n");
       request_end(128 + sig, sig);
@@ -59,6 +76,13 @@ void take_ending_signals() {
   const sigset_t set = ending_signals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread(take, set).detach();
+}
+
+int decide_exit_status(int status) {
+  Decision& d = the_decision();
+  std::lock_guard<std::mutex> hold(d.lock);
+  d.decided = true;
+  return end_signal() != 0 ? end_status() : status;
 }
 
 }  // namespace vf

@@ -11,4 +11,9 @@ namespace vf {
 // removes the temporary files being written and ends the process at once, with the same status.
 void take_ending_signals();
 
+// The run's exit status: 128 + the signal if a first signal ended the run, else `status`. A
+// first signal that comes after this has nothing left to end and is let go without a word (a
+// second one still ends the process at once).
+int decide_exit_status(int status);
+
 }  // namespace vf

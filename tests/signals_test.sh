@@ -107,6 +107,31 @@ ended
 [ "$status" = 129 ] || fail "two SIGHUPs: status $status, not 129"
 [ -z "$(find "$work/twice" -name '*.tmp')" ] || fail "two SIGHUPs: temporary files left"
 
+# A signal as the run ends by itself: either it ended the run (its status, its one line) or it
+# came too late to end anything (status 0, no line), never the line with status 0. The signals
+# are spread over the whole life of a short run.
+python3 - "$program" "$work/late" <<'PY' || fail "a signal as the run ends: $(cat "$work/late.err")"
+import os, signal, subprocess, sys, time
+program, work = sys.argv[1], sys.argv[2]
+os.makedirs(work, exist_ok=True)
+command = [program, "--headless", "--size", "1600x1200", "--keys", "3<Esc>4", "--screenshot", "s.png"]
+start = time.monotonic()
+subprocess.run(command, cwd=work, check=True, stderr=subprocess.DEVNULL)
+length = time.monotonic() - start
+problems = []
+for i in range(60):
+    run = subprocess.Popen(command, cwd=work, stderr=subprocess.PIPE)
+    time.sleep(length * (0.4 + i / 50))
+    run.send_signal(signal.SIGTERM)
+    err = run.communicate()[1].decode()
+    said = err.count("SIGTERM (")
+    if (run.returncode, said) not in ((128 + 15, 1), (-15, 0), (0, 0)):
+        problems.append("status %d with %d lines: %r" % (run.returncode, said, err))
+with open(work + ".err", "w") as f:
+    f.write("\n".join(problems[:3]))
+sys.exit(1 if problems else 0)
+PY
+
 # A FIFO with no reader is refused at once.
 mkdir -p "$work/fifo"
 mkfifo "$work/fifo/s.png"
