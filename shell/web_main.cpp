@@ -1,7 +1,7 @@
 // Entry point of the web page: the page's parameters arrive as the command line (the page turns
-// ?clock=N&keys=SCRIPT&size=WxH into --clock N --keys SCRIPT --size WxH), then the program runs
-// in the page's canvas until it ends; the page then offers to start it again, at the menu with
-// no keys of the script, as often as the user likes.
+// ?clock=N&keys=SCRIPT&size=WxH&pace=N&auto=S into --clock N --keys SCRIPT --size WxH --pace N
+// --auto S), then the program runs in the page's canvas until it ends; the page then offers to
+// start it again, at the menu with no keys of the script, as often as the user likes.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vf::Options o = parsed.options;
-  vf::set_backend(vf::open_page(o.mute));
+  vf::set_backend(vf::open_page({.mute = o.mute, .pace = o.pace, .auto_seconds = o.auto_seconds}));
   vf::prepare_picture(o);  // ?picture=NAME: the first show begins with it
   std::vector<vf::KeyPress> keys = o.keys;
   for (;;) {
