@@ -177,7 +177,7 @@ std::string card_json(const Place& place) {
   std::string out = "[";
   for (HelpLine line : help_card(place)) {
     if (line.keys == "F4") continue;
-    if (line.keys == "F5 / F6 / F7") line.keys += ", Alt+- / = / 0";
+    if (line.keys == "F5 / F6 / F7") line.what += " (also Alt+- / = / 0)";
     if (out.size() > 1) out += ',';
     out += "[" + json_string(line.keys) + "," + json_string(line.what) + "]";
   }

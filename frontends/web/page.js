@@ -133,10 +133,13 @@ var Module = (function () {
     var dpr = bare ? 1 : window.devicePixelRatio || 1;
     canvas.style.width = shownW / dpr + "px";
     canvas.style.height = shownH / dpr + "px";
-    frame.style.transform = "";
+    frame.style.left = frame.style.top = "";
     var r = frame.getBoundingClientRect();
     var dx = Math.round(r.left * dpr) / dpr - r.left, dy = Math.round(r.top * dpr) / dpr - r.top;
-    if (dx || dy) frame.style.transform = "translate(" + dx + "px, " + dy + "px)";
+    // An offset of the layout (which the browser places on whole pixels with the rest), not a
+    // transform (which it would apply after that, between pixels).
+    frame.style.left = dx + "px";
+    frame.style.top = dy + "px";
   }
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
