@@ -13,14 +13,15 @@ target_link_options(vf_page PRIVATE
   "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_vf_go_to_stop,_vf_cycle_frame,_vf_set_auto,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8,FS")
 if(VF_WEB_THREADS)
-  # The workers are made when the page loads: a thread asked for later would need the page's
-  # thread to return to the browser before it could run, which a drawing waiting for its
-  # columns never does. The explorers' pool takes one a core, the PNG writer's helpers as many
-  # again; a thread asked for beyond them is refused, and the caller does the work itself.
+  # The workers are made when the page loads, one a core: a thread asked for later would need
+  # the page's thread to return to the browser before it could run, which a drawing waiting for
+  # its columns never does. A thread asked for beyond them (the PNG writer's helpers while the
+  # explorers' pool holds every worker) is refused, and the caller does the work itself. Each
+  # worker costs the page's start some milliseconds: twice as many made it load twice as slowly.
   set_target_properties(vf_page PROPERTIES OUTPUT_NAME vgafractals-mt SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY "${VF_WEB_OUTPUT}")
   target_link_options(vf_page PRIVATE -sENVIRONMENT=web,worker
-                      "-sPTHREAD_POOL_SIZE=2*navigator.hardwareConcurrency"
+                      "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency"
                       -sPTHREAD_POOL_SIZE_STRICT=2 -Wno-pthreads-mem-growth)
   return()
 endif()
