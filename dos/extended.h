@@ -321,6 +321,28 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
   return true;
 }
 
+// soft_to_int16(x * z + d). The sum is first made in double: it lies within 6 units of its last
+// place of the exact sum (its operands' roundings, the product's and the sum's), and the extended
+// result far closer. Where the truncations of the two ends of a wider margin around it agree, the
+// extended result lies between them and truncates alike; elsewhere (near a whole number, beyond
+// 2^52, not finite) the extended operations decide.
+[[gnu::always_inline]] inline bool soft_to_int16_of_sum(SoftExtended x, SoftExtended z,
+                                                        SoftExtended d, std::int16_t& out) {
+  const double product = static_cast<double>(x) * static_cast<double>(z);
+  const double offset = static_cast<double>(d);
+  const double sum = product + offset;
+  const double margin = (__builtin_fabs(product) + __builtin_fabs(offset)) * 0x1p-49;
+  const double low = sum - margin, high = sum + margin;
+  if (low > -0x1p52 && high < 0x1p52) {  // (false for NaN)
+    const auto whole = static_cast<std::int64_t>(low);
+    if (whole == static_cast<std::int64_t>(high)) {
+      out = static_cast<std::int16_t>(static_cast<std::uint16_t>(whole));
+      return true;
+    }
+  }
+  return soft_to_int16(soft_add(soft_mul(x, z), d), out);
+}
+
 // Whether long double is the 80-bit extended format on this target.
 inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG == 64;
 

@@ -44,6 +44,17 @@ inline bool to_int16(extended v, std::int16_t& out) {
 #endif
 }
 
+// to_int16(x * z + d), the product and the sum in extended precision: a point's screen
+// coordinate.
+[[gnu::always_inline]] inline bool to_int16_of_sum(extended x, extended z, extended d,
+                                                   std::int16_t& out) {
+#if LDBL_MANT_DIG == 64
+  return to_int16(x * z + d, out);
+#else
+  return soft_to_int16_of_sum(x, z, d, out);
+#endif
+}
+
 // For a value that must become an integer whatever it is: a non-finite value gives -32768, the
 // "integer indefinite" that the x87 stores for it.
 inline std::int16_t trunc16(extended v) {

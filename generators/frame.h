@@ -185,7 +185,7 @@ char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, Oth
 inline void plot(extended x, extended y, extended zx, extended zy, extended dx, extended dy,
                  std::int16_t ko) {
   std::int16_t col, row;
-  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
+  if (to_int16_of_sum(x, zx, dx, col) && to_int16_of_sum(y, zy, dy, row)) putpixel(col, row, ko);
 }
 
 // The same, into a batch of points (see PixelBatch). Always inline: a call would pass the six
@@ -194,7 +194,8 @@ template <int N>
 [[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, extended x, extended y, extended zx,
                                         extended zy, extended dx, extended dy, std::int16_t ko) {
   std::int16_t col, row;
-  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) batch_pixel(batch, col, row, ko);
+  if (to_int16_of_sum(x, zx, dx, col) && to_int16_of_sum(y, zy, dy, row))
+    batch_pixel(batch, col, row, ko);
 }
 
 }  // namespace vf

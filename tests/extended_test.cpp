@@ -659,6 +659,23 @@ TEST(Extended, TheSoftwareFormIsTheFormat) {
     const bool oka = to_int16(a, na), okb = soft_to_int16(sa, nb);
     if ((oka != okb || na != nb) && ++wrong <= 8)
       ADD_FAILURE() << "to int16 " << std::hexfloat << a << ": " << nb << ", long double " << na;
+    // A screen coordinate, x * z + d truncated: at random, and next to a whole number (d the
+    // whole part's distance from the product, moved by a few last places or none).
+    const auto coordinate = [&](long double x, long double z, long double d) {
+      std::int16_t want = 1, got = 1;
+      const bool ok_want = to_int16(x * z + d, want);
+      const bool ok_got =
+          soft_to_int16_of_sum(SoftExtended(x), SoftExtended(z), SoftExtended(d), got);
+      if ((ok_want != ok_got || want != got) && ++wrong <= 8)
+        ADD_FAILURE() << "coordinate " << std::hexfloat << x << " * " << z << " + " << d << ": "
+                      << got << ", long double " << want;
+    };
+    coordinate(a, b, c);
+    const long double x = std::ldexp(static_cast<long double>(mantissa(rng)), cell(rng) & 31);
+    const long double z = i % 2 ? static_cast<long double>(mantissa(rng)) : c;
+    const long double product = x * z, whole = std::trunc(product);
+    const long double nudge = std::ldexp(product, -50 - static_cast<int>(rng() % 16));
+    coordinate(x, z, whole - product + static_cast<long double>(kind(rng) - 4) * nudge);
     if (((a < b) != (sa < sb) || (a <= b) != (sa <= sb) || (a == b) != (sa == sb) ||
          (a > b) != (sa > sb) || (a >= b) != (sa >= sb)) &&
         ++wrong <= 8)
