@@ -7,7 +7,9 @@ time from the page's start to the program's first key wait (the best of RUNS, 3 
 environment's VF_RUNS says otherwise: the least disturbed by other work); compares the page's pixels with the
 native program's screenshot. The native time is the headless program's wall time for the same
 run less that of the menu alone (the best of a few runs; the show uses one thread). Prints one line a picture
-and the medians.
+and the medians. With VF_THREADS=1 in the environment the page is served with the headers that
+isolate it, so that it runs its threaded build (the explorers' keys, `3` for the cosh explorer's
+first view, then compare with the native program on all its threads).
 
 usage: show_time.py NATIVE_BINARY PAGE_FOLDER [KEYS] [CLOCK ...]
 """
@@ -25,6 +27,7 @@ import page_test  # noqa: E402
 
 SIZE = "640x480"
 RUNS = int(os.environ.get("VF_RUNS", "3"))
+THREADS = os.environ.get("VF_THREADS") == "1"
 
 
 def native_ms(binary, folder, clock, keys, runs=2 * RUNS):
@@ -44,7 +47,7 @@ def main():
     keys = sys.argv[3] if len(sys.argv) > 3 else "1"
     clocks = [int(c) for c in sys.argv[4:]] or [0, 1000, 4097, 31337, 65535]
     work = tempfile.mkdtemp(prefix="vf-web-time-")
-    server = page_test.serve(page)
+    server = page_test.serve(page, isolating=THREADS)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     browser = page_test.Browser(os.path.join(work, "downloads"))
     pages, natives, same = [], [], 0
@@ -58,6 +61,9 @@ def main():
                 state = browser.wait_for_key_wait()
                 ms = state[3] - state[2] if ms is None else min(ms, state[3] - state[2])
             equal = page_test.same_pixels(browser.screenshot(), ref, SIZE, work, f"show-{clock}")
+            if browser.js("return Module.vfThreads") is not THREADS:
+                print(f"the page runs {'without' if THREADS else 'with'} threads")
+                equal = False
             n = native_ms(binary, work, clock, keys)
             pages.append(ms)
             natives.append(n)
