@@ -547,13 +547,19 @@ var Module = (function () {
       return Promise.resolve();
     sessionStorage.setItem("vf-isolating", "1");
     return new Promise(function (done) {
-      var late = setTimeout(done, kIsolatingMs);
+      var waiting = true;  // the program has not been loaded yet
+      var late = setTimeout(function () {
+        waiting = false;
+        done();
+      }, kIsolatingMs);
       navigator.serviceWorker.addEventListener("controllerchange", function () {
+        if (!waiting) return;  // the program runs: the next visit has the threads
         clearTimeout(late);
         location.reload();
       });
       registered.catch(function () {
         clearTimeout(late);
+        waiting = false;
         done();
       });
     });

@@ -807,6 +807,39 @@ def check_auto(browser, url, binary, work, out):
     return ok
 
 
+def check_keep_session(browser, url, binary, work, out, downloads):
+    """F8 keeps the session so far, as in the window: a download of its recording, which the
+    native program replays to the page's screen. F4 (the window's autopilot) and F8 never reach
+    the program: the zoom box stays open."""
+    ok = True
+    browser.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    for name in os.listdir(downloads):
+        os.remove(os.path.join(downloads, name))
+    browser.open(f"{url}?bare=1&clock=0&keys=" + urllib.parse.quote("3<PgDn><Left><PgDn>"),
+                 "640x480")
+    browser.wait_for_key_wait()
+    browser.type(["\ue034", "\ue038"])  # F4, F8
+    pattern = re.compile(r"vgafractals-session-\d{8}-\d{6}(-\d+)?\.txt")
+    deadline = time.time() + 60
+    got = None
+    while not got and time.time() < deadline:
+        names = [f for f in os.listdir(downloads) if pattern.fullmatch(f)]
+        got = downloaded(downloads, names[0]) if names else None
+        time.sleep(0.1)
+    if not got:
+        print("FAIL keep session: F8 gave no session file")
+        return False
+    shot = browser.screenshot()
+    with open(got) as f:
+        script = f.read()
+    ok &= same_pixels(shot, native_of_script(binary, os.path.join(work, "session"), script),
+                      "640x480", out, "keep-session")
+    if browser.js("return Module.vfPlaceKind") != 3:  # the zoom box
+        print("FAIL keep session: F4 or F8 reached the program")
+        ok = False
+    return ok
+
+
 def check_start_again(browser, url, binary, work, out):
     """Esc at the menu ends the program; the page's button starts it again, at the menu, and it
     runs as a fresh one does (3: the cosh explorer's first view)."""
@@ -1089,6 +1122,8 @@ def main():
             ("pinch, capture name field, Link button",
              lambda: check_touch_more(browser, url, binary, work, out, downloads)),
             ("colour cycling", lambda: check_colour_cycle(browser, url, binary, work, out, downloads)),
+            ("F8 keeps the session, F4 and F8 reach no program",
+             lambda: check_keep_session(browser, url, binary, work, out, downloads)),
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
             ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
             ("?picture= alone and with keys", lambda: check_picture(browser, url, binary, work, out)),
