@@ -316,17 +316,23 @@ bool put_span(int y, int x0, const std::int8_t* colours, std::size_t n) {
   const std::int64_t first = std::clamp<std::int64_t>(-sx0, 0, count);
   const std::int64_t last = std::clamp<std::int64_t>(t.width - sx0, first, count);
   std::uint8_t* const row = t.pixels + sy * t.width;
-  // A negative colour leaves its pixel: a blend with no branch, which the compiler makes wide.
-  for (std::int64_t i = first; i < last; ++i) {
-    const std::int8_t c = colours[i];
-    const auto keep = static_cast<std::uint8_t>(c >> 7);  // all ones where c < 0
-    std::uint8_t& pixel = row[sx0 + i];
-    pixel = static_cast<std::uint8_t>((pixel & keep) | (static_cast<std::uint8_t>(c) & 15 & ~keep));
+  // A negative colour leaves its pixel: a blend with no branch, sixteen pixels at a time.
+  using Bytes = std::int8_t __attribute__((vector_size(16)));
+  std::int64_t i = first;
+  for (; i + 16 <= last; i += 16) {
+    Bytes c, p;
+    std::memcpy(&c, colours + i, sizeof c);
+    std::memcpy(&p, row + (sx0 + i), sizeof p);
+    const Bytes keep = c >> 7;  // all ones where the colour is negative
+    p = (p & keep) | (c & 15 & ~keep);
+    std::memcpy(row + (sx0 + i), &p, sizeof p);
   }
+  for (; i < last; ++i)
+    if (colours[i] >= 0) row[sx0 + i] = static_cast<std::uint8_t>(colours[i] & 15);
   // Any point with a colour, on the page or off it.
-  auto signs = static_cast<std::uint8_t>(0x80);
-  for (std::size_t i = 0; i < n; ++i) signs &= static_cast<std::uint8_t>(colours[i]);
-  return (signs & 0x80) == 0;
+  for (std::size_t j = 0; j < n; ++j)
+    if (colours[j] >= 0) return true;
+  return false;
 }
 
 int getpixel(int x, int y) {

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -44,11 +45,27 @@ Team& team() {
 
 constexpr std::uint64_t kCalls = 0xffffffffu;
 
+// A short pause of a thread that looks at the bell again and again.
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 void call_returned(Team& t) {
   if (t.running.fetch_sub(1, std::memory_order_acq_rel) == 1) t.running.notify_all();
 }
 
 bool start_thread(Team& t);
+
+// Wakes two of the sleeping threads: each thread that takes a call wakes two more while calls
+// are left, so the wake-ups spread as a tree instead of one thread waking all the others in turn.
+void wake_two(Team& t) {
+  t.bell.notify_one();
+  t.bell.notify_one();
+}
 
 // The first call taken of a task starts the threads the task wants and has not got yet, and
 // takes back the calls that no thread is left to make; then it wakes the others.
@@ -69,7 +86,7 @@ void gather(Team& t, std::uint64_t generation) {
     for (std::size_t i = 0; i < missing; ++i) call_returned(t);
   }
   t.bell.fetch_add(1, std::memory_order_release);
-  t.bell.notify_all();
+  wake_two(t);
 }
 
 // Takes a call of the task on offer, unless this thread has had one of it: the generation taken.
@@ -81,13 +98,32 @@ void take_a_call(Team& t, std::uint64_t& taken) {
     if (t.offer.compare_exchange_weak(w, w - 1, std::memory_order_acq_rel,
                                       std::memory_order_acquire)) {
       taken = generation;
-      if ((w & kCalls) == t.calls) gather(t, generation);
+      if ((w & kCalls) == t.calls)
+        gather(t, generation);
+      else if ((w & kCalls) > 1)
+        wake_two(t);
       t.begun.fetch_add(1, std::memory_order_relaxed);
       (*t.body)();
       call_returned(t);
       return;
     }
   }
+}
+
+// How long a thread that has nothing to do keeps looking for the next task before it sleeps:
+// a drawing that follows another at once (the next view, a drawing cut short by a key) then
+// finds its threads awake, and an idle program has none of them on a core for longer.
+constexpr auto kAwake = std::chrono::microseconds(200);
+
+// Waits until the bell rings after `heard`: looking at it for a while, then asleep.
+void wait_for_bell(Team& t, std::uint32_t heard) {
+  const auto until = std::chrono::steady_clock::now() + kAwake;
+  for (int look = 1;; ++look) {
+    if (t.bell.load(std::memory_order_acquire) != heard) return;
+    spin_pause();
+    if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  while (t.bell.load(std::memory_order_acquire) == heard) t.bell.wait(heard);
 }
 
 void* worker(void*) noexcept {
@@ -97,7 +133,7 @@ void* worker(void*) noexcept {
     const std::uint32_t heard = t.bell.load(std::memory_order_acquire);
     if (t.stop.load(std::memory_order_acquire)) return nullptr;
     take_a_call(t, taken);
-    while (t.bell.load(std::memory_order_acquire) == heard) t.bell.wait(heard);
+    wait_for_bell(t, heard);
   }
 }
 
