@@ -167,7 +167,7 @@ class BandedPoster {
       emitted_.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
       emitted_.notify_all();
     }
-    task.join();
+    task.finish();  // every band is drawn or given up: no wait for a thread still waking
     return handed;
   }
 

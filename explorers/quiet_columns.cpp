@@ -155,7 +155,7 @@ bool draw_quiet_rows(const std::vector<std::int16_t>& columns, std::int16_t firs
       run_rows(out.data());
     });
     run_rows(colours.data());
-    helpers.join();
+    helpers.finish();  // the rows are all taken: no wait for a helper still waking
   }
   if (any.load(std::memory_order_relaxed)) mark_page_drawn();
   skip_quiet_kbhits(polls);

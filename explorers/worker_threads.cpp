@@ -60,6 +60,24 @@ void call_returned(Team& t) {
 
 bool start_thread(Team& t);
 
+// Takes back up to `most` of the calls of task `generation` that no thread has taken, as calls
+// made; returns how many.
+std::uint64_t take_back(Team& t, std::uint64_t generation, std::uint64_t most) {
+  std::uint64_t w = t.offer.load(std::memory_order_acquire);
+  std::uint64_t taken = 0;
+  while ((w >> 32) == generation && (w & kCalls) != 0) {
+    taken = std::min<std::uint64_t>(w & kCalls, most);
+    if (t.offer.compare_exchange_weak(w, w - taken, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+      break;
+    taken = 0;
+  }
+  if (taken > 0 &&
+      t.running.fetch_sub(static_cast<std::uint32_t>(taken), std::memory_order_acq_rel) == taken)
+    t.running.notify_all();
+  return taken;
+}
+
 // Wakes two of the sleeping threads: each thread that takes a call wakes two more while calls
 // are left, so the wake-ups spread as a tree instead of one thread waking all the others in turn.
 void wake_two(Team& t) {
@@ -77,14 +95,7 @@ void gather(Team& t, std::uint64_t generation) {
     }
     if (t.threads.size() < t.calls) missing = t.calls - t.threads.size();
   }
-  if (missing > 0) {
-    std::uint64_t w = t.offer.load(std::memory_order_acquire);
-    while ((w >> 32) == generation &&
-           !t.offer.compare_exchange_weak(w, w - std::min<std::uint64_t>(w & kCalls, missing),
-                                          std::memory_order_acq_rel)) {
-    }
-    for (std::size_t i = 0; i < missing; ++i) call_returned(t);
-  }
+  if (missing > 0) take_back(t, generation, missing);
   t.bell.fetch_add(1, std::memory_order_release);
   wake_two(t);
 }
@@ -113,7 +124,7 @@ void take_a_call(Team& t, std::uint64_t& taken) {
 // How long a thread that has nothing to do keeps looking for the next task before it sleeps:
 // a drawing that follows another at once (the next view, a drawing cut short by a key) then
 // finds its threads awake, and an idle program has none of them on a core for longer.
-constexpr auto kAwake = std::chrono::microseconds(200);
+constexpr auto kAwake = std::chrono::microseconds(100);
 
 // Waits until the bell rings after `heard`: looking at it for a while, then asleep.
 void wait_for_bell(Team& t, std::uint32_t heard) {
@@ -195,6 +206,7 @@ std::size_t ThreadTask::start(std::size_t n, std::function<void()> body) {
   t.calls = n;
   t.running.store(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
   const std::uint64_t generation = (t.offer.load(std::memory_order_relaxed) >> 32) + 1;
+  generation_ = generation;
   t.offer.store(generation << 32 | n, std::memory_order_release);
   t.bell.fetch_add(1, std::memory_order_release);
   t.bell.notify_one();  // the thread that takes the first call wakes the others
@@ -211,6 +223,11 @@ void ThreadTask::join() {
   body_ = nullptr;
   holding_ = false;
   t.held.store(false, std::memory_order_release);
+}
+
+void ThreadTask::finish() {
+  if (holding_) take_back(team(), generation_, kCalls);
+  join();
 }
 
 std::size_t worker_threads_alive() {
