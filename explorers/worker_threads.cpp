@@ -124,7 +124,7 @@ void take_a_call(Team& t, std::uint64_t& taken) {
 // How long a thread that has nothing to do keeps looking for the next task before it sleeps:
 // a drawing that follows another at once (the next view, a drawing cut short by a key) then
 // finds its threads awake, and an idle program has none of them on a core for longer.
-constexpr auto kAwake = std::chrono::microseconds(100);
+constexpr auto kAwake = std::chrono::microseconds(50);
 
 // Waits until the bell rings after `heard`: looking at it for a while, then asleep.
 void wait_for_bell(Team& t, std::uint32_t heard) {
