@@ -117,8 +117,10 @@ struct Lanes {
 // a >= b, by shifts of differences: comparisons of 64-bit integer lanes would be made one lane
 // at a time in general registers.
 [[gnu::always_inline]] inline Mask same_bits(Mask a, Mask b) {
-  const Mask d = a ^ b;
-  return ~((d | (Mask{} - d)) >> 63);  // d | -d is negative exactly where d is not 0
+  using Bits = std::uint64_t __attribute__((vector_size(sizeof(Mask))));
+  const Bits d = reinterpret_cast<Bits>(a ^ b);
+  // d | -d (unsigned: no overflow) has its top bit set exactly where d is not 0.
+  return ~(reinterpret_cast<Mask>(d | (Bits{} - d)) >> 63);
 }
 // For a - b that cannot overflow (counts).
 [[gnu::always_inline]] inline Mask at_least(Mask a, std::int64_t b) {
