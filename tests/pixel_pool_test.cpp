@@ -17,6 +17,7 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "explorers/explorers.h"
+#include "explorers/worker_threads.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 
@@ -95,10 +96,14 @@ TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
   PixelPool pool(columns, 2, 200, slow);
   EXPECT_EQ(pool.workers(), 4u);
   EXPECT_EQ(pool.at(0, 2), mix(columns[0], 2));
+  // The threads started so far (the workers that had not begun when the pool is cancelled make
+  // no call, and may not have been started yet).
+  const std::size_t alive = worker_threads_alive();
+  EXPECT_GE(alive, 1u);
   pool.cancel();
   EXPECT_EQ(pool.workers(), 0u);
   EXPECT_EQ(worker_calls_running(), 0u);
-  EXPECT_GE(worker_threads_alive(), 4u);
+  EXPECT_GE(worker_threads_alive(), alive);
   const long after_cancel = calls.load();
   EXPECT_LT(after_cancel, static_cast<long>(columns.size()) * 199);
   for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_EQ(pool.at(k, 2), mix(columns[k], 2));
@@ -408,7 +413,13 @@ TEST(ExplorersOnThreads, KeyWhileDrawingStopsTheWorkers) {
 // starts none.
 TEST(ExplorersOnThreads, NoWorkOutlivesTheExplorer) {
   test::ComputeThreads t(4);
-  EXPECT_EQ(test::run({}, run_mandel).returned, false);  // the threads are there from now on
+  EXPECT_EQ(test::run({}, run_mandel).returned, false);
+  {
+    // A task that waits for all its calls: the threads a drawing asks for are there from now on.
+    ThreadTask all;
+    all.start(4, [] {});
+    all.join();
+  }
   const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
