@@ -66,7 +66,19 @@ big=(--headless --size 8192x8192 --keys 3 --poster p.png --poster-scale 2)
 zoom='<PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn>'
 start_in drawing --headless --size 8192x8192 --keys "3$zoom$zoom<Enter> " --poster p.png \
   --poster-scale 2 --record r.txt --screenshot s.png
-sleep 1
+# The explorer's drawing has begun once its threads have started: the program has two threads
+# (its own and the one that takes signals) until then, and draws for some seconds after. A
+# machine of one core has no such threads: there the signal comes 1 s in.
+if [ "$(nproc)" -gt 1 ]; then
+  waited=0
+  while [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -le 2 ] && kill -0 "$pid" 2>/dev/null &&
+    [ $waited -lt 1200 ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+else
+  sleep 1
+fi
 kill -INT "$pid"
 ended
 ended_by drawing SIGINT 2
