@@ -84,7 +84,10 @@ ended
 ended_by drawing SIGINT 2
 [ -s "$work/drawing/s.png" ] || fail "no screenshot after SIGINT"
 [ ! -e "$work/drawing/p.png" ] || fail "a poster was made after SIGINT"
-tail -n1 "$work/drawing/r.txt" | grep -q '<close>$' ||
+# Where the signal came: in a drawing, at its next look at the keyboard (<close> after that many
+# calls); or, if it came after the drawing's last look, at the key read that follows (the
+# recording ends with the last key read, as a script ends at a read). The replay says the rest.
+tail -n1 "$work/drawing/r.txt" | grep -qE '(<close>|>3|<PgDn>)$' ||
   fail "the recording does not end where the signal came: $(tail -n1 "$work/drawing/r.txt")"
 (cd "$work/drawing" && "$program" --headless --size 8192x8192 --keys @r.txt \
   --screenshot replay.png) 2>"$work/drawing/replay.err" ||

@@ -148,11 +148,17 @@ sleep 6
 xdotool key F4
 sleep 1
 idle
+# The autopilot may have stopped with its zoom box open, which the window draws in its overlay:
+# Enter, Enter and Space end where the explorer draws a region in every case (a picture: the box
+# opened and accepted; an open box: accepted, the second Enter ignored; accepted: both ignored).
+xdotool key --delay 100 Return Return space
+idle
 sleep 3  # the line saying the autopilot is off is gone
 snap autopilot
 quit "the autopilot"
 script=$(recorded_before "$work/autopilot.txt" "<Esc>")
-[[ "$script" == *"<Enter><Space>"*"<Enter><Space>"* ]] ||
+# Two of the autopilot's zooms, and the one that Enter, Enter and Space may make.
+[[ "$script" == *"<Enter><Space>"*"<Enter><Space>"*"<Enter>"*"<Space>"* ]] ||
   fail "the autopilot did not zoom twice in six seconds: '$script'"
 shows_file autopilot "$script"
 
