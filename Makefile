@@ -128,13 +128,15 @@ test-i686: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals i686
 
 # Every stage at once: the builds share JOBS jobs, the tests of a build start as soon as it is
-# built, the page waits only for the release folder's program. -k: every stage runs to its end,
-# and any that failed fails `make test`.
+# built, the page waits only for the release folder's program. Each stage holds one of the
+# pool's jobs while it runs (most of that time waiting for its build or its tests), so the pool
+# has one for each of the eight stages besides JOBS. -k: every stage runs to its end, and any
+# that failed fails `make test`.
 test:
 	@scripts/install-deps.sh test
 	@scripts/install-deps.sh test-web || echo "test-web: the web page's packages could not be installed"
 	@rm -f build/logs/times
-	@start=$$(date +%s); $(MAKE) --no-print-directory -k -j $(JOBS) BUILD_JOBS= JOBSERVER=+ test-stages; \
+	@start=$$(date +%s); $(MAKE) --no-print-directory -k -j $$(($(JOBS) + 8)) BUILD_JOBS= JOBSERVER=+ test-stages; \
 	  status=$$?; echo "== the stages' times (seconds):"; sort -k3 -rn build/logs/times; \
 	  echo "== make test: $$(($$(date +%s) - start)) s in all"; exit $$status
 
