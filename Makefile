@@ -1,9 +1,9 @@
 # make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
 # make test      - install, build, and run every test: release build, sanitizer build, window test,
 #                  the window's two threads under ThreadSanitizer, the web page; then every test
-#                  but the window test built with clang, over libstdc++ and libc++. The stages
-#                  run side by side (their builds share JOBS jobs), each one's output in
-#                  build/logs/STAGE.log, shown whole when it fails; their times at the end
+#                  but the window test built with clang, over libstdc++ and libc++. A stage's
+#                  tests run beside the next builds, each stage's output in build/logs/STAGE.log
+#                  (shown whole when it fails), their times at the end
 # make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
 #                  screens compared with the native program's (not part of `make test`)
 # make test-i686 - the same for 32-bit x86 with SSE2 arithmetic, run on the host's kernel
@@ -20,11 +20,6 @@
 # make test-web  - the page in headless Chromium, compared with the native program (also in
 #                  make test; skipped where emscripten or Chromium cannot be installed)
 JOBS ?= $(shell nproc)
-# How the builds run in parallel: -j JOBS for a target made alone; in `make test` the stages'
-# builds take their jobs from the one pool of make's jobserver: BUILD_JOBS is empty there, and
-# JOBSERVER is the prefix (+) that hands the pool to the build.
-BUILD_JOBS ?= -j $(JOBS)
-JOBSERVER ?=
 PREFIX ?= /usr/local
 RELEASE := build/release
 ASAN := build/asan
@@ -45,9 +40,10 @@ GTEST_LIBCXX := build/googletest-libcxx
 OTHER := -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF
 NO_WINDOW_TEST := -E '^(window_test|watch_window_test)$$'
 
-.PHONY: all deps build run test test-stages release-build test-release test-asan test-tsan test-clang test-libcxx test-cross \
-        test-i686 test-web test-web-of web-page test-fuzz fuzz check-real-lanes bench bench-raw bench-build install \
-        uninstall package web format clean
+.PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
+        test-i686 test-web test-fuzz fuzz check-real-lanes bench bench-raw bench-build install \
+        uninstall package web format clean release-build asan-build clang-build libcxx-build \
+        test-web-of web-page
 all: build
 
 # Every package any target needs.
@@ -57,7 +53,7 @@ deps:
 build:
 	@scripts/install-deps.sh run
 	$(CONFIGURE) -B $(RELEASE) $(PROGRAM_ONLY) >/dev/null
-	$(JOBSERVER)cmake --build $(RELEASE) $(BUILD_JOBS)
+	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
 	./$(RELEASE)/vgafractals $(ARGS)
@@ -65,17 +61,19 @@ run: build
 release-build:
 	@scripts/install-deps.sh test
 	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=ON -DVF_DATA=ON >/dev/null
-	$(JOBSERVER)cmake --build $(RELEASE) $(BUILD_JOBS)
+	cmake --build $(RELEASE) -j $(JOBS)
 
 test-release: release-build
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 # The benchmarks are not built here: they are never run under the sanitizers.
-test-asan:
+asan-build:
 	@scripts/install-deps.sh test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
-	$(JOBSERVER)cmake --build $(ASAN) $(BUILD_JOBS)
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-asan: asan-build
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 # The window's threads (the program's and the main one) under ThreadSanitizer: the handovers
@@ -92,7 +90,7 @@ tsan-build:
 	@scripts/install-deps.sh test
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
-	$(JOBSERVER)cmake --build $(TSAN) $(BUILD_JOBS) --target vgafractals window_handover_test pixel_pool_test \
+	cmake --build $(TSAN) -j $(JOBS) --target vgafractals window_handover_test pixel_pool_test \
 	  worker_threads_test poster_test png_test
 tsan-window_handover_test tsan-pixel_pool_test tsan-worker_threads_test tsan-png_test: tsan-build
 	$(TSAN_ENV) ./$(TSAN)/tests/$(@:tsan-%=%)
@@ -101,10 +99,12 @@ tsan-poster_test: tsan-build
 tsan-window_test tsan-watch_window_test: tsan-build
 	$(TSAN_ENV) bash tests/$(@:tsan-%=%).sh $(TSAN)/vgafractals
 
-test-clang:
+clang-build:
 	@scripts/install-deps.sh test
 	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
-	$(JOBSERVER)cmake --build $(CLANG) $(BUILD_JOBS)
+	cmake --build $(CLANG) -j $(JOBS)
+
+test-clang: clang-build
 	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
 # GoogleTest built with libc++ (the system's is built with libstdc++).
@@ -112,10 +112,12 @@ $(GTEST_LIBCXX)/lib/libgtest.a:
 	@scripts/install-deps.sh test
 	scripts/googletest.sh cmake/toolchains/clang-libcxx.cmake $(GTEST_LIBCXX)
 
-test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
+libcxx-build: $(GTEST_LIBCXX)/lib/libgtest.a
 	$(CONFIGURE) -B $(LIBCXX) --toolchain $(CURDIR)/cmake/toolchains/clang-libcxx.cmake \
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(GTEST_LIBCXX) $(OTHER) >/dev/null
-	$(JOBSERVER)cmake --build $(LIBCXX) $(BUILD_JOBS)
+	cmake --build $(LIBCXX) -j $(JOBS)
+
+test-libcxx: libcxx-build
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
 check-real-lanes: test-release
@@ -127,42 +129,13 @@ test-cross: build
 test-i686: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals i686
 
-# Every stage at once: the builds share JOBS jobs, the tests of a build start as soon as it is
-# built, the page waits only for the release folder's program. Each stage holds one of the
-# pool's jobs while it runs (most of that time waiting for its build or its tests), so the pool
-# has one for each of the eight stages besides JOBS. -k: every stage runs to its end, and any
-# that failed fails `make test`.
+# Every stage, side by side where that is safe (scripts/test-stages.sh): the builds one after
+# another, each on JOBS cores, and each build's tests beside the builds that follow it; each
+# stage's output in build/logs, shown whole when it fails; the stages' times at the end.
 test:
 	@scripts/install-deps.sh test
 	@scripts/install-deps.sh test-web || echo "test-web: the web page's packages could not be installed"
-	@rm -f build/logs/times
-	@start=$$(date +%s); $(MAKE) --no-print-directory -k -j $$(($(JOBS) + 8)) BUILD_JOBS= JOBSERVER=+ test-stages; \
-	  status=$$?; echo "== the stages' times (seconds):"; sort -k3 -rn build/logs/times; \
-	  echo "== make test: $$(($$(date +%s) - start)) s in all"; exit $$status
-
-STAGE := scripts/stage.sh
-test-stages: stage-release stage-asan stage-tsan stage-clang stage-libcxx stage-web stage-fuzz
-.PHONY: stage-release-build stage-release stage-asan stage-tsan stage-clang stage-libcxx \
-        stage-web-page stage-web stage-fuzz
-stage-release-build:
-	@+$(STAGE) release-build $(MAKE) --no-print-directory release-build
-stage-release: stage-release-build
-	@$(STAGE) release ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
-stage-asan:
-	@+$(STAGE) asan $(MAKE) --no-print-directory test-asan
-# Its runs side by side, each one's output whole.
-stage-tsan:
-	@+$(STAGE) tsan $(MAKE) --no-print-directory -O test-tsan
-stage-clang:
-	@+$(STAGE) clang $(MAKE) --no-print-directory test-clang
-stage-libcxx:
-	@+$(STAGE) libcxx $(MAKE) --no-print-directory test-libcxx
-stage-web-page:
-	@+$(STAGE) web-page $(MAKE) --no-print-directory web-page
-stage-web: stage-web-page stage-release-build
-	@+$(STAGE) web $(MAKE) --no-print-directory test-web-of NATIVE=$(RELEASE)/vgafractals
-stage-fuzz:
-	@+$(STAGE) fuzz $(MAKE) --no-print-directory test-fuzz
+	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-stages.sh
 
 # The key-script parser under clang's libFuzzer (with AddressSanitizer and UBSan), inputs up to
 # 1 MiB: `make fuzz` builds build/fuzz/keyscript_fuzz; `make test-fuzz` runs it FUZZ_SECONDS
@@ -186,7 +159,7 @@ test-fuzz:
 bench-build:
 	@scripts/install-deps.sh bench
 	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_BENCH=ON >/dev/null
-	$(JOBSERVER)cmake --build $(RELEASE) $(BUILD_JOBS)
+	cmake --build $(RELEASE) -j $(JOBS)
 
 bench: bench-build
 	python3 bench/table.py $(RELEASE) $(if $(AGAINST),--against $(AGAINST)) $(BENCH_ARGS)
@@ -199,7 +172,7 @@ web:
 	scripts/web-sources.sh $(WEB_BUILD)/sources
 	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DVF_WEB_OUTPUT=$(CURDIR)/$(WEB) >/dev/null
-	$(JOBSERVER)$(EMENV) cmake --build $(WEB_BUILD) $(BUILD_JOBS)
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Skipped (exit 77 of the script) where emscripten or Chromium cannot be had.
 test-web: build
@@ -207,7 +180,7 @@ test-web: build
 	@$(MAKE) --no-print-directory test-web-of NATIVE=$(RELEASE)/vgafractals
 # The page against the native program NATIVE, already built (make test's release folder's).
 test-web-of:
-	@$(JOBSERVER)tests/web/page_test.sh $(NATIVE) $(WEB) || [ $$? -eq 77 ]
+	@tests/web/page_test.sh $(NATIVE) $(WEB) || [ $$? -eq 77 ]
 # The page built where its tools are (the page test builds it itself otherwise).
 web-page:
 	@if command -v em++ >/dev/null; then $(MAKE) --no-print-directory web; \
@@ -219,7 +192,7 @@ install:
 	@scripts/install-deps.sh install
 	$(CONFIGURE) -B $(INSTALL_BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" \
 	  -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=ON >/dev/null
-	$(JOBSERVER)cmake --build $(INSTALL_BUILD) $(BUILD_JOBS)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS)
 	scripts/as-root-if-needed.sh "$(DESTDIR)$(PREFIX)" cmake --install $(INSTALL_BUILD)
 
 uninstall:
@@ -229,7 +202,7 @@ package:
 	@scripts/install-deps.sh package
 	$(CONFIGURE) -B $(PACKAGE_BUILD) -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=OFF -DVF_DATA=ON >/dev/null
-	$(JOBSERVER)cmake --build $(PACKAGE_BUILD) $(BUILD_JOBS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 format:
