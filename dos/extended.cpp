@@ -1,190 +1,244 @@
 #include "dos/extended.h"
 
 #include <cmath>
-#include <utility>
 
 namespace vf {
+namespace soft_detail {
 namespace {
 
+using S = SoftExtended;
+
+constexpr S infinity(bool negative) {
+  return {S::kTop, S::kSpecialExponent, negative};
+}
+constexpr S zero(bool negative) {
+  return {0, S::kZeroExponent, negative};
+}
+// The format's default NaN, which an invalid operation gives.
+constexpr S indefinite() {
+  return {S::kTop | S::kTop >> 1, S::kSpecialExponent, true};
+}
+
+// The NaN an operation with a NaN operand gives: that operand, quiet; of two, the one with the
+// larger significand.
+S nan_of(S a, S b) {
+  a.significand |= S::kTop >> 1;
+  b.significand |= S::kTop >> 1;
+  if (!a.is_nan()) return b;
+  if (!b.is_nan()) return a;
+  return b.significand > a.significand ? b : a;
+}
+
+// q = hi:lo / d and whether the remainder is above, at or below half of d (as `rest`: the part
+// below q's last place, in rounded's terms). hi < d.
+void divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& q,
+            std::uint64_t& rest) {
+  std::uint64_t r;
+  if ((d & 0xffffffff) == 0 && (lo & 0xffffffff) == 0) {
+    // A divisor of 32 bits or fewer (whole numbers, floats): two 64-by-32-bit divisions.
+    const std::uint64_t d32 = d >> 32;
+    const std::uint64_t q1 = hi / d32, r1 = hi % d32;
+    const std::uint64_t n0 = (r1 << 32) | (lo >> 32);
+    q = (q1 << 32) | (n0 / d32);
+    r = (n0 % d32) << 32;
+  } else {
 #ifdef __SIZEOF_INT128__
-using Wide = unsigned __int128;
-
-SoftExtended special(double v) {
-  return {SoftExtended::Kind::special, std::signbit(v), 0, 0, v};
-}
-
-int top_bit(Wide v) {  // v non-zero
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<std::uint64_t>(v));
-}
-
-// magnitude * 2^exponent rounded to a 64-bit significand, to nearest, ties to even; `sticky`
-// stands for non-zero bits below the magnitude's last one (only where it has more than 64 bits).
-SoftExtended rounded(bool negative, Wide magnitude, std::int32_t exponent, bool sticky) {
-  const int top = top_bit(magnitude);
-  if (top <= 63) {
-    const int up = 63 - top;
-    return {SoftExtended::Kind::finite, negative, exponent - up,
-            static_cast<std::uint64_t>(magnitude << up), 0};
-  }
-  const int shift = top - 63;
-  auto significand = static_cast<std::uint64_t>(magnitude >> shift);
-  const Wide rest = magnitude & ((Wide{1} << shift) - 1), half = Wide{1} << (shift - 1);
-  if (rest > half || (rest == half && (sticky || (significand & 1)))) {
-    if (++significand == 0) {  // carried out: 2^64
-      significand = std::uint64_t{1} << 63;
-      ++exponent;
+    const unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
+    q = static_cast<std::uint64_t>(n / d);
+    r = static_cast<std::uint64_t>(n % d);
+#else
+    // One bit at a time (32-bit x86, where the format itself computes the pictures).
+    q = 0;
+    r = hi;
+    for (int i = 63; i >= 0; --i) {
+      const bool carry = (r >> 63) != 0;
+      r = (r << 1) | ((lo >> i) & 1);
+      q <<= 1;
+      if (carry || r >= d) {
+        r -= d;
+        q |= 1;
+      }
     }
-  }
-  return {SoftExtended::Kind::finite, negative, exponent + shift, significand, 0};
-}
-
-// A finite operand as it acts on a special one: its sign alone.
-double sign_of(const SoftExtended& a) {
-  return a.kind == SoftExtended::Kind::special ? a.special : (a.negative ? -1.0 : 1.0);
-}
-
-bool magnitude_below(const SoftExtended& a, const SoftExtended& b) {  // both finite
-  return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
-}
 #endif
+  }
+  const std::uint64_t other = d - r;  // r < d: compare r with d / 2 without overflow
+  rest = r > other ? S::kTop | 1 : r == other ? S::kTop : r != 0;
+}
+
+// `a` in a binary format of `fraction_bits` stored significand bits and `exponent_bits`
+// exponent bits (double 52 and 11, float 23 and 8): its bits, correctly rounded.
+std::uint64_t to_binary(S a, int fraction_bits, int exponent_bits) {
+  const std::int32_t max_exponent = (1 << (exponent_bits - 1)) - 1, min_exponent = 1 - max_exponent;
+  const std::uint64_t sign = static_cast<std::uint64_t>(a.negative)
+                             << (fraction_bits + exponent_bits);
+  const std::uint64_t infinite = ((std::uint64_t{1} << exponent_bits) - 1) << fraction_bits;
+  if (a.exponent == S::kZeroExponent) return sign;
+  if (a.exponent == S::kSpecialExponent) {
+    if (a.significand == S::kTop) return sign | infinite;
+    // A NaN: quiet, its payload kept as far as it goes.
+    const std::uint64_t payload = (a.significand << 1) >> (64 - fraction_bits);
+    return sign | infinite | payload | std::uint64_t{1} << (fraction_bits - 1);
+  }
+  if (a.exponent > max_exponent) return sign | infinite;
+  // The bits below the result's last place: 63 - fraction_bits for a normal result, more for a
+  // subnormal one.
+  const std::int32_t below = a.exponent >= min_exponent ? 0 : min_exponent - a.exponent;
+  const std::int64_t shift = std::int64_t{63} - fraction_bits + below;
+  std::uint64_t kept = 0;
+  if (shift == 64) {
+    kept = a.significand > S::kTop;  // above half of the least subnormal (a tie gives zero)
+  } else if (shift < 64) {
+    kept = a.significand >> shift;
+    const std::uint64_t rest = a.significand & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    kept += rest > half || (rest == half && (kept & 1));
+  }
+  // A normal result's leading bit adds one to its exponent field; a carry out of the
+  // significand runs on into it, up to infinity.
+  const std::uint64_t field = below ? 0 : static_cast<std::uint64_t>(a.exponent - min_exponent);
+  return sign + (field << fraction_bits) + kept;
+}
 
 }  // namespace
 
-#ifdef __SIZEOF_INT128__
-SoftExtended soft_from(double v) {
-  if (v == 0 || !std::isfinite(v)) return special(v);
+S rounded_outside(bool negative, std::uint64_t hi, std::uint64_t lo, std::int32_t exponent) {
+  if (exponent > S::kMaxExponent) return infinity(negative);
+  // Below the normal range: rounded to the grid of the least subnormal, 2^(kMinNormal - 63),
+  // which lies `drop` bits of hi:lo above its last one.
+  const std::int64_t drop = std::int64_t{64} + (S::kMinNormal - exponent);
+  std::uint64_t kept = 0;
+  if (drop == 128) {
+    kept = hi != S::kTop || lo != 0;  // above half of the least subnormal
+  } else if (drop < 128) {
+    const int s = static_cast<int>(drop - 64);  // 1 to 63
+    kept = hi >> s;
+    const std::uint64_t rest = hi & ((std::uint64_t{1} << s) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    kept += rest > half || (rest == half && (lo != 0 || (kept & 1)));
+  }
+  if (kept == 0) return zero(negative);
+  const int up = __builtin_clzll(kept);
+  return {kept << up, S::kMinNormal - up, negative};
+}
+
+S add_special(S a, S b) {
+  if (a.is_nan() || b.is_nan()) return nan_of(a, b);
+  if (!a.is_finite()) return !b.is_finite() && a.negative != b.negative ? indefinite() : a;
+  if (!b.is_finite()) return b;
+  if (a.significand == 0 && b.significand == 0) return zero(a.negative && b.negative);
+  return a.significand == 0 ? b : a;
+}
+
+S mul_special(S a, S b) {
+  if (a.is_nan() || b.is_nan()) return nan_of(a, b);
+  const bool negative = a.negative != b.negative;
+  if (!a.is_finite() || !b.is_finite())
+    return a.significand == 0 || b.significand == 0 ? indefinite() : infinity(negative);
+  return zero(negative);
+}
+
+double to_double_outside(S a) {
+  return __builtin_bit_cast(double, to_binary(a, 52, 11));
+}
+float to_float_outside(S a) {
+  return __builtin_bit_cast(float, static_cast<std::uint32_t>(to_binary(a, 23, 8)));
+}
+
+}  // namespace soft_detail
+
+using S = SoftExtended;
+
+S soft_div(S a, S b) {
+  const bool negative = a.negative != b.negative;
+  if (a.is_special() || b.is_special()) [[unlikely]] {
+    if (a.is_nan() || b.is_nan()) return soft_detail::nan_of(a, b);
+    if (!a.is_finite())
+      return !b.is_finite() ? soft_detail::indefinite() : soft_detail::infinity(negative);
+    if (!b.is_finite()) return soft_detail::zero(negative);
+    if (b.significand == 0)
+      return a.significand == 0 ? soft_detail::indefinite() : soft_detail::infinity(negative);
+    return soft_detail::zero(negative);
+  }
+  // The quotient of the significands as 64 bits with its top bit set: a's significand placed
+  // 63 or 64 bits up.
+  std::uint64_t hi, lo;
+  std::int32_t exponent = a.exponent - b.exponent;
+  if (a.significand >= b.significand) {
+    hi = a.significand >> 1;
+    lo = a.significand << 63;
+  } else {
+    hi = a.significand;
+    lo = 0;
+    --exponent;
+  }
+  std::uint64_t q, rest;
+  soft_detail::divide(hi, lo, b.significand, q, rest);
+  return soft_detail::rounded(negative, q, rest, exponent);
+}
+
+S::SoftExtended(long double v) {
+  negative = std::signbit(v);
+  if (v == 0) return;
+  if (std::isnan(v)) {
+    *this = soft_detail::indefinite();
+    negative = std::signbit(v);
+    return;
+  }
+  if (std::isinf(v)) {
+    *this = soft_detail::infinity(negative);
+    return;
+  }
   int e;
-  const double m = std::frexp(std::fabs(v), &e);  // in [0.5, 1), exact
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(m, 64));
-  return {SoftExtended::Kind::finite, std::signbit(v), e - 64, significand, 0};
+  const long double m = std::frexp(std::fabs(v), &e);  // [0.5, 1)
+  const long double whole = std::ldexp(m, 64);
+  const long double top = std::floor(whole), below = std::ldexp(whole - top, 64);
+  const auto hi = static_cast<std::uint64_t>(top);
+  const auto lo_whole = std::floor(below);
+  const std::uint64_t lo = static_cast<std::uint64_t>(lo_whole) | (below != lo_whole);
+  *this = soft_detail::rounded(negative, hi, lo, e - 1);
 }
 
-SoftExtended soft_add(SoftExtended a, SoftExtended b) {
-  using K = SoftExtended::Kind;
-  if (a.kind == K::special && b.kind == K::special) return special(a.special + b.special);
-  if (a.kind == K::special) return a.special == 0 ? b : a;
-  if (b.kind == K::special) return b.special == 0 ? a : b;
-  if (magnitude_below(a, b)) std::swap(a, b);
-  // 62 spare bits below the larger significand; what the smaller loses beyond them is kept as a
-  // sticky last bit, far below where the sum rounds.
-  constexpr int kSpare = 62;
-  const Wide larger = Wide{a.significand} << kSpare;
-  Wide smaller = Wide{b.significand} << kSpare;
-  const std::int64_t apart = std::int64_t{a.exponent} - b.exponent;
-  if (apart >= 126) {
-    smaller = 1;
-  } else if (apart > 0) {
-    const bool lost = (smaller & ((Wide{1} << apart) - 1)) != 0;
-    smaller = (smaller >> apart) | Wide{lost};
+S::operator long double() const {
+  if (exponent == kZeroExponent) return negative ? -0.0L : 0.0L;
+  if (exponent == kSpecialExponent) {
+    const long double special = significand == kTop ? HUGE_VALL : NAN;
+    return negative ? -special : special;
   }
-  if (a.negative == b.negative)
-    return rounded(a.negative, larger + smaller, a.exponent - kSpare, false);
-  const Wide difference = larger - smaller;
-  if (difference == 0) return special(0.0);  // x + (-x) is +0 when rounding to nearest
-  return rounded(a.negative, difference, a.exponent - kSpare, false);
+  const long double magnitude = std::ldexp(static_cast<long double>(significand), exponent - 63);
+  return negative ? -magnitude : magnitude;
 }
 
-SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
-  b.negative = !b.negative;
-  b.special = -b.special;
-  return soft_add(a, b);
+namespace {
+template <class E>
+double step_in(double low, double high, std::int16_t cells) {
+  return static_cast<double>((E(high) - E(low)) / E(cells));
 }
-
-SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
-  using K = SoftExtended::Kind;
-  if (a.kind == K::special || b.kind == K::special) return special(sign_of(a) * sign_of(b));
-  return rounded(a.negative != b.negative, Wide{a.significand} * b.significand,
-                 a.exponent + b.exponent, false);
+template <class E>
+double coordinate_in(double low, double step, std::int16_t cell) {
+  return static_cast<double>(E(low) + E(cell) * E(step));
 }
-
-SoftExtended soft_div(SoftExtended a, SoftExtended b) {
-  using K = SoftExtended::Kind;
-  if (a.kind == K::special || b.kind == K::special) return special(sign_of(a) / sign_of(b));
-  // The quotient of the significands with 8 more bits, and whether anything remains.
-  const Wide numerator = Wide{a.significand} << 64;
-  const Wide quotient = numerator / b.significand, rest = numerator % b.significand;
-  const Wide more = (rest << 8) / b.significand, left = (rest << 8) % b.significand;
-  return rounded(a.negative != b.negative, (quotient << 8) | more, a.exponent - b.exponent - 64 - 8,
-                 left != 0);
-}
-
-double soft_to_double(SoftExtended a) {
-  if (a.kind == SoftExtended::Kind::special) return a.special;
-  // The value's binary exponent, and the exponent of a double's last place there (subnormal
-  // doubles keep that of the smallest one).
-  const std::int32_t top = a.exponent + 63;
-  const std::int32_t last_place = top - 52 > -1074 ? top - 52 : -1074;
-  const std::int32_t shift = last_place - a.exponent;  // at least 11
-  double magnitude = 0;
-  if (shift <= 65) {
-    const Wide s = a.significand;
-    auto kept = static_cast<std::uint64_t>(s >> shift);
-    const Wide rest = s & ((Wide{1} << shift) - 1), half = Wide{1} << (shift - 1);
-    if (rest > half || (rest == half && (kept & 1))) ++kept;
-    magnitude = std::ldexp(static_cast<double>(kept), last_place);  // exact, or an overflow
-  }
-  return a.negative ? -magnitude : magnitude;
-}
-
-bool soft_less(SoftExtended a, SoftExtended b) {
-  using K = SoftExtended::Kind;
-  if (a.kind == K::special || b.kind == K::special) {
-    if (a.kind == K::special && b.kind == K::special) return a.special < b.special;
-    if (std::isnan(a.special) || std::isnan(b.special)) return false;
-    // A finite non-zero value against a zero or an infinity: its sign places it.
-    return a.kind == K::special ? a.special < sign_of(b) * (a.special == 0 ? 1 : 0.5)
-                                : sign_of(a) * (b.special == 0 ? 1 : 0.5) < b.special;
-  }
-  if (a.negative != b.negative) return a.negative;
-  return a.negative ? magnitude_below(b, a) : magnitude_below(a, b);
-}
+}  // namespace
 
 double soft_step(double low, double high, std::int16_t cells) {
-  return soft_to_double(soft_div(soft_sub(soft_from(high), soft_from(low)), soft_from(cells)));
+  return step_in<S>(low, high, cells);
 }
 double soft_coordinate(double low, double step, std::int16_t cell) {
-  return soft_to_double(soft_add(soft_from(low), soft_mul(soft_from(cell), soft_from(step))));
+  return coordinate_in<S>(low, step, cell);
 }
-#else
-// Without 128-bit integers (32-bit x86) the format itself: long double is extended there.
-static_assert(LDBL_MANT_DIG == 64, "no software form for this target");
-double soft_step(double low, double high, std::int16_t cells) {
-  return static_cast<double>((static_cast<long double>(high) - low) / cells);
-}
-double soft_coordinate(double low, double step, std::int16_t cell) {
-  return static_cast<double>(low + cell * static_cast<long double>(step));
-}
-#endif
-
-#if LDBL_MANT_DIG == 64
 double extended_step(double low, double high, std::int16_t cells) {
-  return static_cast<double>((static_cast<long double>(high) - low) / cells);
+  return step_in<extended>(low, high, cells);
 }
 double extended_coordinate(double low, double step, std::int16_t cell) {
-  return static_cast<double>(low + cell * static_cast<long double>(step));
+  return coordinate_in<extended>(low, step, cell);
+}
+double extended_coordinate(double low, double step, int index, int parts) {
+  return static_cast<double>(low + extended(index) * step / parts);
 }
 bool extended_square_below(double x, double bound) {
-  return static_cast<long double>(x) * x < bound;
+  return extended(x) * x < bound;
 }
 bool extended_squares_above(double x, double y, double bound) {
-  return static_cast<long double>(x) * x + static_cast<long double>(y) * y > bound;
+  return extended(x) * x + extended(y) * y > bound;
 }
-#else
-double extended_step(double low, double high, std::int16_t cells) {
-  return soft_step(low, high, cells);
-}
-double extended_coordinate(double low, double step, std::int16_t cell) {
-  return soft_coordinate(low, step, cell);
-}
-bool extended_square_below(double x, double bound) {
-  return soft_less(soft_mul(soft_from(x), soft_from(x)), soft_from(bound));
-}
-bool extended_squares_above(double x, double y, double bound) {
-  const SoftExtended sum =
-      soft_add(soft_mul(soft_from(x), soft_from(x)), soft_mul(soft_from(y), soft_from(y)));
-  return soft_less(soft_from(bound), sum);
-}
-#endif
 
 }  // namespace vf

@@ -1,9 +1,12 @@
-// The explorers' extended-precision arithmetic, the same on every target: the operations are
-// those of the 80-bit extended format (a 64-bit significand, rounded to nearest, ties to even)
-// and the results are rounded once more to double where they are stored. On x86, whose long
-// double is that format, long double computes them; elsewhere (64-bit ARM's and WebAssembly's
-// long double has a 113-bit significand, which rounds differently) a small exact software form
-// below does, with the same results bit for bit.
+// The 80-bit extended format's arithmetic, the same on every target: a 64-bit significand,
+// rounded to nearest, ties to even, with the format's exponent range (results beyond it become
+// infinite; below its normal range they keep fewer bits, as the format's subnormals do).
+//
+// `extended` is the type the pictures compute in. On x86, whose long double is that format, it
+// is long double; elsewhere (64-bit ARM's and WebAssembly's long double has a 113-bit
+// significand, which rounds differently, and is slow) it is SoftExtended below, a software
+// form on 64-bit integers that gives the same results bit for bit. The software form is built
+// on every target, so that x86 can check it against the format itself.
 #pragma once
 
 #include <cfloat>
@@ -11,40 +14,359 @@
 
 namespace vf {
 
-// (high - low) / cells, in extended precision, rounded to double.
+class SoftExtended;
+SoftExtended soft_add(SoftExtended a, SoftExtended b);
+SoftExtended soft_mul(SoftExtended a, SoftExtended b);
+SoftExtended soft_div(SoftExtended a, SoftExtended b);
+
+// A value: (-1)^negative * significand * 2^(exponent - 63). A finite non-zero value has the
+// significand's top bit set (a value of the format's subnormal range too: it is held normalised,
+// and rounded to the subnormal grid where it is made). Zero has a zero significand and
+// kZeroExponent; infinities and NaNs have kSpecialExponent, an infinity with the top bit alone.
+class SoftExtended {
+ public:
+  static constexpr std::int32_t kMaxExponent = 16383;  // of the largest finite values
+  static constexpr std::int32_t kMinNormal = -16382;   // of the least normal value
+  static constexpr std::int32_t kZeroExponent = -65536;
+  static constexpr std::int32_t kSpecialExponent = 65536;
+  static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+  std::uint64_t significand = 0;
+  std::int32_t exponent = kZeroExponent;
+  bool negative = false;
+
+  constexpr SoftExtended() = default;
+  constexpr SoftExtended(std::uint64_t s, std::int32_t e, bool neg)
+      : significand(s), exponent(e), negative(neg) {}
+
+  // Exact conversions, as loading a value into the format is.
+  [[gnu::always_inline]] constexpr SoftExtended(
+      double v) {  // NOLINT: implicit, as long double's is
+    const auto bits = __builtin_bit_cast(std::uint64_t, v);
+    negative = (bits >> 63) != 0;
+    const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0 && biased != 0x7ff) {
+      significand = (fraction | std::uint64_t{1} << 52) << 11;
+      exponent = biased - 1023;
+    } else {
+      from_unusual(fraction << 11, biased == 0, -1074 - 11);
+    }
+  }
+  [[gnu::always_inline]] constexpr SoftExtended(float v) {  // NOLINT
+    const auto bits = __builtin_bit_cast(std::uint32_t, v);
+    negative = (bits >> 31) != 0;
+    const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xff);
+    const std::uint64_t fraction = bits & ((std::uint32_t{1} << 23) - 1);
+    if (biased != 0 && biased != 0xff) {
+      significand = (fraction | std::uint64_t{1} << 23) << 40;
+      exponent = biased - 127;
+    } else {
+      from_unusual(fraction << 40, biased == 0, -149 - 40);
+    }
+  }
+  constexpr SoftExtended(int v) : SoftExtended(static_cast<long long>(v)) {}   // NOLINT
+  constexpr SoftExtended(long v) : SoftExtended(static_cast<long long>(v)) {}  // NOLINT
+  constexpr SoftExtended(unsigned v)
+      : SoftExtended(static_cast<unsigned long long>(v)) {}  // NOLINT
+  constexpr SoftExtended(unsigned long v)                    // NOLINT
+      : SoftExtended(static_cast<unsigned long long>(v)) {}
+  constexpr SoftExtended(long long v) {  // NOLINT
+    negative = v < 0;
+    from_magnitude(negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+  }
+  constexpr SoftExtended(unsigned long long v) { from_magnitude(v); }  // NOLINT
+  // From this target's long double, rounded to the format where it has more bits (for tests and
+  // the targets' own values; nothing that draws uses it).
+  SoftExtended(long double v);  // NOLINT
+
+  // Correctly rounded conversions, each straight from the 64-bit significand (a float is not
+  // made through a double, which could round twice).
+  explicit operator double() const;
+  explicit operator float() const;
+  explicit operator long double() const;
+
+  bool is_nan() const { return exponent == kSpecialExponent && significand != kTop; }
+  bool is_finite() const { return exponent != kSpecialExponent; }
+  // Zero, infinity or NaN.
+  bool is_special() const { return exponent == kZeroExponent || exponent == kSpecialExponent; }
+
+  [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a) {
+    a.negative = !a.negative;
+    return a;
+  }
+  [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return soft_add(a, b);
+  }
+  [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    return soft_add(a, -b);
+  }
+  [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    return soft_mul(a, b);
+  }
+  [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    return soft_div(a, b);
+  }
+  SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+  SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+  SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
+  SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
+
+  // IEEE comparisons: NaN is unordered (every one false but !=), -0 equals +0.
+  [[gnu::always_inline]] friend bool operator<(SoftExtended a, SoftExtended b) {
+    if (a.is_nan() || b.is_nan()) return false;
+    if (a.negative != b.negative) return a.negative && (a.significand | b.significand) != 0;
+    return a.negative ? magnitude_below(b, a) : magnitude_below(a, b);
+  }
+  [[gnu::always_inline]] friend bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
+  [[gnu::always_inline]] friend bool operator<=(SoftExtended a, SoftExtended b) {
+    return !a.is_nan() && !b.is_nan() && !(b < a);
+  }
+  [[gnu::always_inline]] friend bool operator>=(SoftExtended a, SoftExtended b) { return b <= a; }
+  [[gnu::always_inline]] friend bool operator==(SoftExtended a, SoftExtended b) {
+    if (a.is_nan() || b.is_nan()) return false;
+    if ((a.significand | b.significand) == 0) return true;
+    return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
+  }
+  [[gnu::always_inline]] friend bool operator!=(SoftExtended a, SoftExtended b) {
+    return !(a == b);
+  }
+
+  static bool magnitude_below(SoftExtended a, SoftExtended b) {  // neither NaN
+    return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
+  }
+
+ private:
+  constexpr void from_magnitude(std::uint64_t m) {
+    if (m == 0) return;
+    const int up = __builtin_clzll(m);
+    significand = m << up;
+    exponent = 63 - up;
+  }
+  // A zero or subnormal (`small`, value fraction * 2^last_place), or an infinity or NaN.
+  constexpr void from_unusual(std::uint64_t fraction, bool small, std::int32_t last_place) {
+    if (small) {
+      if (fraction == 0) return;  // zero
+      const int up = __builtin_clzll(fraction);
+      significand = fraction << up;
+      exponent = last_place + 63 - up;
+    } else {
+      exponent = kSpecialExponent;
+      significand = kTop | fraction | (fraction != 0 ? kTop >> 1 : 0);  // a NaN becomes quiet
+    }
+  }
+};
+
+// The truncation toward zero of v's whole part, its low 16 bits as a signed number (false for a
+// non-finite v, `out` kept): to_int16's rule, in the software form.
+inline bool soft_to_int16(SoftExtended v, std::int16_t& out);
+
+// ---------------------------------------------------------------------------------------------
+// The operations, inline where the pictures' loops call them (always: a call passes the values
+// through memory, and the loops' operations are few and short).
+
+namespace soft_detail {
+
+// hi:lo = a * b.
+inline void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  hi = static_cast<std::uint64_t>(p >> 64);
+  lo = static_cast<std::uint64_t>(p);
+#else
+  // WebAssembly has no high half of a product: four 32-bit products, as a library call would
+  // make them, without the call's full 128-bit multiply.
+  const std::uint64_t al = a & 0xffffffff, ah = a >> 32, bl = b & 0xffffffff, bh = b >> 32;
+  const std::uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
+  const std::uint64_t middle = (ll >> 32) + (lh & 0xffffffff) + (hl & 0xffffffff);
+  lo = (middle << 32) | (ll & 0xffffffff);
+  hi = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+#endif
+}
+
+// The value hi:lo * 2^(exponent - 127) (hi's top bit set) rounded to the format; `lo` carries
+// everything below the significand's last place (its last bit may stand for bits beyond it).
+SoftExtended rounded_outside(bool negative, std::uint64_t hi, std::uint64_t lo,
+                             std::int32_t exponent);
+[[gnu::always_inline]] inline SoftExtended rounded(bool negative, std::uint64_t hi,
+                                                   std::uint64_t lo, std::int32_t exponent) {
+  if (exponent < SoftExtended::kMinNormal || exponent > SoftExtended::kMaxExponent) [[unlikely]]
+    return rounded_outside(negative, hi, lo, exponent);
+  constexpr std::uint64_t half = SoftExtended::kTop;
+  if (lo > half || (lo == half && (hi & 1))) {
+    if (++hi == 0) [[unlikely]] {  // carried out to 2^64
+      hi = SoftExtended::kTop;
+      if (++exponent > SoftExtended::kMaxExponent)
+        return {SoftExtended::kTop, SoftExtended::kSpecialExponent, negative};
+    }
+  }
+  return {hi, exponent, negative};
+}
+
+// The operations where an operand is zero, infinite or NaN.
+SoftExtended add_special(SoftExtended a, SoftExtended b);
+SoftExtended mul_special(SoftExtended a, SoftExtended b);
+// To double or float where the result is not a normal one, or the value not finite and
+// non-zero.
+double to_double_outside(SoftExtended a);
+float to_float_outside(SoftExtended a);
+
+}  // namespace soft_detail
+
+[[gnu::always_inline]] inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
+  if (a.is_special() || b.is_special()) [[unlikely]]
+    return soft_detail::add_special(a, b);
+  if (SoftExtended::magnitude_below(a, b)) {
+    const SoftExtended t = a;
+    a = b;
+    b = t;
+  }
+  const std::int32_t apart = a.exponent - b.exponent;
+  // The smaller one lies below half of the larger's last place (or below a quarter of it when
+  // the larger is a power of two and the smaller is taken away): the larger is the result.
+  if (apart > 65) return a;
+  // The significands side by side in 128 bits, the larger's top at bit 126 so that a sum stays
+  // in 128 bits; what the smaller loses below bit 0 is kept as a sticky last bit.
+  std::uint64_t ahi = a.significand >> 1, alo = a.significand << 63;
+  std::uint64_t bhi = b.significand >> 1, blo = b.significand << 63;
+  if (apart >= 64) {
+    const int s = apart - 64;  // 0 or 1
+    const bool lost = blo != 0 || (bhi & ((std::uint64_t{1} << s) - 1)) != 0;
+    blo = (bhi >> s) | lost;
+    bhi = 0;
+  } else if (apart > 0) {  // nothing is lost: the smaller's last bit was at bit 63
+    blo = (blo >> apart) | (bhi << (64 - apart));
+    bhi >>= apart;
+  }
+  std::uint64_t hi, lo;
+  if (a.negative == b.negative) {
+    lo = alo + blo;
+    hi = ahi + bhi + (lo < alo);
+  } else {
+    lo = alo - blo;
+    hi = ahi - bhi - (alo < blo);
+    if ((hi | lo) == 0) return {};  // x - x is +0 when rounding to nearest
+  }
+  // Normalised to the top of 128 bits. The sticky bit only exists where the top has moved by at
+  // most two places, so it stays far below the rounding place.
+  std::int32_t exponent = a.exponent + 1;
+  if (hi == 0) {
+    hi = lo;
+    lo = 0;
+    exponent -= 64;
+  }
+  const int up = __builtin_clzll(hi);
+  if (up) {
+    hi = (hi << up) | (lo >> (64 - up));
+    lo <<= up;
+    exponent -= up;
+  }
+  return soft_detail::rounded(a.negative, hi, lo, exponent);
+}
+
+inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
+  return soft_add(a, -b);
+}
+
+[[gnu::always_inline]] inline SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
+  if (a.is_special() || b.is_special()) [[unlikely]]
+    return soft_detail::mul_special(a, b);
+  std::uint64_t hi, lo;
+  soft_detail::multiply(a.significand, b.significand, hi, lo);
+  std::int32_t exponent = a.exponent + b.exponent + 1;
+  if (!(hi >> 63)) {  // the product of two significands in [2^63, 2^64) is at least 2^126
+    hi = (hi << 1) | (lo >> 63);
+    lo <<= 1;
+    --exponent;
+  }
+  return soft_detail::rounded(a.negative != b.negative, hi, lo, exponent);
+}
+
+[[gnu::always_inline]] inline SoftExtended::operator double() const {
+  // Normal doubles: the top 53 bits, rounded by the 11 below; a carry out of the significand
+  // runs into the exponent field, up to infinity.
+  if (exponent >= -1022 && exponent <= 1023) {
+    std::uint64_t kept = significand >> 11;
+    const std::uint64_t rest = significand & 0x7ff;
+    kept += rest > 0x400 || (rest == 0x400 && (kept & 1));
+    const std::uint64_t bits = (static_cast<std::uint64_t>(negative) << 63) +
+                               (static_cast<std::uint64_t>(exponent + 1022) << 52) + kept;
+    return __builtin_bit_cast(double, bits);
+  }
+  return soft_detail::to_double_outside(*this);
+}
+
+[[gnu::always_inline]] inline SoftExtended::operator float() const {
+  if (exponent >= -126 && exponent <= 127) {  // the same for the top 24 bits
+    std::uint64_t kept = significand >> 40;
+    const std::uint64_t rest = significand & ((std::uint64_t{1} << 40) - 1),
+                        half = std::uint64_t{1} << 39;
+    kept += rest > half || (rest == half && (kept & 1));
+    const std::uint64_t bits = (static_cast<std::uint64_t>(negative) << 31) +
+                               (static_cast<std::uint64_t>(exponent + 126) << 23) + kept;
+    return __builtin_bit_cast(float, static_cast<std::uint32_t>(bits));
+  }
+  return soft_detail::to_float_outside(*this);
+}
+
+[[gnu::always_inline]] inline bool soft_to_int16(SoftExtended v, std::int16_t& out) {
+  if (!v.is_finite()) return false;
+  std::uint64_t low = 0;  // the whole part's magnitude, modulo 2^16
+  if (v.exponent >= 0 && v.exponent <= 63)
+    low = v.significand >> (63 - v.exponent);
+  else if (v.exponent > 63 && v.exponent - 63 < 16)
+    low = v.significand << (v.exponent - 63);
+  if (v.negative) low = 0 - low;
+  out = static_cast<std::int16_t>(static_cast<std::uint16_t>(low));
+  return true;
+}
+
+// soft_to_int16(x * z + d). The sum is first made in double: it lies within 6 units of its last
+// place of the exact sum (its operands' roundings, the product's and the sum's), and the extended
+// result far closer. Where the truncations of the two ends of a wider margin around it agree, the
+// extended result lies between them and truncates alike; elsewhere (near a whole number, beyond
+// 2^52, not finite) the extended operations decide.
+[[gnu::always_inline]] inline bool soft_to_int16_of_sum(SoftExtended x, SoftExtended z,
+                                                        SoftExtended d, std::int16_t& out) {
+  const double product = static_cast<double>(x) * static_cast<double>(z);
+  const double offset = static_cast<double>(d);
+  const double sum = product + offset;
+  const double margin = (__builtin_fabs(product) + __builtin_fabs(offset)) * 0x1p-49;
+  const double low = sum - margin, high = sum + margin;
+  if (low > -0x1p52 && high < 0x1p52) {  // (false for NaN)
+    const auto whole = static_cast<std::int64_t>(low);
+    if (whole == static_cast<std::int64_t>(high)) {
+      out = static_cast<std::int16_t>(static_cast<std::uint16_t>(whole));
+      return true;
+    }
+  }
+  return soft_to_int16(soft_add(soft_mul(x, z), d), out);
+}
+
+// Whether long double is the 80-bit extended format on this target.
+inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG == 64;
+
+// The type the pictures compute in.
+#if LDBL_MANT_DIG == 64
+using extended = long double;
+#else
+using extended = SoftExtended;
+#endif
+
+// The explorers' extended-precision steps, each rounded to double where it is stored.
+// (high - low) / cells.
 double extended_step(double low, double high, std::int16_t cells);
-// low + cell * step, in extended precision, rounded to double.
+// low + cell * step.
 double extended_coordinate(double low, double step, std::int16_t cell);
+// low + index * step / parts: a point between those of the cells.
+double extended_coordinate(double low, double step, int index, int parts);
 // Whether x² < bound and whether x² + y² > bound, with the squares and the sum in extended
-// precision (bound a whole number below 2^53).
+// precision.
 bool extended_square_below(double x, double bound);
 bool extended_squares_above(double x, double y, double bound);
 
-// The software form: a finite non-zero value is (-1)^negative * significand * 2^exponent with the
-// significand's top bit set. Zero, infinities and NaN are kept as the double they came from (the
-// explorers' operands are doubles and small integers, so no extended result overflows or goes
-// subnormal: only a non-finite or zero operand gives a special result).
-struct SoftExtended {
-  enum class Kind : std::uint8_t { finite, special } kind;
-  bool negative;
-  std::int32_t exponent;
-  std::uint64_t significand;
-  double special;  // the zero, infinity or NaN, for Kind::special
-};
-
-SoftExtended soft_from(double v);
-SoftExtended soft_add(SoftExtended a, SoftExtended b);
-SoftExtended soft_sub(SoftExtended a, SoftExtended b);
-SoftExtended soft_mul(SoftExtended a, SoftExtended b);
-SoftExtended soft_div(SoftExtended a, SoftExtended b);
-double soft_to_double(SoftExtended a);
-// a < b, false where either is NaN.
-bool soft_less(SoftExtended a, SoftExtended b);
-// extended_step and extended_coordinate in the software form (on every target).
+// extended_step and extended_coordinate in the software form, on every target.
 double soft_step(double low, double high, std::int16_t cells);
 double soft_coordinate(double low, double step, std::int16_t cell);
-
-// Whether this target's long double is the 80-bit extended format.
-inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG == 64;
 
 }  // namespace vf

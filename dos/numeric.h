@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dos/extended.h"
+
 namespace vf {
 
 // The bits of a double and back (std::bit_cast, which not every C++ library the program is built
@@ -18,13 +20,14 @@ constexpr double double_from_bits(std::uint64_t b) {
 
 // A double constant widened exactly, for expressions evaluated in extended precision.
 // (A literal such as 0.9L is a different number from the double 0.9.)
-constexpr long double ext(double v) {
+constexpr extended ext(double v) {
   return v;
 }
 
 // Real to 16-bit int: truncate toward zero, then keep the low 16 bits as a signed number, so a
 // coordinate beyond -32768..32767 wraps. A non-finite value is not converted: false, `out` kept.
-inline bool to_int16(long double v, std::int16_t& out) {
+inline bool to_int16(extended v, std::int16_t& out) {
+#if LDBL_MANT_DIG == 64
   // Nearly every value met is below 2^62 in magnitude: it converts exactly to a 64-bit integer
   // (truncated toward zero) whose low 16 bits are the wrapped result. Non-finite values fail
   // both comparisons and take the general route.
@@ -36,11 +39,25 @@ inline bool to_int16(long double v, std::int16_t& out) {
   const long double wrapped = std::fmod(std::trunc(v), 65536.0L);  // exact, in (-65536, 65536)
   out = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(wrapped)));
   return true;
+#else
+  return soft_to_int16(v, out);
+#endif
+}
+
+// to_int16(x * z + d), the product and the sum in extended precision: a point's screen
+// coordinate.
+[[gnu::always_inline]] inline bool to_int16_of_sum(extended x, extended z, extended d,
+                                                   std::int16_t& out) {
+#if LDBL_MANT_DIG == 64
+  return to_int16(x * z + d, out);
+#else
+  return soft_to_int16_of_sum(x, z, d, out);
+#endif
 }
 
 // For a value that must become an integer whatever it is: a non-finite value gives -32768, the
 // "integer indefinite" that the x87 stores for it.
-inline std::int16_t trunc16(long double v) {
+inline std::int16_t trunc16(extended v) {
   std::int16_t r = INT16_MIN;
   to_int16(v, r);
   return r;

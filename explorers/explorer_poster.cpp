@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/end_request.h"
+#include "dos/extended.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
@@ -45,7 +46,7 @@ std::vector<int> source_map(const Axis& a, int k, int size) {
 // ymin + row * delrow) with col = p / k, in extended precision and rounded to double. For k = 1
 // it is the screen's own point; for k a power of two, p = k * col gives it exactly.
 double poster_coordinate(double min, double step, int p, int k) {
-  return static_cast<double>(min + static_cast<long double>(p) * step / k);
+  return extended_coordinate(min, step, p, k);
 }
 
 // The colours of the points of poster row `row` at the poster columns first to first + count - 1,

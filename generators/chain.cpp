@@ -8,7 +8,7 @@ void draw_budget_colours_chain(ChainParams& p) {
   p.j = static_cast<std::int16_t>(random(10) + 3);
 }
 
-void draw_chain_linear(ChainParams& p, std::int16_t k, long double di, int s) {
+void draw_chain_linear(ChainParams& p, std::int16_t k, extended di, int s) {
   p.m.a[k] = static_cast<float>(ext(0.99) - frand() / di / 2);
   p.m.b[k] = static_cast<float>(ext(0.99) - frand() / di / k / s);
   p.m.c[k] = static_cast<float>(frand() / di / k / s - ext(0.99));

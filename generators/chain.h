@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "generators/copy_chain.h"
-#include "generators/frame.h"
 #include "dos/graphics.h"
 #include "dos/random.h"
+#include "generators/copy_chain.h"
+#include "generators/frame.h"
 
 namespace vf {
 
@@ -28,7 +28,7 @@ struct ChainParams {
 };
 
 // One rand() as a real, so that a product such as 50 * rand() is exact.
-inline long double frand() {
+inline extended frand() {
   return rand();
 }
 
@@ -40,14 +40,14 @@ void draw_budget_colours_chain(ChainParams& p);
 // The linear part of chain map k, in this order: a = 0.99 - R/di/2, b = 0.99 - R/di/k/s,
 // c = R/di/k/s - 0.99, d = 0.99 - R/di/3 (R one rand() each; s is 1, or 12 for the maps that
 // stay closer to a quarter turn).
-void draw_chain_linear(ChainParams& p, std::int16_t k, long double di, int s);
+void draw_chain_linear(ChainParams& p, std::int16_t k, extended di, int s);
 
 // The offsets of the chain maps by pairs, k = 3, 5, 7, ... while k <= j, in this order:
 // e[k] = 50R/di - 25, f[k] = 10 - 20R/di, e[k+1] = 25R/di - 25, f[k+1] = 15 - 30R/di; then
 // `turn(k)` decides whether the pair's four offsets change sign (it makes any draw that
 // decision needs). With an odd j the last pair also fills entry j + 1, which no chain uses.
 template <class Turn>
-void draw_chain_offsets(ChainParams& p, long double di, Turn&& turn) {
+void draw_chain_offsets(ChainParams& p, extended di, Turn&& turn) {
   for (std::int16_t k = 3; k <= p.j; k += 2) {
     p.m.e[k] = static_cast<float>(50 * frand() / di - 25);
     p.m.f[k] = static_cast<float>(10 - 20 * frand() / di);
@@ -64,9 +64,11 @@ void draw_chain_offsets(ChainParams& p, long double di, Turn&& turn) {
 
 // The map step: base map k = random(2) + 1 (1 or 2 with equal chances) applied to (x, y),
 // both results from the old point, evaluated in extended precision and stored at the orbit's
-// precision in (newx, newy); returns k.
+// precision in (newx, newy); returns k. Always inline: a call would pass the orbit point through
+// memory and make the loop store every extended-precision value it holds.
 template <class Real>
-std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& newy) {
+[[gnu::always_inline]] inline std::int16_t base_step(const ChainParams& p, Real x, Real y,
+                                                     Real& newx, Real& newy) {
   const auto k = static_cast<std::int16_t>(random(2) + 1);
   newx = static_cast<Real>(map_x(p.m, k, x, y));
   newy = static_cast<Real>(map_y(p.m, k, x, y));
@@ -98,14 +100,14 @@ struct ChainBounds {
 
 // The bounds widened by one point (strict comparisons).
 template <class Real>
-void widen_bounds(ChainBounds<Real>& b, long double x, long double y) {
+void widen_bounds(ChainBounds<Real>& b, extended x, extended y) {
   widen(b.sx, b.lx, x);
   widen(b.sy, b.ly, y);
 }
 
 // The bounds set to one point.
 template <class Real>
-void set_bounds(ChainBounds<Real>& b, long double x, long double y) {
+void set_bounds(ChainBounds<Real>& b, extended x, extended y) {
   b.sx = static_cast<float>(x);
   b.lx = static_cast<Real>(x);
   b.sy = static_cast<float>(y);
@@ -114,7 +116,7 @@ void set_bounds(ChainBounds<Real>& b, long double x, long double y) {
 
 // Plots (x, y) through the view transform.
 template <class Real>
-void plot(const ChainView<Real>& v, long double x, long double y, std::int16_t ko) {
+void plot(const ChainView<Real>& v, extended x, extended y, std::int16_t ko) {
   plot(x, y, v.zx, v.zy, v.dx, v.dy, ko);
 }
 
@@ -130,14 +132,13 @@ void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Re
   // might, for all the compiler knows, be the view; it would load the view again at every point.
   const ChainView<Real> view = v;
   PixelBatch<15> points;  // the base point and the chain points of maps 3 to j, j < 15
-  const auto put = [&](long double x, long double y, std::int16_t ko) {
+  const auto put = [&](extended x, extended y, std::int16_t ko) {
     if (drawn) plot(points, x, y, view.zx, view.zy, view.dx, view.dy, ko);
   };
   put(newx, newy, k == 1 ? p.colours.r : p.colours.rr);
   run_chain(
-      p.m, p.j, newx, newy,
-      [](long double, long double) { return false; },  // it always runs through
-      [&](int n, long double cx, long double cy) {
+      p.m, p.j, newx, newy, [](extended, extended) { return false; },  // it always runs through
+      [&](int n, extended cx, extended cy) {
         put(cx, cy, chain_colour(static_cast<std::int16_t>(n)));
         bound(cx, cy);
       });

@@ -1,12 +1,12 @@
 // circ: two random base maps move the orbit; every base point is carried through up to eight
 // chain maps whose sign patterns, drawn per picture, set the copies of the base figure around a
 // common centre. The orbit is kept in extended precision.
-#include "generators/copy_chain.h"
-#include "generators/frame.h"
-#include "generators/generators.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/random.h"
+#include "generators/copy_chain.h"
+#include "generators/frame.h"
+#include "generators/generators.h"
 
 namespace vf {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr std::int16_t kChainColour[11] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 14};
 
 // Every chain map is applied.
-bool no_chain_stop(long double, long double) {
+bool no_chain_stop(extended, extended) {
   return false;
 }
 
@@ -85,17 +85,17 @@ char circ(char) {
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
   const CircParams p = circ_params(di);
   const MapTable<25>& m = p.m;
-  long double zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
+  extended zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
   ExtAxis bx, by;  // the bounds
   set_axis(bx, 230.0);
   set_axis(by, 180.0);
 
   const auto pass = [&] {
-    long double x = 0, y = 0;
+    extended x = 0, y = 0;
     for (std::int32_t q = 1; q < p.numits; ++q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      long double newx = map_x(m, k, x, y);
-      long double newy = map_y(m, k, x, y);
+      extended newx = map_x(m, k, x, y);
+      extended newy = map_y(m, k, x, y);
       x = newx;
       y = newy;
       // The preset stays until iteration 10 sets the bounds to its (unplotted) base point;
@@ -103,7 +103,7 @@ char circ(char) {
       if (q >= 10) bound(q, 10, newx, newy, bx, by);
       if (kbhit()) break;  // after the bounds, before anything of this iteration is plotted
       if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
-      run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, long double cx, long double cy) {
+      run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, extended cx, extended cy) {
         if (q > 10) {
           plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
           widen(bx, cx);

@@ -16,18 +16,17 @@ FourColours draw_four_colours() {
   return {{r, rr, r1, r2}};
 }
 
-complex draw_complex(long double re0, long double re_span, long double im0, long double im_span,
-                     long double di) {
+complex draw_complex(extended re0, extended re_span, extended im0, extended im_span, extended di) {
   const auto im = static_cast<double>(im0 - im_span * rand() / di);
   const auto re = static_cast<double>(re0 - re_span * rand() / di);
   return {re, im};
 }
 
-void draw_multipliers(complex* a, long double di) {
+void draw_multipliers(complex* a, extended di) {
   for (int k = 0; k < 4; ++k) a[k] = draw_complex(ext(0.65), ext(1.3), ext(0.65), ext(1.3), di);
 }
 
-void draw_shift_parameters(complex* b, long double b0_re_span, long double di) {
+void draw_shift_parameters(complex* b, extended b0_re_span, extended di) {
   b[0] = draw_complex(6, b0_re_span, ext(6.5), 13, di);
   for (int k = 1; k < 4; ++k) b[k] = draw_complex(ext(6.5), 13, ext(6.5), 13, di);
 }

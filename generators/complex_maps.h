@@ -6,6 +6,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "dos/numeric.h"
+
 namespace vf {
 
 using complex = std::complex<double>;
@@ -19,22 +21,21 @@ FourColours draw_four_colours();
 
 // complex(re0 - re_span*R/di, im0 - im_span*R/di), R a fresh rand() each: the imaginary part's
 // rand() is called first. Each part evaluated in extended precision, stored as a double.
-complex draw_complex(long double re0, long double re_span, long double im0, long double im_span,
-                     long double di);
+complex draw_complex(extended re0, extended re_span, extended im0, extended im_span, extended di);
 
 // The multipliers a[0..3], real and imaginary 0.65 - 1.3*R/di, in [-0.65, 0.65]: every map
 // contracts.
-void draw_multipliers(complex* a, long double di);
+void draw_multipliers(complex* a, extended di);
 
 // The shift parameters b[0..3]: b[0] = (6 - b0_re_span*R/di, 6.5 - 13*R/di), the others
 // (6.5 - 13*R/di, 6.5 - 13*R/di).
-void draw_shift_parameters(complex* b, long double b0_re_span, long double di);
+void draw_shift_parameters(complex* b, extended b0_re_span, extended di);
 
 // What zap2 and zappo draw after their first draws, in this order: the initial view (column
 // 16 x + 230, row 12 y + 180, drawing nothing), the colours, the multipliers and the shift
 // parameters, b[0]'s real part being 6 - b0_re_span*R/di.
 template <class P>
-void draw_four_maps(P& p, long double b0_re_span, long double di) {
+void draw_four_maps(P& p, extended b0_re_span, extended di) {
   p.dx = 230;
   p.dy = 180;
   p.zx = 16;
@@ -54,11 +55,11 @@ bool escaped(complex z);
 // zap2's parameters, drawn in this order: budget, view, colours, multipliers, shifts.
 struct Zap2Params {
   std::int32_t numits;
-  long double zx, zy, dx, dy;
+  extended zx, zy, dx, dy;
   FourColours colours;
   complex a[5], b[5];  // indices 0 to 3 are used
 };
-Zap2Params zap2_params(long double di);
+Zap2Params zap2_params(extended di);
 
 // zappo's parameters, drawn again at every escape restart (the budget is not among them):
 // shift mode, view, colours, multipliers, shift parameters.

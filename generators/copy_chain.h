@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "generators/map_common.h"
 #include "dos/numeric.h"
+#include "generators/map_common.h"
 
 namespace vf {
 
@@ -25,39 +25,39 @@ inline void flip(float& v) {
 
 // base + slope * R, R = rand()/di, evaluated in extended precision and stored as a float.
 // A formula written "0.7 R - 0.9" is draw(-0.9, 0.7, di): the same number.
-inline float draw(double base, double slope, long double di) {
+inline float draw(double base, double slope, extended di) {
   return static_cast<float>(ext(base) + ext(slope) * fraction(di));
 }
 
 // The new x and y of map k applied to (x, y), in extended precision with the coefficients
 // widened; the caller stores them at its precision.
 template <int N>
-long double map_x(const MapTable<N>& m, int k, long double x, long double y) {
+extended map_x(const MapTable<N>& m, int k, extended x, extended y) {
   return m.a[k] * x + m.b[k] * y + m.e[k];
 }
 template <int N>
-long double map_y(const MapTable<N>& m, int k, long double x, long double y) {
+extended map_y(const MapTable<N>& m, int k, extended x, extended y) {
   return m.c[k] * x + m.d[k] * y + m.f[k];
 }
 
-// v rounded to T, held as a long double: exactly the T's value. The extended-precision steps
+// v rounded to T, held as an extended: exactly the T's value. The extended-precision steps
 // that use a rounded orbit point take it as it is, where a T would go out to memory and back
 // (a double lives in another register file than the extended arithmetic) at every use.
 template <class T>
-long double rounded(long double v) {
+extended rounded(extended v) {
   return static_cast<T>(v);
 }
 
 // Carries the base point (x, y) through the chain maps 3 to j: each chain point is computed
 // from the previous one in extended precision and rounded to a T, then handed to
-// visit(k, x, y) (as long doubles holding the Ts) unless stop(x, y) ends the chain at it. On
+// visit(k, x, y) (as extendeds holding the Ts) unless stop(x, y) ends the chain at it. On
 // return (x, y) is the last point computed, the one that stopped the chain if one did.
 template <class T, int N, class Stop, class Visit>
 void run_chain(const MapTable<N>& m, int j, T& x, T& y, Stop&& stop, Visit&& visit) {
-  long double cx = x, cy = y;  // in locals, which no store the visit makes can reach
+  extended cx = x, cy = y;  // in locals, which no store the visit makes can reach
   for (int k = 3; k <= j; ++k) {
-    const long double nextx = rounded<T>(map_x(m, k, cx, cy));
-    const long double nexty = rounded<T>(map_y(m, k, cx, cy));
+    const extended nextx = rounded<T>(map_x(m, k, cx, cy));
+    const extended nexty = rounded<T>(map_y(m, k, cx, cy));
     cx = nextx;
     cy = nexty;
     if (stop(cx, cy)) break;
@@ -88,7 +88,7 @@ struct Mix3Params {
 Mix3Params mix3_params(double di);
 
 // mix3's chain stop: one-sided, x above 10000 or y above 8000; large negative values go on.
-inline bool chain_stops(long double x, long double y) {
+inline bool chain_stops(extended x, extended y) {
   return x > 10000 || y > 8000;
 }
 
@@ -96,7 +96,7 @@ inline bool chain_stops(long double x, long double y) {
 // chain maps' linear parts, their shifts.
 struct CircParams {
   std::int32_t numits;
-  long double zx, zy, dx, dy;
+  extended zx, zy, dx, dy;
   TwoColours colours;
   std::int16_t j;   // the last chain map, 2 (no chain) to 10
   std::int16_t su;  // 0: the base maps' coefficients change sign, except f[1] and f[2]

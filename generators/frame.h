@@ -26,13 +26,13 @@ void status_line(std::int16_t maxcol, std::int16_t maxrow, const char* text);
 // with a non-finite coordinate (after an overflow, a NaN orbit or a fit to a flat box) is not
 // plotted at all.
 // (Inline: it runs once per point, and extended-precision arguments are costly to pass.)
-void plot(long double x, long double y, long double zx, long double zy, long double dx,
-          long double dy, std::int16_t ko);
+void plot(extended x, extended y, extended zx, extended zy, extended dx, extended dy,
+          std::int16_t ko);
 
 // One axis of the bounds: `small` and `large` widened by v (strict comparisons), each stored at
 // its own precision.
 template <class Small, class Large>
-void widen(Small& small, Large& large, long double v) {
+void widen(Small& small, Large& large, extended v) {
   if (v < small) small = static_cast<Small>(v);
   if (v > large) large = static_cast<Large>(v);
 }
@@ -44,7 +44,7 @@ void widen(Small& small, Large& large, long double v) {
 // small, nor one not above inner_large above large: only a point beyond a double is compared
 // with the extended bound, and the results are exactly those of comparing with the bounds alone.
 struct ExtAxis {
-  long double small = 0, large = 0;
+  extended small = 0, large = 0;
   double inner_small = 0, inner_large = 0;
 };
 
@@ -60,35 +60,35 @@ inline double step_bits(double d, bool toward_zero) {
   std::memcpy(&d, &bits, sizeof d);
   return d;
 }
-inline double double_above(long double v) {
+inline double double_above(extended v) {
   const double d = static_cast<double>(v);
   return d < v ? step_bits(d, d < 0) : d;
 }
-inline double double_below(long double v) {
+inline double double_below(extended v) {
   const double d = static_cast<double>(v);
   return d > v ? step_bits(d, d > 0) : d;
 }
 
-inline void set_small(ExtAxis& a, long double v) {
+inline void set_small(ExtAxis& a, extended v) {
   a.small = v;
   a.inner_small = double_above(v);
 }
-inline void set_large(ExtAxis& a, long double v) {
+inline void set_large(ExtAxis& a, extended v) {
   a.large = v;
   a.inner_large = double_below(v);
 }
 // Both bounds to one value.
-inline void set_axis(ExtAxis& a, long double v) {
+inline void set_axis(ExtAxis& a, extended v) {
   set_small(a, v);
   set_large(a, v);
 }
 // if (v < small) small = v; if (v > large) large = v.
-inline void widen(ExtAxis& a, long double v) {
+inline void widen(ExtAxis& a, extended v) {
   if (v < a.inner_small && v < a.small) set_small(a, v);
   if (v > a.inner_large && v > a.large) set_large(a, v);
 }
 // if (v < small) small = v; if (v >= large) large = v.
-inline void widen_reaching(ExtAxis& a, long double v) {
+inline void widen_reaching(ExtAxis& a, extended v) {
   if (v < a.inner_small && v < a.small) set_small(a, v);
   if (v >= a.inner_large && v >= a.large) set_large(a, v);
 }
@@ -104,8 +104,8 @@ inline void widen_reaching(ExtAxis& a, long double v) {
 // only its status line. That pass gathers its bounds as usual, so a further 'p' fits to them.
 // Infinite bounds likewise give a scale of 0 or NaN and a NaN offset: nothing is plotted.
 template <class T>
-void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, long double sx, long double lx,
-                   long double sy, long double ly, T& zx, T& zy, T& dx, T& dy) {
+void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, extended sx, extended lx, extended sy,
+                   extended ly, T& zx, T& zy, T& dx, T& dy) {
   zx = static_cast<T>(maxcol * ext(0.95) / (lx - sx));
   zy = static_cast<T>(maxrow * ext(0.8854) / (ly - sy));
   dx = static_cast<T>(maxcol * ext(0.5) - (lx + sx) * zx / 2);
@@ -125,8 +125,8 @@ void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, long double sx, lon
 //   outside;
 // - in between, and for a NaN sum (which fails both comparisons, as its root fails "> 800"), the
 //   root is taken as written.
-inline bool escaped(long double x, long double y) {
-  const long double s = x * x + y * y;
+inline bool escaped(extended x, extended y) {
+  const extended s = x * x + y * y;
   if (s <= 640000) return false;
   if (s >= 640001) return true;
   return std::sqrt(static_cast<double>(s)) > 800;
@@ -182,20 +182,20 @@ char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, Oth
 
 // ---------------------------------------------------------------------------------------------
 
-inline void plot(long double x, long double y, long double zx, long double zy, long double dx,
-                 long double dy, std::int16_t ko) {
+inline void plot(extended x, extended y, extended zx, extended zy, extended dx, extended dy,
+                 std::int16_t ko) {
   std::int16_t col, row;
-  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) putpixel(col, row, ko);
+  if (to_int16_of_sum(x, zx, dx, col) && to_int16_of_sum(y, zy, dy, row)) putpixel(col, row, ko);
 }
 
 // The same, into a batch of points (see PixelBatch). Always inline: a call would pass the six
 // extended-precision arguments through memory.
 template <int N>
-[[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, long double x, long double y,
-                                        long double zx, long double zy, long double dx,
-                                        long double dy, std::int16_t ko) {
+[[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, extended x, extended y, extended zx,
+                                        extended zy, extended dx, extended dy, std::int16_t ko) {
   std::int16_t col, row;
-  if (to_int16(x * zx + dx, col) && to_int16(y * zy + dy, row)) batch_pixel(batch, col, row, ko);
+  if (to_int16_of_sum(x, zx, dx, col) && to_int16_of_sum(y, zy, dy, row))
+    batch_pixel(batch, col, row, ko);
 }
 
 }  // namespace vf

@@ -49,7 +49,7 @@ double whole_tan(int n) {
 
 float sgn(float v) {
   if (v < 0) v = -1;
-  if (v >= 0 && static_cast<long double>(v) < ext(0.0001)) v = 0;
+  if (v >= 0 && static_cast<extended>(v) < ext(0.0001)) v = 0;
   if (v > 0) v = 1;
   return v;
 }
@@ -59,12 +59,12 @@ std::int16_t abs16(std::int16_t v) {
 }
 
 void step(std::int16_t j, float a, float b, float c, float& x, float& y) {
-  const long double old_x = x;
+  const extended old_x = x;
   // A non-finite b*x - c (once x is NaN) truncates to -32768, like every non-finite value.
   const std::int16_t n = abs16(trunc16(b * old_x - c));
   const float z = n;
-  const long double s = sgn(x);
-  long double g = 0;
+  const extended s = sgn(x);
+  extended g = 0;
   switch (j) {
     case 0:
       g = whole_cos(n);
@@ -76,11 +76,11 @@ void step(std::int16_t j, float a, float b, float c, float& x, float& y) {
       g = std::sqrt(static_cast<double>(z));
       break;
     case 2:
-      g = static_cast<long double>(whole_sin(n)) + whole_cos(n);
+      g = static_cast<extended>(whole_sin(n)) + whole_cos(n);
       break;
     default:
       if (abs16(trunc16(whole_tan(n))) < 10)
-        g = static_cast<long double>(whole_sin(n)) + whole_tan(n);
+        g = static_cast<extended>(whole_sin(n)) + whole_tan(n);
       else
         g = whole_sin(2 - n);  // 2 - z, a whole number, exactly
       break;

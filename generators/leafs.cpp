@@ -2,16 +2,16 @@
 // chain of 1 to 10 turning maps, each chain point plotted in its map's colour, so the leaf
 // comes back as a ring of turned leaves. The orbit is kept in extended precision. A parameter
 // set whose orbit runs away is dropped and a fresh one drawn, within the same call.
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "generators/chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "dos/keyboard.h"
-#include "dos/random.h"
 
 namespace vf {
 
 ChainParams leafs_params() {
-  const long double di = 32700.0;
+  const extended di = 32700.0;
   ChainParams p;
   draw_budget_colours_chain(p);
   p.m.a[1] = static_cast<float>(ext(-0.7) - frand() / di / 4);
@@ -36,12 +36,11 @@ ChainParams leafs_params() {
 char leafs(char) {
   // The orbit, the view transform and the largest bounds in extended precision; the view
   // starts at zx 0.5, zy 0.4, dx 230, dy 180 whatever the screen size.
-  return chain_frame<long double>(
+  return chain_frame<extended>(
       leafs_params, {ext(0.5), ext(0.4), 230, 180},
-      [](const ChainParams& p, const ChainView<long double>& view,
-         ChainBounds<long double>& bounds) {
-        long double x = 0, y = 0;  // the orbit reset, after the status text
-        long double newx = 0, newy = 0;
+      [](const ChainParams& p, const ChainView<extended>& view, ChainBounds<extended>& bounds) {
+        extended x = 0, y = 0;  // the orbit reset, after the status text
+        extended newx = 0, newy = 0;
         for (std::int32_t q = 1; q < p.numits; ++q) {
           const std::int16_t k = base_step(p, x, y, newx, newy);
           x = newx, y = newy;
@@ -50,7 +49,7 @@ char leafs(char) {
           if (escaped(newx, newy)) return PassEnd::restart;
           if (kbhit()) return PassEnd::stopped;
           widen_bounds(bounds, newx, newy);
-          plot_chain(p, k, q > 10, newx, newy, view, [&](long double cx, long double cy) {
+          plot_chain(p, k, q > 10, newx, newy, view, [&](extended cx, extended cy) {
             // In iteration 1 each chain point first sets the bounds back to the base point, so
             // they end up spanning the base point and the last chain point only.
             if (q == 1) set_bounds(bounds, x, y);

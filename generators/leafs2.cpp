@@ -2,11 +2,11 @@
 // closer to a quarter turn and may mirror, double precision, and bounds made of the chain
 // points. Its base figure is a narrow, spiky spray. A parameter set whose orbit runs away is
 // dropped and a fresh one drawn, within the same call.
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "generators/chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "dos/keyboard.h"
-#include "dos/random.h"
 
 namespace vf {
 
@@ -59,7 +59,7 @@ char leafs2(char) {
           // points do.
           if (q == 1) set_bounds(bounds, x, y);
           plot_chain(p, k, q > 10, newx, newy, view,
-                     [&](long double cx, long double cy) { widen_bounds(bounds, cx, cy); });
+                     [&](extended cx, extended cy) { widen_bounds(bounds, cx, cy); });
           // So does a last chain point farther than 800 from the origin.
           if (escaped(newx, newy)) return PassEnd::restart;
         }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "generators/frame.h"
 #include "dos/random.h"
+#include "generators/frame.h"
 
 namespace vf {
 
@@ -23,15 +23,14 @@ inline std::int16_t colour_unlike(std::initializer_list<std::int16_t> taken) {
 }
 
 // rand() / di in extended precision: the value of rand() becomes a real before the division.
-inline long double fraction(long double di) {
-  return static_cast<long double>(rand()) / di;
+inline extended fraction(extended di) {
+  return static_cast<extended>(rand()) / di;
 }
 
 // The bounds of the orbit: set to the point in the bounds-start iteration `start`, and widened
 // by it (strict comparisons, x before y) in that iteration and every other one.
 template <class T>
-void bound(std::int32_t q, std::int32_t start, long double x, long double y, T& sx, T& lx, T& sy,
-           T& ly) {
+void bound(std::int32_t q, std::int32_t start, extended x, extended y, T& sx, T& lx, T& sy, T& ly) {
   if (q == start) {
     sx = lx = static_cast<T>(x);
     sy = ly = static_cast<T>(y);
@@ -41,7 +40,7 @@ void bound(std::int32_t q, std::int32_t start, long double x, long double y, T& 
 }
 
 // The same for bounds kept with ExtAxis.
-inline void bound(std::int32_t q, std::int32_t start, long double x, long double y, ExtAxis& bx,
+inline void bound(std::int32_t q, std::int32_t start, extended x, extended y, ExtAxis& bx,
                   ExtAxis& by) {
   if (q == start) {
     set_axis(bx, x);

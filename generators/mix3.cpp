@@ -1,12 +1,12 @@
 // mix3: two random base maps move the orbit; every base point is carried through the chain
 // maps 3 to j, so the picture shows the base figure with up to ten transformed copies. The
 // pass ends early, the picture kept, when the end of the chain runs away.
-#include "generators/copy_chain.h"
-#include "generators/frame.h"
-#include "generators/generators.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/random.h"
+#include "generators/copy_chain.h"
+#include "generators/frame.h"
+#include "generators/generators.h"
 
 namespace vf {
 namespace {
@@ -89,7 +89,7 @@ char mix3(char) {
       if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.colours.r : p.colours.rr);
       bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
       // A chain point that stops the chain is neither plotted nor bounded.
-      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, long double cx, long double cy) {
+      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, extended cx, extended cy) {
         if (drawn) plot(points, cx, cy, vzx, vzy, vdx, vdy, kChainColour[n]);
         widen(sx, lx, cx);
         widen(sy, ly, cy);

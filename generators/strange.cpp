@@ -15,11 +15,11 @@
 namespace vf {
 namespace {
 
-const long double di = 32700.0;  // rand() / di runs from 0 to 32767/32700, about 1.00205
+const extended di = 32700.0;  // rand() / di runs from 0 to 32767/32700, about 1.00205
 
 // One rand() call, converted to a real before any arithmetic, so that products such as
 // 10 * rand() are exact.
-long double R() {
+extended R() {
   return rand();
 }
 
@@ -34,7 +34,7 @@ StrangeParams strange_parameters() {
   p.sam = static_cast<std::int16_t>(random(2) + 1);
   auto &a = p.a, &b = p.b, &c = p.c, &d = p.d, &e = p.e, &f = p.f;
   // Every formula is evaluated in extended precision and stored as a float.
-  const auto store = [](long double v) { return static_cast<float>(v); };
+  const auto store = [](extended v) { return static_cast<float>(v); };
   if (p.sam == 2) {
     a[1] = store(ext(0.9) * R() / di + ext(0.09));
     b[1] = store(-ext(0.99) - ext(1.9) * R() / di);
@@ -63,7 +63,7 @@ StrangeParams strange_parameters() {
     f[2] = store(2 - 4 * R() / di);
   }
   // The chain's linear parts: the families differ only in the divisor of the spread.
-  const long double spread = p.sam == 2 ? 3 : 2;
+  const extended spread = p.sam == 2 ? 3 : 2;
   for (int k = 3; k <= p.j; ++k) {
     a[k] = store(ext(0.99) - R() / di / spread);
     b[k] = store(ext(0.99) - R() / di / spread);
@@ -107,9 +107,9 @@ char strange(char) {
   // and the drawing goes on.
 
   StrangeParams p;
-  long double zx = 0, zy = 0, dx = 0, dy = 0;
+  extended zx = 0, zy = 0, dx = 0, dy = 0;
   ExtAxis bx, by;  // the bounds
-  long double x = 0, y = 0;
+  extended x = 0, y = 0;
   const auto params = [&] {
     dx = 230;
     dy = 180;
@@ -132,14 +132,14 @@ char strange(char) {
       cos_c[m] = real::cos(double{p.c[m]});
       sin_d[m] = real::sin(double{p.d[m]});
     }
-    // The view in copies of its own: the bounds are long doubles too, and for all the compiler
+    // The view in copies of its own: the bounds are extendeds too, and for all the compiler
     // knows a store to them could change the view, which it would then load again at every point.
-    const long double vzx = zx, vzy = zy, vdx = dx, vdy = dy;
+    const extended vzx = zx, vzy = zy, vdx = dx, vdy = dy;
     for (std::uint16_t q = 1; q < numits; ++q) {
       std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
       x = cos_a[k] * x + sin_b[k] * y + p.e[k];
       y = cos_c[k] * x / p.sam + sin_d[k] * y + p.f[k];
-      long double newx = x, newy = y;
+      extended newx = x, newy = y;
       if (kbhit()) return PassEnd::stopped;
       widen_reaching(bx, newx);  // the largest bounds also take a point equal to them
       widen_reaching(by, newy);
@@ -152,8 +152,8 @@ char strange(char) {
         return PassEnd::restart;
       }
       for (k = 3; k <= p.j; ++k) {
-        const long double nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
-        const long double nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
+        const extended nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
+        const extended nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
         newx = nextx;
         newy = nexty;
         if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, strange_chain_colour(k));

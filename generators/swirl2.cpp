@@ -1,11 +1,11 @@
 // The swirl: two random base maps move one point; every base point is carried through a chain
 // of 1 to 10 turning maps, each chain point plotted in its map's colour, so the base figure
 // comes back as a ring of turned copies. An orbit that runs away ends the pass.
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "generators/chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
-#include "dos/keyboard.h"
-#include "dos/random.h"
 
 namespace vf {
 
@@ -45,7 +45,7 @@ char swirl2(char) {
           x = newx, y = newy;
           if (kbhit()) return PassEnd::stopped;  // polled before anything of the iteration counts
           widen_bounds(bounds, newx, newy);
-          plot_chain(p, k, q > 10, newx, newy, view, [&](long double cx, long double cy) {
+          plot_chain(p, k, q > 10, newx, newy, view, [&](extended cx, extended cy) {
             // In iteration 1 each chain point first sets the bounds back to the base point, so
             // they end up spanning the base point and the last chain point only.
             if (q == 1) set_bounds(bounds, x, y);

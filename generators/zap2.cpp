@@ -1,16 +1,16 @@
 // zap2: the attractor of a random system of four contracting complex affine maps z -> a*z + b,
 // one chosen at random in every iteration; each map plots in a colour of its own.
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "generators/complex_maps.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/map_common.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/random.h"
 
 namespace vf {
 
-Zap2Params zap2_params(long double di) {
+Zap2Params zap2_params(extended di) {
   Zap2Params p{};
   p.numits = random(32700) + 100000;
   draw_four_maps(p, 13, di);
@@ -21,9 +21,9 @@ char zap2(char) {
   const auto maxcol = static_cast<std::int16_t>(getmaxx());
   const auto maxrow = static_cast<std::int16_t>(getmaxy());
   randomize();
-  const long double di = 32767.0;
+  const extended di = 32767.0;
   const Zap2Params p = zap2_params(di);
-  long double zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
+  extended zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
   ExtAxis bx, by;  // the bounds, set in the first iteration of every pass
 
   const auto pass = [&] {
@@ -31,7 +31,7 @@ char zap2(char) {
     for (std::int32_t q = 1; q < p.numits; ++q) {
       const std::int16_t k = random(4);
       z = affine(p.a[k], z, p.b[k]);
-      const long double x = z.real(), y = z.imag();
+      const extended x = z.real(), y = z.imag();
       const std::int16_t ko = p.colours.of_map[k];
       if (q > 10) plot(x, y, zx, zy, dx, dy, ko);
       bound(q, 1, x, y, bx, by);  // the warm-up points count

@@ -1,13 +1,13 @@
 // zappo: the attractor of a random system of four complex affine maps z -> a*z + c, the shift
 // c being 10*b or exp(b) by a mode drawn per picture. An orbit that runs away discards the
 // picture: fresh parameters and a new pass, without a key and with the same budget.
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "generators/complex_maps.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/map_common.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/random.h"
 
 namespace vf {
 

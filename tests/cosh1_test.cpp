@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "explorers/explorers.h"
 #include "dos/graphics.h"
+#include "explorers/explorers.h"
 #include "shell/program.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
@@ -29,8 +29,8 @@ constexpr int kFarOut[33] = {-1, 1, 2, 0, 4, 9, 6, 7, 8, 9,  10, 11, 12, 13, 14,
 // until 32 iterations or m >= 10.5; the colour from the tables above.
 int described_colour(std::complex<double> c) {
   const auto [count, z] = test::described_cosh_orbit(c, 32);
-  const long double x2 = static_cast<long double>(z.real()) * z.real();
-  const long double y2 = static_cast<long double>(z.imag()) * z.imag();
+  const extended x2 = extended(z.real()) * z.real();
+  const extended y2 = extended(z.imag()) * z.imag();
   return x2 < 110 || y2 < 110 ? kNearAxis[count] : kFarOut[count];
 }
 

@@ -73,8 +73,8 @@ inline Described described_point(std::complex<double> c) {
 }
 inline int described_colour(std::complex<double> c) {
   const Described d = described_point(c);
-  const long double x2 = static_cast<long double>(d.z.real()) * d.z.real();
-  const long double y2 = static_cast<long double>(d.z.imag()) * d.z.imag();
+  const extended x2 = extended(d.z.real()) * d.z.real();
+  const extended y2 = extended(d.z.imag()) * d.z.imag();
   if (x2 + y2 > 16 && (x2 < 16 || y2 < 16)) return kShown[d.count];
   return -1;
 }

@@ -191,20 +191,11 @@ TEST(MandelColourLanes, SameColoursAsOnePointOverWholeViews) {
 }
 
 // The plot test as documented: x² + y² > 16 and (x² < 16 or y² < 16), in extended precision.
-// In the 80-bit extended format: long double where it is that format, the software form
-// elsewhere (checked against exact rationals in extended_test.cpp).
+// In the 80-bit extended format (the software form where long double is not it, checked against
+// exact rationals in extended_test.cpp).
 bool plotted(double x, double y) {
-#ifdef __SIZEOF_INT128__
-  if (!kLongDoubleIsExtended) {
-    const SoftExtended x2 = soft_mul(soft_from(x), soft_from(x));
-    const SoftExtended y2 = soft_mul(soft_from(y), soft_from(y));
-    const SoftExtended sixteen = soft_from(16);
-    return soft_less(sixteen, soft_add(x2, y2)) &&
-           (soft_less(x2, sixteen) || soft_less(y2, sixteen));
-  }
-#endif
-  const long double x2 = static_cast<long double>(x) * x;
-  const long double y2 = static_cast<long double>(y) * y;
+  const extended x2 = extended(x) * x;
+  const extended y2 = extended(y) * y;
   return x2 + y2 > 16 && (x2 < 16 || y2 < 16);
 }
 

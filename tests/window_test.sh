@@ -117,9 +117,10 @@ else
   shows f12-message-gone "x<Up><PgDn>" 1
 fi
 # F12 never replaces a file: with files under the names of this second and the next few, the
-# screenshot takes the first free numbered name of its second.
+# screenshot takes the first free numbered name of its second. A minute of names is taken, so
+# that the key lands among them on a machine however loaded.
 kept=()
-for s in 0 1 2 3 4 5 6 7 8 9; do
+for s in $(seq 0 59); do
   name="$work/cwd/vgafractals-$(date -d "+$s seconds" +%Y%m%d-%H%M%S).png"
   [ -e "$name" ] || { echo kept >"$name" && kept+=("$name"); }
 done
