@@ -269,11 +269,12 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
   std::uint64_t hi, lo;
   soft_detail::multiply(a.significand, b.significand, hi, lo);
   std::int32_t exponent = a.exponent + b.exponent + 1;
-  if (!(hi >> 63)) {  // the product of two significands in [2^63, 2^64) is at least 2^126
-    hi = (hi << 1) | (lo >> 63);
-    lo <<= 1;
-    --exponent;
-  }
+  // The product of two significands in [2^63, 2^64) is at least 2^126: one place up or none
+  // (without a branch, which would go either way at random).
+  const std::uint64_t up = (hi >> 63) ^ 1;
+  hi = (hi << up) | ((lo >> 63) & up);
+  lo <<= up;
+  exponent -= static_cast<std::int32_t>(up);
   return soft_detail::rounded(a.negative != b.negative, hi, lo, exponent);
 }
 
