@@ -151,6 +151,9 @@ web:
 	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DVF_WEB_OUTPUT=$(CURDIR)/$(WEB) >/dev/null
 	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD)-mt -DCMAKE_BUILD_TYPE=Release -DVF_WEB_THREADS=ON \
+	  -DVF_WEB_SOURCES=$(CURDIR)/$(WEB_BUILD)/sources -DVF_WEB_OUTPUT=$(CURDIR)/$(WEB) >/dev/null
+	$(EMENV) cmake --build $(WEB_BUILD)-mt -j $(JOBS) --target vf_page
 
 # Skipped (exit 77 of the script) where emscripten or Chromium cannot be had.
 test-web: build

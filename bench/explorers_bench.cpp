@@ -5,6 +5,7 @@
 // one iteration of the hyperbolic cosine map, one point at a time and eight at a time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -14,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/headless.h"
@@ -23,6 +25,7 @@
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
+#include "explorers/worker_threads.h"
 #include "explorers/zoom_box.h"
 #include "keep/poster.h"
 
@@ -364,6 +367,32 @@ BENCHMARK(BM_ExplorerPoster<cosh_poster>)
     ->ArgName("k")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Handing a task to the threads that stay and waiting for it: every thread but the caller's
+// makes one call of a body that does nothing, while the caller makes its own. The threads were
+// idle for a while before (asleep), or had a task just before (still looking for the next one).
+// Timed from the start of the task to the return of its last call.
+void BM_ThreadHandover(benchmark::State& state) {
+  const bool asleep = state.range(0) == 1;
+  const auto helpers = static_cast<std::size_t>(std::max(1, explorer_threads()) - 1);
+  for (auto _ : state) {
+    if (asleep) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const Clock::time_point t0 = Clock::now();
+    {
+      ThreadTask task;
+      task.start(helpers, [] {});
+      task.join();
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.SetLabel(std::to_string(helpers) + " threads, " + (asleep ? "asleep" : "awake"));
+}
+BENCHMARK(BM_ThreadHandover)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("asleep")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void sizes_and_threads(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : {std::pair{640, 480}, {1920, 1080}, {3840, 2160}})

@@ -9,7 +9,7 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
 - the explorers' views at 640 x 480, 1920 x 1080 and 3840 x 2160 on one thread and on all, and
   the Mandelbrot pixels alone on one core;
 - each generator's pass with the benchmarks' default clock and with a clock whose pass runs its
-  whole budget (the heaviest pass known for it);
+  whole budget (the heaviest pass known for it), with the processor time of the same runs (CPU);
 - the window under Xvfb, timed inside the process against the same drawing headless: the
   window's share of the time that 21 drawings of a show picture and an orbit take at scale 1 and
   2, and the hyperbolic cosine first view at 2560 x 2560 and 8192 x 8192.
@@ -19,7 +19,8 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
   pixels read back from the X server until they are the menu's).
 A row a build cannot measure says why instead of a figure. Each row is measured again (a few
 times at most) until its figures agree within a tenth; it shows their median and their spread.
-A row with a budget says whether the figure met it. The table begins with the processor and the
+A row with a budget says whether the figure met it (and, where its wall time missed it, whether
+its processor time did). The table begins with the processor and the
 machine's load, and ends with the load seen while it ran: the machine may be shared, so compare
 builds with --against (run in turn on the same machine) rather than with figures taken at other
 times.
@@ -87,8 +88,10 @@ class Build:
                 self._names = set(out.split())
         return self._names
 
-    def run_benchmark(self, name, repetitions, min_time=None, env=None):
-        """The median real (or manual) time in ms of one vf_bench benchmark, or a reason."""
+    def run_benchmark(self, name, repetitions, min_time=None, env=None, with_cpu=False):
+        """The median real (or manual) time in ms of one vf_bench benchmark, or a reason; with
+        `with_cpu` (a benchmark whose work is all on its own thread) a Timed, with the processor
+        time of the same runs."""
         if not os.access(self.bench, os.X_OK):
             return "no vf_bench in this build"
         if name not in self.benchmark_names():
@@ -102,9 +105,13 @@ class Build:
             results = json.loads(run.stdout)["benchmarks"]
         except (ValueError, KeyError):
             return "the benchmark failed"
-        times = [ms(r) for r in results
-                 if r.get("run_type") == "iteration" and "error_occurred" not in r]
-        return statistics.median(times) if times else "the benchmark failed"
+        runs = [r for r in results
+                if r.get("run_type") == "iteration" and "error_occurred" not in r]
+        if not runs:
+            return "the benchmark failed"
+        if not with_cpu:
+            return statistics.median(ms(r) for r in runs)
+        return median_figure([Timed(ms(r), cpu_ms(r)) for r in runs])
 
 
     def run_benchmarks(self, names, repetitions, env):
@@ -144,6 +151,34 @@ def escape(name):
 def ms(result):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
     return result["real_time"] * scale
+
+
+def cpu_ms(result):
+    """The processor time of the benchmark's own thread (a measure of the work done that a
+    busy machine does not lengthen as it does the wall time), in ms."""
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[result["time_unit"]]
+    return result["cpu_time"] * scale
+
+
+class Timed(float):
+    """A wall time in ms with the processor time of the same runs (`cpu`, ms)."""
+
+    def __new__(cls, wall, cpu):
+        figure = super().__new__(cls, wall)
+        figure.cpu = cpu
+        return figure
+
+
+def median_figure(figures):
+    """The median of figures; for Timed ones, the wall and processor times of the same runs."""
+    ordered = sorted(figures)
+    middle = len(ordered) // 2
+    if len(ordered) % 2:
+        return ordered[middle]
+    a, b = ordered[middle - 1], ordered[middle]
+    if isinstance(a, Timed) and isinstance(b, Timed):
+        return Timed((a + b) / 2, (a.cpu + b.cpu) / 2)
+    return same_kind((a + b) / 2, a)
 
 
 def headless_env():
@@ -231,9 +266,9 @@ def generator_rows(quick):
     rows = []
     for g in GENERATORS:
         rows.append(("generators", f"{g}, default clock",
-                     benchmark(f"BM_Generator/{g}", repetitions, 0.2), 20))
+                     benchmark(f"BM_Generator/{g}", repetitions, 0.2, with_cpu=True), 20))
         rows.append(("generators", f"{g}, full-budget pass",
-                     benchmark(FULL_PASS[g], repetitions, 0.2), 20))
+                     benchmark(FULL_PASS[g], repetitions, 0.2, with_cpu=True), 20))
     return rows
 
 
@@ -255,8 +290,8 @@ def png_rows(quick):
 
 def first_frame_ms(b, helper, display, runs):
     """The median time from the start of the program with a window to its menu on view, timed
-    by vf_first_frame (the build's own, or else `helper`: it times any build's program)."""
-    helper = b.first_frame if os.access(b.first_frame, os.X_OK) else helper
+    by vf_first_frame `helper` (it times any build's program: every build is timed by the same
+    one, the first build's where it has one)."""
     if not helper:
         return "no vf_first_frame in any build"
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
@@ -280,8 +315,8 @@ def window_start_rows(display, quick, builds):
     return [("window", what, lambda b: first_frame_ms(b, helper, display, runs), 40)]
 
 
-def benchmark(name, repetitions, min_time=None, env=None):
-    return lambda b: b.run_benchmark(name, repetitions, min_time, env)
+def benchmark(name, repetitions, min_time=None, env=None, with_cpu=False):
+    return lambda b: b.run_benchmark(name, repetitions, min_time, env, with_cpu)
 
 
 class Xvfb:
@@ -431,7 +466,7 @@ def settle(measure, b, rounds):
         if len(figures) >= 2 and spread_of(figures[-2:]) <= SPREAD:
             break
     last = figures[-3:]
-    value = same_kind(statistics.median(last), figures[0])
+    value = median_figure(last)
     return Settled(value, spread_of(last) if len(last) > 1 else None, len(figures))
 
 
@@ -441,10 +476,20 @@ def spread_of(values):
 
 
 def verdict(value, budget):
-    """Whether a figure met its budget: "met", "missed", or "" without a budget or figure."""
+    """Whether a figure met its budget: "met", "missed", or "" without a budget or figure. A
+    wall time that missed says whether the processor time met it: on a busy machine the wall
+    time waits for the processor, the processor time does not."""
     if budget is None or isinstance(value, str):
         return ""
-    return "met" if value <= budget else "missed"
+    if value <= budget:
+        return "met"
+    if isinstance(value, Timed):
+        return "missed, CPU " + ("met" if value.cpu <= budget else "too")
+    return "missed"
+
+
+def cpu_cell(value):
+    return cell(value.cpu) if isinstance(value, Timed) else ""
 
 
 def cell(value):
@@ -531,17 +576,18 @@ def main():
             values = [v if isinstance(v, str) else v.value for v in settled]
             marks = [verdict(v, budget) for v in values]
             met += marks[0] == "met"
-            missed += marks[0] == "missed"
+            missed += marks[0].startswith("missed")
             line = [section if i == 0 or rows[i - 1][0] != section else "", what, cell(values[0]),
-                    spread_cell(settled[0])]
+                    spread_cell(settled[0]), cpu_cell(values[0])]
             if opts.against:
-                line += [cell(values[1]), spread_cell(settled[1]), ratio(values[0], values[1])]
+                line += [cell(values[1]), spread_cell(settled[1]), cpu_cell(values[1]),
+                         ratio(values[0], values[1])]
             lines.append(line + [cell(budget), " / ".join(m for m in marks if m)])
     finally:
         xvfb.close()
-    heads = ["", "measurement", opts.build, "spread"]
+    heads = ["", "measurement", opts.build, "spread", "CPU"]
     if opts.against:
-        heads += [opts.against, "spread", "ratio"]
+        heads += [opts.against, "spread", "CPU", "ratio"]
     heads += ["budget", "met?"]
     widths = [max(len(str(x)) for x in col) for col in zip(heads, *lines)]
     print("  ".join(h.ljust(w) for h, w in zip(heads, widths)).rstrip())
@@ -550,8 +596,9 @@ def main():
         print("  ".join(x.ljust(w) for x, w in zip(line, widths)).rstrip())
     note = f"; ratio = {opts.build} / {opts.against}" if opts.against else ""
     unmeasured = sum(1 for r in rows if r[3] is not None) - met - missed
-    print(f"\n({time.monotonic() - started:.0f} s; medians, spread = half the range of the last "
-          f"figures of a row, measured at most {rounds} times{note})")
+    print(f"\n({time.monotonic() - started:.0f} s; medians of the wall time, spread = half the "
+          f"range of the last figures of a row, measured at most {rounds} times; CPU = the "
+          f"processor time of the benchmark's thread in the same runs{note})")
     print(f"{opts.build}: budgets met {met}, missed {missed}" +
           (f", not measured {unmeasured}" if unmeasured else ""))
     print(f"load average (1 min) while it ran: {min(loads):.1f} to {max(loads):.1f} "

@@ -299,6 +299,42 @@ bool put_row(int y, const std::int16_t* xs, const std::int8_t* colours, std::siz
   return any;
 }
 
+bool put_span(int y, int x0, const std::int8_t* colours, std::size_t n) {
+  detail::PixelTarget& t = detail::pixel_target;
+  const std::int64_t sy = y + t.origin_y;
+  if (!t.pixels || static_cast<std::uint64_t>(sy) >= static_cast<std::uint64_t>(t.height)) {
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (colours[i] >= 0) {
+        putpixel(static_cast<int>(x0 + static_cast<std::int64_t>(i)), y, colours[i]);
+        any = true;
+      }
+    return any;
+  }
+  // The part of the run on the page: [first, last) of the colours.
+  const std::int64_t sx0 = x0 + t.origin_x, count = static_cast<std::int64_t>(n);
+  const std::int64_t first = std::clamp<std::int64_t>(-sx0, 0, count);
+  const std::int64_t last = std::clamp<std::int64_t>(t.width - sx0, first, count);
+  std::uint8_t* const row = t.pixels + sy * t.width;
+  // A negative colour leaves its pixel: a blend with no branch, sixteen pixels at a time.
+  using Bytes = std::int8_t __attribute__((vector_size(16)));
+  std::int64_t i = first;
+  for (; i + 16 <= last; i += 16) {
+    Bytes c, p;
+    std::memcpy(&c, colours + i, sizeof c);
+    std::memcpy(&p, row + (sx0 + i), sizeof p);
+    const Bytes keep = c >> 7;  // all ones where the colour is negative
+    p = (p & keep) | (c & 15 & ~keep);
+    std::memcpy(row + (sx0 + i), &p, sizeof p);
+  }
+  for (; i < last; ++i)
+    if (colours[i] >= 0) row[sx0 + i] = static_cast<std::uint8_t>(colours[i] & 15);
+  // Any point with a colour, on the page or off it.
+  for (std::size_t j = 0; j < n; ++j)
+    if (colours[j] >= 0) return true;
+  return false;
+}
+
 int getpixel(int x, int y) {
   Page& p = drawn_page();
   return screen_pixel(p, wide{x} + p.state.vp_left, wide{y} + p.state.vp_top);

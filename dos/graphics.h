@@ -137,6 +137,8 @@ inline void putpixel(int x, int y, int color) {
 // there was any such point. Once the page is made (page_made()), calls for different rows may run
 // on several threads at once, while nothing else draws.
 bool put_row(int y, const std::int16_t* xs, const std::int8_t* colours, std::size_t n);
+// put_row for the run of neighbouring points x0, x0 + 1, ..., x0 + n - 1 of row y, in one sweep.
+bool put_span(int y, int x0, const std::int8_t* colours, std::size_t n);
 inline bool page_made() {
   return detail::pixel_target.pixels != nullptr;
 }

@@ -4,22 +4,11 @@
 #include "dos/place.h"
 
 namespace vf {
-namespace {
-std::uint32_t state = 1;
-}
+
+std::uint32_t detail::rand_state = 1;
 
 void srand(std::uint16_t seed) {
-  state = seed;
-}
-
-std::int16_t rand() {
-  state = state * 22695477u + 1u;
-  return static_cast<std::int16_t>((state >> 16) & 32767u);
-}
-
-std::int16_t random(std::int16_t n) {
-  const std::int32_t product = static_cast<std::int32_t>(rand()) * n;
-  return static_cast<std::int16_t>(product / 32768);
+  detail::rand_state = seed;
 }
 
 void randomize() {
@@ -29,11 +18,11 @@ void randomize() {
 }
 
 std::uint32_t rand_state() {
-  return state;
+  return detail::rand_state;
 }
 
 void set_rand_state(std::uint32_t s) {
-  state = s;
+  detail::rand_state = s;
 }
 
 }  // namespace vf

@@ -1,6 +1,7 @@
 // The hyperbolic cosine explorer: an escape-time view of z -> cosh(z + c) / tan(z - c) + c,
 // built on the frame of the Mandelbrot explorer. The first view is symmetric about both axes:
 // one quarter is computed and mirrored into the other three.
+#include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -90,43 +91,83 @@ char cosh1_at(const ExplorerRegion& view) {
       const auto point = [=](std::int16_t col, std::int16_t row) {
         return pixel_point(xmin, delcol, col, ymin, delrow, row);
       };
-      PixelPool pixels(
-          columns, 2, last_row,
-          [=](std::int16_t col, std::int16_t row) {
-            return static_cast<std::int8_t>(cosh_colour(cosh_point(point(col, row), maxiteration)));
-          },
-          [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
-            std::vector<std::complex<double>> points(rows);
-            std::vector<Iterate> orbits(rows);
-            for (std::size_t r = 0; r < rows; ++r)
-              points[r] = point(col, static_cast<std::int16_t>(first_row + r));
-            cosh_points(points.data(), rows, maxiteration, orbits.data());
-            for (std::size_t r = 0; r < rows; ++r)
-              out[r] = static_cast<std::int8_t>(cosh_colour(orbits[r]));
-          });
       setcolor(6);
       rectangle(0, 0, maxcol - 1, maxrow);
       help_line(maxrow);
       const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
       const ColumnMirrors mirrors =
           mult == 2 ? ColumnMirrors{.row_mirror = maxrow, .col_mirror = maxcol} : ColumnMirrors{};
-      for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
-          k += put - 1;
-          continue;
+      const auto plot = [&](std::int16_t col, std::int16_t row, int r) {
+        putpixel(col, row, r);
+        if (mult == 2) {
+          putpixel(col, maxrow - row, r);
+          putpixel(maxcol - col, row, r);
+          putpixel(maxcol - col, maxrow - row, r);
         }
-        const std::int16_t col = columns[k];
-        for (std::int16_t row = 2; row <= last_row; ++row) {
-          const int r = pixels.at(k, row);
-          if (kbhit()) {  // the key waits: this pixel is not drawn, the column is skipped
-            pixels.cancel();
-            break;
+      };
+      // The drawing's first pixel on its own: its poll tells how many of the next ones are
+      // quiet. Where they cover the rest of the drawing (headless), the whole drawing is put at
+      // once by rows, its columns in ascending order; otherwise it goes on column by column.
+      bool drawn = false;
+      std::size_t first_k = 0;
+      std::int16_t first_row = 2;
+      if (!columns.empty() && rows > 0) {
+        const int r = cosh_colour(cosh_point(point(columns[0], 2), maxiteration));
+        if (kbhit()) {
+          first_k = 1;  // the key waits: this pixel is not drawn, the column is skipped
+        } else {
+          plot(columns[0], 2, r);
+          std::vector<std::int16_t> ascending = columns;
+          std::sort(ascending.begin(), ascending.end());
+          std::vector<double> column_parts;
+          for (const std::int16_t col : ascending)
+            column_parts.push_back(plane_coordinate(xmin, delcol, col));
+          drawn = draw_quiet_rows(ascending, 2, rows, 1, mirrors,
+                                  [&](std::int16_t row, std::int8_t* out) {
+                                    const double im = plane_coordinate(ymin, delrow, row);
+                                    const std::size_t n = column_parts.size();
+                                    std::vector<std::complex<double>> points(n);
+                                    std::vector<Iterate> orbits(n);
+                                    for (std::size_t i = 0; i < n; ++i)
+                                      points[i] = {column_parts[i], im};
+                                    cosh_points(points.data(), n, maxiteration, orbits.data());
+                                    for (std::size_t i = 0; i < n; ++i)
+                                      out[i] = static_cast<std::int8_t>(cosh_colour(orbits[i]));
+                                  });
+          first_row = 3;
+        }
+      }
+      if (!drawn) {
+        PixelPool pixels(
+            columns, 2, last_row,
+            [=](std::int16_t col, std::int16_t row) {
+              return static_cast<std::int8_t>(
+                  cosh_colour(cosh_point(point(col, row), maxiteration)));
+            },
+            [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
+              std::vector<std::complex<double>> points(rows);
+              std::vector<Iterate> orbits(rows);
+              for (std::size_t r = 0; r < rows; ++r)
+                points[r] = point(col, static_cast<std::int16_t>(first_row + r));
+              cosh_points(points.data(), rows, maxiteration, orbits.data());
+              for (std::size_t r = 0; r < rows; ++r)
+                out[r] = static_cast<std::int8_t>(cosh_colour(orbits[r]));
+            });
+        for (std::size_t k = first_k; k < columns.size(); ++k) {
+          const std::int16_t from = k == 0 ? first_row : 2;
+          if (from == 2) {
+            if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
+              k += put - 1;
+              continue;
+            }
           }
-          putpixel(col, row, r);
-          if (mult == 2) {
-            putpixel(col, maxrow - row, r);
-            putpixel(maxcol - col, row, r);
-            putpixel(maxcol - col, maxrow - row, r);
+          for (std::int16_t row = from; row <= last_row; ++row) {
+            const int r = pixels.at(k, row);
+            if (kbhit()) {  // the key waits: this pixel is not drawn, the column is skipped
+              pixels.cancel();
+              break;
+            }
+            plot(columns[k], row, r);
           }
         }
       }

@@ -113,10 +113,28 @@ struct Lanes {
   std::memcpy(&r, &v, sizeof r);
   return r;
 }
+// The lanes where a and b hold the same bits (all ones there, zeros elsewhere), and those where
+// a >= b, by shifts of differences: comparisons of 64-bit integer lanes would be made one lane
+// at a time in general registers.
+[[gnu::always_inline]] inline Mask same_bits(Mask a, Mask b) {
+  using Bits = std::uint64_t __attribute__((vector_size(sizeof(Mask))));
+  const Bits d = reinterpret_cast<Bits>(a ^ b);
+  // d | -d (unsigned: no overflow) has its top bit set exactly where d is not 0.
+  return ~(reinterpret_cast<Mask>(d | (Bits{} - d)) >> 63);
+}
+// For a - b that cannot overflow (counts).
+[[gnu::always_inline]] inline Mask at_least(Mask a, std::int64_t b) {
+  return ~((a - b) >> 63);
+}
+
+// Whether any lane of m is set: the halves folded onto each other, in registers (a loop over
+// the lanes would move each one out to a general register).
+static_assert(kLanes == 8);
 [[gnu::always_inline]] inline bool any(Mask m) {
-  std::int64_t a = 0;
-  for (int l = 0; l < kLanes; ++l) a |= m[l];
-  return a != 0;
+  m |= __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
+  m |= __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
+  m |= __builtin_shufflevector(m, m, 1, 0, 3, 2, 5, 4, 7, 6);
+  return m[0] != 0;
 }
 
 [[gnu::always_inline]] inline void take_next(Lanes& o, int l) {
@@ -202,15 +220,15 @@ struct Lanes {
   if (any(undecided))
     for (int l = 0; l < kLanes; ++l)
       if (undecided[l] && std::sqrt(sum[l]) >= 10.5) escaped[l] = -1;
-  const Mask done = escaped | (count >= o.limit);
+  const Mask done = escaped | at_least(count, o.limit);
   // z_k = z_(k-p) for p < k (the rows before the orbit's first iterate hold no iterate):
   // periodic from there.
   const Mask re_bits = bits_of(re), im_bits = bits_of(im);
   Mask repeats = Mask{};
   for (int p = 1; p <= kPast; ++p) {
     const std::int64_t past = (row - p) % kRing;
-    repeats |=
-        (re_bits == bits_of(load(o.ring_re[past]))) & (im_bits == bits_of(load(o.ring_im[past])));
+    repeats |= same_bits(re_bits, bits_of(load(o.ring_re[past]))) &
+               same_bits(im_bits, bits_of(load(o.ring_im[past])));
   }
   const Mask ends = active & (done | repeats);
   if (!any(ends)) return;

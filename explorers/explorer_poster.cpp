@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <complex>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "dos/end_request.h"
@@ -50,13 +51,58 @@ double poster_coordinate(double min, double step, int p, int k) {
 }
 
 // The colours of the points of poster row `row` at the poster columns first to first + count - 1,
-// into out[0 .. count).
-using RowColours = std::function<void(int row, int first, int count, std::uint8_t* out)>;
+// into out[0 .. count): negative where the screen would plot nothing (the pixel stays black).
+using RowColours = std::function<void(int row, int first, int count, std::int8_t* out)>;
+
+// Sixteen colours or pixels, and pairs of pixels, for the loops over whole rows (the build's
+// optimisation does not make them wide by itself).
+using Colours16 = std::int8_t __attribute__((vector_size(16)));
+using Pairs = std::uint16_t __attribute__((vector_size(16)));
+using Packed8 = std::uint8_t __attribute__((vector_size(8)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pair's first pixel is its low byte");
+
+// The pixel of each colour: black where it is negative, its low four bits elsewhere.
+void pixels_of(const std::int8_t* colours, int n, std::uint8_t* out) {
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Colours16 c;
+    std::memcpy(&c, colours + i, sizeof c);
+    c = c & ~(c >> 7) & 15;  // c >> 7: all ones where c is negative
+    std::memcpy(out + i, &c, sizeof c);
+  }
+  for (; i < n; ++i) out[i] = colours[i] < 0 ? 0 : static_cast<std::uint8_t>(colours[i] & 15);
+}
+
+// A stretch of a poster row whose pixels come from the row's computed colours in one way: all
+// black (step 0), or the colours from `from` on, forward (step 1) or backward (step -1).
+struct Stretch {
+  int first, count, from, step;
+};
+
+// The column map (source_map) as stretches.
+std::vector<Stretch> stretches_of(const std::vector<int>& map) {
+  std::vector<Stretch> out;
+  const int size = static_cast<int>(map.size());
+  for (int p = 0; p < size;) {
+    const int c = map[static_cast<std::size_t>(p)];
+    int step = 0;
+    if (c >= 0 && p + 1 < size && map[static_cast<std::size_t>(p) + 1] >= 0)
+      step = map[static_cast<std::size_t>(p) + 1] - c;
+    if (c >= 0 && step != 1 && step != -1) step = 1;  // a stretch of one
+    int q = p + 1;
+    while (q < size && (c < 0 ? map[static_cast<std::size_t>(q)] < 0
+                              : map[static_cast<std::size_t>(q)] == c + step * (q - p)))
+      ++q;
+    out.push_back({p, q - p, c, c < 0 ? 0 : step});
+    p = q;
+  }
+  return out;
+}
 
 // Rows drawn and handed on at a time, and the bands in flight at most per thread: the memory a
 // poster takes besides its file is a few bands, whatever its size.
 constexpr int kBandRows = 8;
-constexpr int kBandsPerThread = 2;
+constexpr int kBandsPerThread = 4;
 // The rows that mirrored rows show again are kept (four bits a pixel) up to this much memory;
 // beyond it they are computed again.
 constexpr std::size_t kKeptRowsBudget = 48u << 20;
@@ -78,6 +124,7 @@ class BandedPoster {
         last = std::max(last, c);
       }
     cols_ = std::max(0, last - first_col_ + 1);
+    stretches_ = stretches_of(cmap_);
     bands_ = (height_ + kBandRows - 1) / kBandRows;
     // The computed rows that mirrored rows show again, each with a place among the kept rows.
     kept_at_.assign(static_cast<std::size_t>(height_), -1);
@@ -121,7 +168,7 @@ class BandedPoster {
       emitted_.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
       emitted_.notify_all();
     }
-    task.join();
+    task.finish();  // every band is drawn or given up: no wait for a thread still waking
     return handed;
   }
 
@@ -162,7 +209,7 @@ class BandedPoster {
   void draw_band(int b) {
     const int first = b * kBandRows, count = std::min(kBandRows, height_ - first);
     std::uint8_t* out = band_rows(b);
-    std::vector<std::uint8_t> source(static_cast<std::size_t>(cols_));
+    std::vector<std::int8_t> source(static_cast<std::size_t>(cols_));
     for (int r = 0; r < count; ++r)
       draw_row(first + r, out + static_cast<std::size_t>(r) * width_, source.data());
     std::atomic<int>& done = slot_done_[static_cast<std::size_t>(b) % slots_];
@@ -171,7 +218,7 @@ class BandedPoster {
   }
 
   // Poster row q; `source` holds the colours of the columns the row needs.
-  void draw_row(int q, std::uint8_t* out, std::uint8_t* source) {
+  void draw_row(int q, std::uint8_t* out, std::int8_t* source) {
     const int s = rmap_[static_cast<std::size_t>(q)];
     if (s < 0) {
       std::fill(out, out + width_, 0);
@@ -188,20 +235,45 @@ class BandedPoster {
       return;
     }
     colours_(s, first_col_, cols_, source);
-    for (int p = 0; p < width_; ++p) {
-      const int c = cmap_[static_cast<std::size_t>(p)];
-      out[p] = c < 0 ? 0 : source[c - first_col_];
+    for (const Stretch& t : stretches_) {
+      std::uint8_t* to = out + t.first;
+      if (t.step == 0) {
+        std::fill(to, to + t.count, 0);
+      } else if (t.step == 1) {
+        pixels_of(source + (t.from - first_col_), t.count, to);
+      } else {
+        for (int i = 0; i < t.count; ++i) {
+          const std::int8_t c = source[t.from - first_col_ - i];
+          to[i] = c < 0 ? 0 : static_cast<std::uint8_t>(c & 15);
+        }
+      }
     }
     if (kept) pack(out, kept);
   }
 
+  // Two pixels a byte, the first in the high four bits; eight bytes at a time.
   void pack(const std::uint8_t* row, std::uint8_t* packed) const {
-    for (int p = 0; p + 1 < width_; p += 2)
+    int p = 0;
+    for (; p + 16 <= width_; p += 16) {
+      Pairs two;
+      std::memcpy(&two, row + p, sizeof two);
+      const Packed8 b = __builtin_convertvector(((two << 4) & 0xf0) | (two >> 8), Packed8);
+      std::memcpy(packed + p / 2, &b, sizeof b);
+    }
+    for (; p + 1 < width_; p += 2)
       packed[p / 2] = static_cast<std::uint8_t>(row[p] << 4 | row[p + 1]);
     if (width_ % 2 != 0) packed[width_ / 2] = static_cast<std::uint8_t>(row[width_ - 1] << 4);
   }
   void unpack(const std::uint8_t* packed, std::uint8_t* row) const {
-    for (int p = 0; p + 1 < width_; p += 2) {
+    int p = 0;
+    for (; p + 16 <= width_; p += 16) {
+      Packed8 b;
+      std::memcpy(&b, packed + p / 2, sizeof b);
+      const Pairs wide = __builtin_convertvector(b, Pairs);
+      const Pairs two = (wide >> 4) | ((wide & 15) << 8);
+      std::memcpy(row + p, &two, sizeof two);
+    }
+    for (; p + 1 < width_; p += 2) {
       row[p] = packed[p / 2] >> 4;
       row[p + 1] = packed[p / 2] & 15;
     }
@@ -213,7 +285,8 @@ class BandedPoster {
   const std::vector<int>& rmap_;
   const RowColours& colours_;
   int first_col_ = 0, cols_ = 0, bands_ = 0;
-  std::vector<int> kept_at_;  // per poster row: its place among the kept rows, or -1
+  std::vector<Stretch> stretches_;  // the column map, stretch by stretch
+  std::vector<int> kept_at_;        // per poster row: its place among the kept rows, or -1
   std::size_t packed_width_ = 0;
   std::vector<std::uint8_t> kept_rows_;
   std::size_t slots_ = 1;
@@ -262,13 +335,9 @@ PosterDraw mandel_poster(const ExplorerView& v) {
   return [v](int k, int width, int height, const PosterRows& rows, std::string& error) {
     const Steps s = steps(v);
     const std::vector<double> re = column_parts(v, s, k, width);
-    const RowColours colours = [&](int row, int first, int count, std::uint8_t* out) {
+    const RowColours colours = [&](int row, int first, int count, std::int8_t* out) {
       const double im = poster_coordinate(v.ymin, s.delrow, row, k);
-      std::vector<std::int8_t> m(static_cast<std::size_t>(count));
-      mandel_row_colours(re.data() + first, im, m.size(), 32, m.data());
-      for (int i = 0; i < count; ++i)
-        out[i] = static_cast<std::uint8_t>(
-            m[static_cast<std::size_t>(i)] < 0 ? 0 : m[static_cast<std::size_t>(i)] & 15);
+      mandel_row_colours(re.data() + first, im, static_cast<std::size_t>(count), 32, out);
     };
     // Columns 2 to maxcol - 2 (the passes run while col < maxcol - 1), never mirrored.
     if (draw_explorer_poster(v, Axis{2, v.maxcol - 2}, k, width, height, colours, rows))
@@ -282,7 +351,7 @@ PosterDraw cosh_poster(const ExplorerView& v) {
   return [v](int k, int width, int height, const PosterRows& rows, std::string& error) {
     const Steps s = steps(v);
     const std::vector<double> re = column_parts(v, s, k, width);
-    const RowColours colours = [&](int row, int first, int count, std::uint8_t* out) {
+    const RowColours colours = [&](int row, int first, int count, std::int8_t* out) {
       const double im = poster_coordinate(v.ymin, s.delrow, row, k);
       std::vector<std::complex<double>> points(static_cast<std::size_t>(count));
       std::vector<Iterate> orbits(static_cast<std::size_t>(count));
@@ -290,7 +359,7 @@ PosterDraw cosh_poster(const ExplorerView& v) {
         points[static_cast<std::size_t>(i)] = {re[static_cast<std::size_t>(first + i)], im};
       cosh_points(points.data(), points.size(), 32, orbits.data());
       for (int i = 0; i < count; ++i)
-        out[i] = static_cast<std::uint8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
+        out[i] = static_cast<std::int8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
     };
     // Columns 3 to maxcol / mult; with mirror drawing, column s also at maxcol - s.
     Axis cols{3, v.maxcol / v.mult};

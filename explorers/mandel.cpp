@@ -1,6 +1,7 @@
 // The Mandelbrot explorer: an escape-time view of z -> z² + c over a region of the plane, with
 // a zoom box that the cursor and page keys move, grow and shrink. The first view is drawn for
 // its upper half and mirrored into the lower half.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -133,37 +134,68 @@ char mandel_at(const ExplorerRegion& view) {
       // A pixel's real part is its column's, its imaginary part its row's: each is taken once.
       const std::vector<double> row_parts = mandel_row_parts(ymin, delrow, last_row);
       const double* im = row_parts.data();
-      PixelPool pixels(
-          columns, 2, last_row,
-          [=](std::int16_t col, std::int16_t row) {
-            const Iterate p =
-                mandel_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiter);
-            return static_cast<std::int8_t>(mandel_colour(p));
-          },
-          [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
-            mandel_column_colours(plane_coordinate(xmin, delcol, col), im + first_row, rows,
-                                  maxiter, out);
-          });
       setcolor(6);
       rectangle(0, 0, maxcol, maxrow - 1);
       help_line(maxrow);
       const std::size_t rows = last_row >= 2 ? static_cast<std::size_t>(last_row - 1) : 0;
       const ColumnMirrors mirrors{.row_mirror = mult == 2 ? maxrow : -1};
-      for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
-          k += put - 1;
-          continue;
+      const auto plot = [&](std::int16_t col, std::int16_t row, int m) {
+        if (m >= 0) {
+          putpixel(col, row, m);
+          if (mult == 2) putpixel(col, maxrow - row, m);
         }
-        const std::int16_t col = columns[k];
-        for (std::int16_t row = 2; row <= last_row; ++row) {
-          const int m = pixels.at(k, row);
-          if (m >= 0) {
-            putpixel(col, row, m);
-            if (mult == 2) putpixel(col, maxrow - row, m);
+      };
+      // The drawing's first pixel on its own: its poll tells how many of the next ones are
+      // quiet. Where they cover the rest of the drawing (headless), the whole drawing is put at
+      // once by rows, its columns in ascending order; otherwise it goes on column by column.
+      bool drawn = false;
+      std::size_t first_k = 0;
+      std::int16_t first_row = 2;
+      if (!columns.empty() && rows > 0) {
+        plot(columns[0], 2,
+             mandel_colour(
+                 mandel_point(pixel_point(xmin, delcol, columns[0], ymin, delrow, 2), maxiter)));
+        if (kbhit()) {
+          first_k = 1;  // the key waits: the rest of this column is skipped
+        } else {
+          std::vector<std::int16_t> ascending = columns;
+          std::sort(ascending.begin(), ascending.end());
+          std::vector<double> column_parts;
+          for (const std::int16_t col : ascending)
+            column_parts.push_back(plane_coordinate(xmin, delcol, col));
+          drawn = draw_quiet_rows(
+              ascending, 2, rows, 1, mirrors, [&](std::int16_t row, std::int8_t* out) {
+                mandel_row_colours(column_parts.data(), im[row], column_parts.size(), maxiter, out);
+              });
+          first_row = 3;
+        }
+      }
+      if (!drawn) {
+        PixelPool pixels(
+            columns, 2, last_row,
+            [=](std::int16_t col, std::int16_t row) {
+              const Iterate p =
+                  mandel_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiter);
+              return static_cast<std::int8_t>(mandel_colour(p));
+            },
+            [=](std::int16_t col, std::int16_t first_row, std::size_t rows, std::int8_t* out) {
+              mandel_column_colours(plane_coordinate(xmin, delcol, col), im + first_row, rows,
+                                    maxiter, out);
+            });
+        for (std::size_t k = first_k; k < columns.size(); ++k) {
+          const std::int16_t from = k == 0 ? first_row : 2;
+          if (from == 2) {
+            if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
+              k += put - 1;
+              continue;
+            }
           }
-          if (kbhit()) {  // the key waits: the rest of this column is skipped
-            pixels.cancel();
-            break;
+          for (std::int16_t row = from; row <= last_row; ++row) {
+            plot(columns[k], row, pixels.at(k, row));
+            if (kbhit()) {  // the key waits: the rest of this column is skipped
+              pixels.cancel();
+              break;
+            }
           }
         }
       }

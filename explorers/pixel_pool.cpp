@@ -204,7 +204,7 @@ void PixelPool::cancel() {
     std::lock_guard lock(share_lock_);
   }
   share_wake_.notify_all();
-  task_.join();
+  task_.finish();  // what no worker has begun, the drawing computes when it asks
   workers_ = 0;
 }
 

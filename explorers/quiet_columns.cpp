@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
@@ -87,6 +88,78 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   if (any.load(std::memory_order_relaxed)) mark_page_drawn();
   skip_quiet_kbhits(static_cast<long long>(ready * rows));
   return ready;
+}
+
+bool draw_quiet_rows(const std::vector<std::int16_t>& columns, std::int16_t first_row,
+                     std::size_t rows, std::size_t polls_made, ColumnMirrors mirrors,
+                     const RowValues& values) {
+  const std::size_t n = columns.size();
+  if (n == 0 || rows == 0 || polls_made > n * rows) return false;
+  const long long polls = static_cast<long long>(n * rows - polls_made);
+  if (quiet_kbhits_ahead() < polls) return false;
+  std::vector<std::int16_t> mirrored_cols;
+  if (mirrors.col_mirror >= 0)
+    for (const std::int16_t col : columns)
+      mirrored_cols.push_back(static_cast<std::int16_t>(mirrors.col_mirror - col));
+  // Neighbouring columns from left to right (as every explorer's are), put in one sweep a row;
+  // their mirror images then run from right to left.
+  bool run = true;
+  for (std::size_t i = 1; i < n; ++i) run &= columns[i] == columns[i - 1] + 1;
+  const auto put_columns = [&](int row, const std::int8_t* colours) {
+    return run ? put_span(row, columns[0], colours, n) : put_row(row, columns.data(), colours, n);
+  };
+  // The mirror images of a row's values: `reversed` holds them from left to right.
+  const auto put_mirrored = [&](int row, const std::int8_t* colours, const std::int8_t* reversed) {
+    return run ? put_span(row, mirrored_cols[n - 1], reversed, n)
+               : put_row(row, mirrored_cols.data(), colours, n);
+  };
+  std::atomic<bool> any{false};
+  // Row first_row + r with its mirror images: a piece of the page no other row writes (a row's
+  // mirror image is a row of no other piece, or itself; so is a column's). `colours` has room
+  // for two rows of values.
+  const auto put = [&](std::size_t r, std::int8_t* colours) {
+    const int row = first_row + static_cast<int>(r);
+    values(static_cast<std::int16_t>(row), colours);
+    bool put = put_columns(row, colours);
+    if (mirrors.row_mirror >= 0) put |= put_columns(mirrors.row_mirror - row, colours);
+    if (mirrors.col_mirror >= 0) {
+      std::int8_t* reversed = colours + n;
+      if (run) std::reverse_copy(colours, colours + n, reversed);
+      put |= put_mirrored(row, colours, reversed);
+      put |= put_mirrored(mirrors.row_mirror - row, colours, reversed);
+    }
+    return put;
+  };
+  std::size_t first_shared = 0;
+  std::vector<std::int8_t> colours(2 * n);
+  if (!page_made()) {  // the first point makes the page, on this thread
+    if (put(0, colours.data())) any.store(true, std::memory_order_relaxed);
+    first_shared = 1;
+  }
+  std::atomic<std::size_t> next{first_shared};
+  const auto run_rows = [&](std::int8_t* out) {
+    bool put_any = false;
+    for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < rows;)
+      put_any |= put(r, out);
+    if (put_any) any.store(true, std::memory_order_relaxed);
+  };
+  {
+    // The helpers compute with this thread's rounding and precision settings.
+    std::fenv_t env;
+    std::fegetenv(&env);
+    ThreadTask helpers;
+    const auto wanted = static_cast<std::size_t>(std::max(1, explorer_threads()) - 1);
+    helpers.start(std::min(wanted, rows - first_shared), [&] {
+      std::fesetenv(&env);
+      std::vector<std::int8_t> out(2 * n);
+      run_rows(out.data());
+    });
+    run_rows(colours.data());
+    helpers.finish();  // the rows are all taken: no wait for a helper still waking
+  }
+  if (any.load(std::memory_order_relaxed)) mark_page_drawn();
+  skip_quiet_kbhits(polls);
+  return true;
 }
 
 }  // namespace vf

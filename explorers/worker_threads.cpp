@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -44,11 +45,45 @@ Team& team() {
 
 constexpr std::uint64_t kCalls = 0xffffffffu;
 
+// A short pause of a thread that looks at the bell again and again.
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 void call_returned(Team& t) {
   if (t.running.fetch_sub(1, std::memory_order_acq_rel) == 1) t.running.notify_all();
 }
 
 bool start_thread(Team& t);
+
+// Takes back up to `most` of the calls of task `generation` that no thread has taken, as calls
+// made; returns how many.
+std::uint64_t take_back(Team& t, std::uint64_t generation, std::uint64_t most) {
+  std::uint64_t w = t.offer.load(std::memory_order_acquire);
+  std::uint64_t taken = 0;
+  while ((w >> 32) == generation && (w & kCalls) != 0) {
+    taken = std::min<std::uint64_t>(w & kCalls, most);
+    if (t.offer.compare_exchange_weak(w, w - taken, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+      break;
+    taken = 0;
+  }
+  if (taken > 0 &&
+      t.running.fetch_sub(static_cast<std::uint32_t>(taken), std::memory_order_acq_rel) == taken)
+    t.running.notify_all();
+  return taken;
+}
+
+// Wakes two of the sleeping threads: each thread that takes a call wakes two more while calls
+// are left, so the wake-ups spread as a tree instead of one thread waking all the others in turn.
+void wake_two(Team& t) {
+  t.bell.notify_one();
+  t.bell.notify_one();
+}
 
 // The first call taken of a task starts the threads the task wants and has not got yet, and
 // takes back the calls that no thread is left to make; then it wakes the others.
@@ -60,16 +95,9 @@ void gather(Team& t, std::uint64_t generation) {
     }
     if (t.threads.size() < t.calls) missing = t.calls - t.threads.size();
   }
-  if (missing > 0) {
-    std::uint64_t w = t.offer.load(std::memory_order_acquire);
-    while ((w >> 32) == generation &&
-           !t.offer.compare_exchange_weak(w, w - std::min<std::uint64_t>(w & kCalls, missing),
-                                          std::memory_order_acq_rel)) {
-    }
-    for (std::size_t i = 0; i < missing; ++i) call_returned(t);
-  }
+  if (missing > 0) take_back(t, generation, missing);
   t.bell.fetch_add(1, std::memory_order_release);
-  t.bell.notify_all();
+  wake_two(t);
 }
 
 // Takes a call of the task on offer, unless this thread has had one of it: the generation taken.
@@ -81,13 +109,32 @@ void take_a_call(Team& t, std::uint64_t& taken) {
     if (t.offer.compare_exchange_weak(w, w - 1, std::memory_order_acq_rel,
                                       std::memory_order_acquire)) {
       taken = generation;
-      if ((w & kCalls) == t.calls) gather(t, generation);
+      if ((w & kCalls) == t.calls)
+        gather(t, generation);
+      else if ((w & kCalls) > 1)
+        wake_two(t);
       t.begun.fetch_add(1, std::memory_order_relaxed);
       (*t.body)();
       call_returned(t);
       return;
     }
   }
+}
+
+// How long a thread that has nothing to do keeps looking for the next task before it sleeps:
+// a drawing that follows another at once (the next view, a drawing cut short by a key) then
+// finds its threads awake, and an idle program has none of them on a core for longer.
+constexpr auto kAwake = std::chrono::microseconds(50);
+
+// Waits until the bell rings after `heard`: looking at it for a while, then asleep.
+void wait_for_bell(Team& t, std::uint32_t heard) {
+  const auto until = std::chrono::steady_clock::now() + kAwake;
+  for (int look = 1;; ++look) {
+    if (t.bell.load(std::memory_order_acquire) != heard) return;
+    spin_pause();
+    if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  while (t.bell.load(std::memory_order_acquire) == heard) t.bell.wait(heard);
 }
 
 void* worker(void*) noexcept {
@@ -97,7 +144,7 @@ void* worker(void*) noexcept {
     const std::uint32_t heard = t.bell.load(std::memory_order_acquire);
     if (t.stop.load(std::memory_order_acquire)) return nullptr;
     take_a_call(t, taken);
-    while (t.bell.load(std::memory_order_acquire) == heard) t.bell.wait(heard);
+    wait_for_bell(t, heard);
   }
 }
 
@@ -159,6 +206,7 @@ std::size_t ThreadTask::start(std::size_t n, std::function<void()> body) {
   t.calls = n;
   t.running.store(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
   const std::uint64_t generation = (t.offer.load(std::memory_order_relaxed) >> 32) + 1;
+  generation_ = generation;
   t.offer.store(generation << 32 | n, std::memory_order_release);
   t.bell.fetch_add(1, std::memory_order_release);
   t.bell.notify_one();  // the thread that takes the first call wakes the others
@@ -175,6 +223,11 @@ void ThreadTask::join() {
   body_ = nullptr;
   holding_ = false;
   t.held.store(false, std::memory_order_release);
+}
+
+void ThreadTask::finish() {
+  if (holding_) take_back(team(), generation_, kCalls);
+  join();
 }
 
 std::size_t worker_threads_alive() {

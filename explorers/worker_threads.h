@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace vf {
@@ -26,9 +27,14 @@ class ThreadTask {
   std::size_t start(std::size_t n, std::function<void()> body);
   // Waits for every call of the body to return. Called by the thread that started the task.
   void join();
+  // Takes back the calls no thread has begun yet (a thread still waking up then makes none) and
+  // waits for the others to return: for a task whose work is all taken, so that its end never
+  // waits for a thread that has not even started on it. Called by the thread that started it.
+  void finish();
 
  private:
   std::function<void()> body_;
+  std::uint64_t generation_ = 0;
   bool holding_ = false;  // this task holds the threads
 };
 

@@ -153,10 +153,15 @@ int run(Options o, const std::vector<std::string_view>& args) {
       [&o, &args](const std::string& file) { return recording_header(o, args, file); }));
   start_history(run_screens_from);
   set_poster_options(o.poster_k(), o.poster);
-  take_ending_signals();  // before any other thread starts
+  hold_ending_signals();  // before any other thread starts
   std::unique_ptr<VideoSink> video;
   if (!start_video(o, video)) return 1;
-  if (!install_backend(o, video.get())) return 1;
+  // The window opens while this is the only thread: once a second one runs, the C library locks
+  // every character read from a file, and opening the window reads a table of half a megabyte a
+  // character at a time (the X input method's compose sequences), a fifth of the start's time.
+  const bool installed = install_backend(o, video.get());
+  take_ending_signals();
+  if (!installed) return 1;
 
   int status = 0;
   bool ended_at_once = false;  // the script ran out at a key wait, or the window was closed

@@ -72,10 +72,13 @@ void take(sigset_t set) {
 
 }  // namespace
 
-void take_ending_signals() {
+void hold_ending_signals() {
   const sigset_t set = ending_signals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread(take, set).detach();
+}
+
+void take_ending_signals() {
+  std::thread(take, ending_signals()).detach();
 }
 
 int decide_exit_status(int status) {

@@ -4,11 +4,16 @@
 
 namespace vf {
 
-// From now on the three signals are taken by a thread of their own (every thread started later
-// leaves them to it). The first asks the run to end with status 128 + the signal
-// (dos/end_request.h) after one line on standard error saying why: the drawing stops at its next
-// look at the keyboard, and the run's files are written as at a window's closing. A second one
-// removes the temporary files being written and ends the process at once, with the same status.
+// From now on the three signals wait, blocked in this thread and in every thread started later,
+// until take_ending_signals() takes them. Called before any other thread starts.
+void hold_ending_signals();
+
+// From now on the three signals are taken by a thread of their own; those that came since
+// hold_ending_signals() are taken at once. The first asks the run to end with status
+// 128 + the signal (dos/end_request.h) after one line on standard error saying why: the drawing
+// stops at its next look at the keyboard, and the run's files are written as at a window's
+// closing. A second one removes the temporary files being written and ends the process at once,
+// with the same status.
 void take_ending_signals();
 
 // The run's exit status: 128 + the signal if a first signal ended the run, else `status`. A

@@ -1,7 +1,7 @@
 // Entry point of the web page: the page's parameters arrive as the command line (the page turns
-// ?clock=N&keys=SCRIPT&size=WxH into --clock N --keys SCRIPT --size WxH), then the program runs
-// in the page's canvas until it ends; the page then offers to start it again, at the menu with
-// no keys of the script, as often as the user likes.
+// ?clock=N&keys=SCRIPT&size=WxH&pace=N&auto=S into --clock N --keys SCRIPT --size WxH --pace N
+// --auto S), then the program runs in the page's canvas until it ends; the page then offers to
+// start it again, at the menu with no keys of the script, as often as the user likes.
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -11,6 +11,8 @@
 #include "dos/clock.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
+#include "explorers/pixel_pool.h"
+#include "explorers/worker_threads.h"
 #include "frontends/web/page.h"
 #include "keep/recording.h"
 #include "keep/run_history.h"
@@ -18,6 +20,16 @@
 #include "shell/program.h"
 
 namespace {
+
+// The explorers' threads, started before the menu rather than with the first view: on the page
+// a thread starts in milliseconds (a message to its worker), where natively it takes
+// microseconds. Without threads, nothing.
+void start_explorer_threads() {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  vf::ThreadTask start;
+  start.start(static_cast<std::size_t>(vf::explorer_threads()), [] {});
+#endif
+}
 
 // One run of the program: its status.
 int run_once(const vf::Options& o, const std::vector<vf::KeyPress>& keys) {
@@ -49,8 +61,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   vf::Options o = parsed.options;
-  vf::set_backend(vf::open_page(o.mute));
+  vf::set_backend(vf::open_page({.mute = o.mute, .pace = o.pace, .auto_seconds = o.auto_seconds}));
   vf::prepare_picture(o);  // ?picture=NAME: the first show begins with it
+  start_explorer_threads();
   std::vector<vf::KeyPress> keys = o.keys;
   for (;;) {
     vf::page_ended(run_once(o, keys));

@@ -17,6 +17,7 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "explorers/explorers.h"
+#include "explorers/worker_threads.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
 
@@ -95,10 +96,14 @@ TEST(PixelPool, CancelStopsTheWorkersAndKeepsTheValues) {
   PixelPool pool(columns, 2, 200, slow);
   EXPECT_EQ(pool.workers(), 4u);
   EXPECT_EQ(pool.at(0, 2), mix(columns[0], 2));
+  // The threads started so far (the workers that had not begun when the pool is cancelled make
+  // no call, and may not have been started yet).
+  const std::size_t alive = worker_threads_alive();
+  EXPECT_GE(alive, 1u);
   pool.cancel();
   EXPECT_EQ(pool.workers(), 0u);
   EXPECT_EQ(worker_calls_running(), 0u);
-  EXPECT_GE(worker_threads_alive(), 4u);
+  EXPECT_GE(worker_threads_alive(), alive);
   const long after_cancel = calls.load();
   EXPECT_LT(after_cancel, static_cast<long>(columns.size()) * 199);
   for (std::size_t k = 0; k < columns.size(); ++k) ASSERT_EQ(pool.at(k, 2), mix(columns[k], 2));
@@ -315,11 +320,17 @@ TEST(ExplorersOnThreads, ColumnsAtOnceAsPixelByPixel) {
     const char* name;
     int (*routine)();
     std::string keys;
+    int width = 640, height = 480;
   };
-  std::vector<Case> cases = {{"mandel", run_mandel, ""},
-                             {"cosh", run_cosh1, ""},
-                             {"mandel zoomed", run_mandel, zoom},
-                             {"cosh zoomed", run_cosh1, zoom}};
+  std::vector<Case> cases;
+  // With no key to come, the whole drawing is put at once, also where the mirror images meet
+  // on a middle row or column (odd sizes) and on a screen of one column.
+  for (const auto& [width, height] : {std::pair{640, 480}, {643, 401}, {1024, 768}, {8, 60}}) {
+    cases.push_back({"mandel", run_mandel, "", width, height});
+    cases.push_back({"cosh", run_cosh1, "", width, height});
+    cases.push_back({"mandel zoomed", run_mandel, zoom, width, height});
+    cases.push_back({"cosh zoomed", run_cosh1, zoom, width, height});
+  }
   for (int after : {0, 1, 228, 229, 230, 32 * 229 - 1, 32 * 229, 32 * 229 + 1, 40 * 229 + 100}) {
     const std::string key = "<after " + std::to_string(after) + ">q";
     cases.push_back({"mandel key", run_mandel, key});
@@ -333,30 +344,36 @@ TEST(ExplorersOnThreads, ColumnsAtOnceAsPixelByPixel) {
   for (const Case& c : cases)
     for (int threads : {1, 3}) {
       test::ComputeThreads t(threads);
-      const test::Session s{.keys = c.keys, .clock = 0, .width = 640, .height = 480};
+      const test::Session s{.keys = c.keys, .clock = 0, .width = c.width, .height = c.height};
       const test::Outcome at_once = test::run(s, c.routine);
       const test::Outcome one_by_one =
           test::run(s, std::make_unique<UnknownPollsBackend>(), c.routine);
-      const std::string what =
-          std::string(c.name) + " '" + c.keys + "' on " + std::to_string(threads);
-      EXPECT_EQ(test::first_difference(at_once.pixels, one_by_one.pixels, 640), "") << what;
+      const std::string what = std::string(c.name) + " '" + c.keys + "' " +
+                               std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                               std::to_string(threads);
+      EXPECT_EQ(test::first_difference(at_once.pixels, one_by_one.pixels, c.width), "") << what;
       EXPECT_EQ(at_once.kbhits, one_by_one.kbhits) << what;
       EXPECT_EQ(at_once.returned, one_by_one.returned) << what;
     }
 }
 
-// A back-end whose window is closed after a number of key polls: kbhit throws ProgramEnd in
-// the middle of a drawing.
+// A back-end whose window is closed in the middle of a drawing while the pool is at work: at the
+// first key poll after `polls` at which a worker has begun a call since `begun` (it waits for
+// one there), kbhit throws ProgramEnd.
 class ClosingBackend : public Backend {
  public:
-  explicit ClosingBackend(long long polls) : left_(polls) {}
+  ClosingBackend(long long polls, std::size_t begun) : left_(polls), begun_(begun) {}
   void poll(std::deque<std::uint8_t>&) override {
-    if (--left_ == 0) throw ProgramEnd{0};
+    if (--left_ > 0) return;
+    // The drawing's pool has asked for workers: one of them takes a call in the end.
+    while (worker_calls_begun() == begun_) std::this_thread::yield();
+    throw ProgramEnd{0};
   }
   void wait(std::deque<std::uint8_t>&) override { throw ProgramEnd{0}; }
 
  private:
   long long left_;
+  std::size_t begun_;
 };
 
 // A back-end whose user presses a key after a number of polls; it notes the workers' calls
@@ -396,14 +413,18 @@ TEST(ExplorersOnThreads, KeyWhileDrawingStopsTheWorkers) {
 // starts none.
 TEST(ExplorersOnThreads, NoWorkOutlivesTheExplorer) {
   test::ComputeThreads t(4);
-  EXPECT_EQ(test::run({}, run_mandel).returned, false);  // the threads are there from now on
+  EXPECT_EQ(test::run({}, run_mandel).returned, false);
+  {
+    // A task that waits for all its calls: the threads a drawing asks for are there from now on.
+    ThreadTask all;
+    all.start(4, [] {});
+    all.join();
+  }
   const int before = test::threads_now();
   for (int (*routine)() : {run_mandel, run_cosh1}) {
     test::start({});
-    const std::size_t begun = worker_calls_begun();
-    set_backend(std::make_unique<ClosingBackend>(20000));
+    set_backend(std::make_unique<ClosingBackend>(2000, worker_calls_begun()));
     EXPECT_THROW(routine(), ProgramEnd);
-    EXPECT_GT(worker_calls_begun(), begun);  // the pool was at work
     set_backend(nullptr);
     EXPECT_EQ(worker_calls_running(), 0u);
 

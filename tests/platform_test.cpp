@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dos/font.h"
-#include "dos/graphics.h"
 #include "dos/graph_on.h"
+#include "dos/graphics.h"
 #include "tests/harness.h"
 
 namespace vf {
@@ -243,6 +243,50 @@ TEST_F(Screen, ExclusiveOrRectangleTwiceRestoresTheScreen) {
 }
 
 // The viewport moves the origin of later coordinates; nothing is clipped to it.
+// A row of points at once, as the explorers put them (put_row anywhere, put_span for a run of
+// neighbouring columns), leaves the screen as putpixel point by point does: negative colours
+// leave their pixel, colours keep their low four bits, points off the screen are dropped, a
+// viewport shifts them; and says whether any point had a colour.
+TEST_F(Screen, RowsOfPointsAreTheirPixelsOneByOne) {
+  const struct {
+    int y, x0, n, view_x;
+  } cases[] = {{3, 0, 12, 0},  {3, 2, 5, 0},   {0, -4, 9, 0},  {9, 8, 7, 0},  {4, -20, 40, 0},
+               {10, 0, 12, 0}, {-1, 0, 12, 0}, {5, 13, 3, 0},  {5, -3, 3, 0}, {2, 1, 6, 3},
+               {6, 0, 1, 0},   {7, 3, 0, 0},   {8, -8, 12, -4}};
+  for (const auto& k : cases)
+    for (int mix = 0; mix < 3; ++mix) {
+      SCOPED_TRACE(testing::Message() << k.y << " " << k.x0 << " " << k.n << " " << mix);
+      // mix 0: some colours negative; 1: none; 2: all negative.
+      std::vector<std::int8_t> colours;
+      std::vector<std::int16_t> xs;
+      bool coloured = false;
+      for (int i = 0; i < k.n; ++i) {
+        const int c = mix == 2 ? -1 - i % 3 : mix == 1 || i % 3 != 1 ? (i * 7 + 3) % 40 : -1;
+        colours.push_back(static_cast<std::int8_t>(c));
+        xs.push_back(static_cast<std::int16_t>(k.x0 + i));
+        coloured |= c >= 0;
+      }
+      const auto n = static_cast<std::size_t>(k.n);
+      std::vector<std::vector<std::string>> pictures;
+      for (int way = 0; way < 3; ++way) {
+        setviewport(0, 0, 11, 9, 0);
+        fill_pattern();
+        setviewport(k.view_x, 0, 11, 9, 0);
+        if (way == 0) {
+          for (std::size_t i = 0; i < n; ++i)
+            if (colours[i] >= 0) putpixel(xs[i], k.y, colours[i]);
+        } else if (way == 1) {
+          EXPECT_EQ(put_row(k.y, xs.data(), colours.data(), n), coloured);
+        } else {
+          EXPECT_EQ(put_span(k.y, k.x0, colours.data(), n), coloured);
+        }
+        pictures.push_back(picture());
+      }
+      EXPECT_EQ(pictures[1], pictures[0]);
+      EXPECT_EQ(pictures[2], pictures[0]);
+    }
+}
+
 TEST_F(Screen, ViewportShiftsLaterCoordinatesWithoutClipping) {
   moveto(5, 5);
   setviewport(4, 3, 7, 5, 0);

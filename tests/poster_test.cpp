@@ -215,21 +215,28 @@ struct PosterView {
   char (*routine)(char);
   std::string keys;
   bool mirrored;
+  int screen_width = 320;
 };
 
 // Every pixel of posters at k = 1, 3, 4 and 16 of both explorers, with mirror drawing (the first
 // views) and without (after a zoom), against the one-point iteration at the point the pixel
 // stands for: xmin + P delcol / k + i (ymin + Q delrow / k) for the pixel it shows, each part in
-// extended precision rounded to double. On a 320 x 240 screen (k = 16: 5120 x 3840).
+// extended precision rounded to double. On a 320 x 240 screen (k = 16: 5120 x 3840), and a
+// 323 x 240 one.
 TEST(Poster, EveryPixelIsThePointsColourAtEveryScale) {
   const PosterView views[] = {
       {"mandel first view", mandel, "", true},
       {"mandel zoomed", mandel, " <PgDn><PgDn><Enter> ", false},
       {"cosh first view", cosh1, "", true},
       {"cosh zoomed", cosh1, " <PgDn><PgDn><Enter> ", false},
+      // Rows of an odd number of pixels, and of no whole number of sixteens, with a middle
+      // column that mirrors onto itself.
+      {"mandel first view, odd width", mandel, "", true, 323},
+      {"cosh first view, odd width", cosh1, "", true, 323},
   };
-  const int maxcol = 319, maxrow = 219;
+  const int maxrow = 219;
   for (const PosterView& v : views) {
+    const int maxcol = v.screen_width - 1;
     const bool is_mandel = v.routine == mandel;
     test::Plane region = is_mandel ? test::Plane{-2.7, 1.7, -2.0, 2.0, maxcol, maxrow}
                                    : test::Plane{-3.0, 3.0, -3.0, 3.0, maxcol, maxrow};

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Ctrl+digit types nothing", key("1", "Digit1", true), {}}));
 
 // The extended keys: 0, then the classic scan code (Up 72, Down 80, Left 75, Right 77, PgUp 73,
-// PgDn 81, Home 71, End 79, Ins 82, Del 83, F2 60 .. F10 68 (F3 and F9 are the page's); Alt+q 16,
+// PgDn 81, Home 71, End 79, Ins 82, Del 83, F2 60, F10 68 (F3 to F9 are the page's); Alt+q 16,
 // Alt+a 30, Alt+m 50).
 INSTANTIATE_TEST_SUITE_P(
     Extended, WebKey,
@@ -77,9 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"End", key("End", "End"), {0, 79}},
                     Case{"Ins", key("Insert", "Insert"), {0, 82}},
                     Case{"Del", key("Delete", "Delete"), {0, 83}},
-                    Case{"F2", key("F2", "F2"), {0, 60}}, Case{"F8", key("F8", "F8"), {0, 66}},
-                    Case{"F10", key("F10", "F10"), {0, 68}},
-                    Case{"Ctrl+F5", key("F5", "F5", true), {0, 63}},
+                    Case{"F2", key("F2", "F2"), {0, 60}}, Case{"F10", key("F10", "F10"), {0, 68}},
+                    Case{"Ctrl+F10", key("F10", "F10", true), {0, 68}},
                     Case{"Alt+q", key("q", "KeyQ", false, true), {0, 16}},
                     Case{"Alt+a, the character changed by the system",
                          key("\xC3\xA5", "KeyA", false, true),
@@ -107,6 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
         // The browser's Back and Forward (the page follows them through the history).
         Case{"Alt+Left", key("ArrowLeft", "ArrowLeft", false, true), {}},
         Case{"Alt+Right", key("ArrowRight", "ArrowRight", false, true), {}},
+        Case{"F8", key("F8", "F8"), {}, WindowCommand::keep_session},
+        Case{"F4", key("F4", "F4"), {}, WindowCommand::autopilot},
+        Case{"F4 held", BrowserKey{.key = "F4", .code = "F4", .repeat = true}, {}},
+        // The pace: F5 halves, F6 doubles (both again while held), F7 is full speed once; the
+        // same from Alt with the keys of -, = and 0, whatever characters the layout puts there.
+        Case{"F5", key("F5", "F5"), {}, WindowCommand::pace_slower},
+        Case{"Ctrl+F5", key("F5", "F5", true), {}, WindowCommand::pace_slower},
+        Case{"F5 held",
+             BrowserKey{.key = "F5", .code = "F5", .repeat = true},
+             {},
+             WindowCommand::pace_slower},
+        Case{"F6", key("F6", "F6"), {}, WindowCommand::pace_faster},
+        Case{"F6 held",
+             BrowserKey{.key = "F6", .code = "F6", .repeat = true},
+             {},
+             WindowCommand::pace_faster},
+        Case{"F7", key("F7", "F7"), {}, WindowCommand::full_speed},
+        Case{"F7 held", BrowserKey{.key = "F7", .code = "F7", .repeat = true}, {}},
+        Case{"Alt+-", key("-", "Minus", false, true), {}, WindowCommand::pace_slower},
+        Case{"Alt+=", key("=", "Equal", false, true), {}, WindowCommand::pace_faster},
+        Case{"Alt+= on a layout with + there",
+             key("+", "Equal", false, true),
+             {},
+             WindowCommand::pace_faster},
+        Case{"Alt+0", key("0", "Digit0", false, true), {}, WindowCommand::full_speed},
+        Case{"Alt+0 held",
+             BrowserKey{.key = "0", .code = "Digit0", .alt = true, .repeat = true},
+             {}},
+        // Without Alt, or with AltGr, they are characters for the program.
+        Case{"-", key("-", "Minus"), {'-'}}, Case{"0", key("0", "Digit0"), {'0'}},
+        Case{"AltGr+0", key("}", "Digit0", true, true), {'}'}},
         Case{"F12 held", BrowserKey{.key = "F12", .code = "F12", .repeat = true}, {}},
         Case{"F11 held", BrowserKey{.key = "F11", .code = "F11", .repeat = true}, {}}));
 

@@ -82,6 +82,35 @@ TEST(WorkerThreads, OneTaskAtATime) {
   EXPECT_EQ(calls_of_task(2), 2);  // free again
 }
 
+// finish() takes back the calls no thread has begun and waits for the others: when it returns
+// no call is running, none begins later, and the calls made are at most those asked, the
+// caller's own work included in whatever share. One call is held until another thread lets it
+// go, so that finish() may meet a call running.
+TEST(WorkerThreads, FinishWaitsForTheCallsBegunAndTakesBackTheRest) {
+  EXPECT_EQ(calls_of_task(8), 8);  // the threads are there
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> calls{0};
+    std::atomic<bool> release{false};
+    ThreadTask task;
+    ASSERT_EQ(task.start(8,
+                         [&] {
+                           if (++calls == 1)
+                             while (!release.load()) std::this_thread::yield();
+                         }),
+              8u);
+    while (calls.load() == 0) std::this_thread::yield();  // a call is running
+    std::thread releaser([&] { release = true; });
+    task.finish();
+    releaser.join();
+    EXPECT_EQ(worker_calls_running(), 0u);
+    const int made = calls.load();
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, 8);
+    EXPECT_EQ(calls_of_task(8), 8);  // the threads are free again
+    EXPECT_EQ(calls.load(), made);   // and no call of the finished task came later
+  }
+}
+
 // Between tasks the threads sleep: none is running or waiting for a core.
 TEST(WorkerThreads, IdleThreadsSleep) {
   EXPECT_EQ(calls_of_task(8), 8);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -51,16 +52,50 @@ int ignore_error(Display*, XErrorEvent*) {
   return 0;
 }
 
-bool shows(Display* display, Window window, const std::vector<unsigned long>& expected) {
-  XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+// The colour of pixel (x, y) of `image` as 0xRRGGBB.
+unsigned long colour_at(XImage* image, int x, int y) {
+  if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+      image->blue_mask == 0xFF && image->byte_order == LSBFirst) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, image->data + y * image->bytes_per_line + x * 4, 4);
+    return pixel & 0xFFFFFF;
+  }
+  return XGetPixel(image, x, y) & 0xFFFFFF;
+}
+
+// Whether the window's rows [top, top + rows) show the menu's.
+bool shows_rows(Display* display, Window window, const std::vector<unsigned long>& expected,
+                int top, int rows) {
+  XImage* image = XGetImage(display, window, 0, top, kWidth, rows, AllPlanes, ZPixmap);
   if (!image) return false;
   bool same = true;
-  for (int y = 0; y < kHeight && same; ++y)
+  for (int y = 0; y < rows && same; ++y)
     for (int x = 0; x < kWidth && same; ++x)
-      same =
-          (XGetPixel(image, x, y) & 0xFFFFFF) == expected[static_cast<std::size_t>(y) * kWidth + x];
+      same = colour_at(image, x, y) == expected[static_cast<std::size_t>(top + y) * kWidth + x];
   XDestroyImage(image);
   return same;
+}
+
+// The menu's row with the most pixels that are not black: while the window does not show it yet,
+// reading that row alone tells so, and the X server is kept from the program's drawing no longer
+// than that.
+int telling_row(const std::vector<unsigned long>& expected) {
+  int best = 0;
+  long most = -1;
+  for (int y = 0; y < kHeight; ++y) {
+    long lit = 0;
+    for (int x = 0; x < kWidth; ++x) lit += expected[static_cast<std::size_t>(y) * kWidth + x] != 0;
+    if (lit > most) {
+      most = lit;
+      best = y;
+    }
+  }
+  return best;
+}
+
+bool shows(Display* display, Window window, const std::vector<unsigned long>& expected, int row) {
+  return shows_rows(display, window, expected, row, 1) &&
+         shows_rows(display, window, expected, 0, kHeight);
 }
 
 }  // namespace
@@ -71,6 +106,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<unsigned long> expected = menu_colours();
+  const int row = telling_row(expected);
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "vf_first_frame: no X display\n");
@@ -97,7 +133,7 @@ int main(int argc, char** argv) {
       // The last window mapped: a window made again for OpenGL has a new one.
       if (event.type == MapNotify) window = event.xmap.window;
     }
-    if (window && shows(display, window, expected)) {
+    if (window && shows(display, window, expected, row)) {
       ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
     }

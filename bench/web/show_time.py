@@ -7,7 +7,11 @@ its fitted redraw), each after the program's key wait, and reads the time the pa
 thread spent on them (its CPU time, which other work on the machine hardly changes) and the
 wall time; compares the page's pixels with the native program's screenshot. The native time is
 the headless program's CPU time for the same run less that of the menu alone (the best of a few
-runs; the show uses one thread). Prints one line a picture and the medians.
+runs; the show uses one thread). Prints one line a picture and the medians. With VF_THREADS=1 in
+the environment the page is served with the headers that isolate it, so that it runs its
+threaded build (the explorers' keys, `3` for the cosh explorer's first view): then the figures
+compared are wall times, the page's against the native program's on all its threads (the main
+thread's CPU time leaves out the workers').
 
 usage: show_time.py NATIVE_BINARY PAGE_FOLDER [KEYS] [CLOCK ...]
 """
@@ -26,17 +30,19 @@ import page_test  # noqa: E402
 
 SIZE = "640x480"
 RUNS = int(os.environ.get("VF_RUNS", "3"))
+THREADS = os.environ.get("VF_THREADS") == "1"
 
 
 def native_ms(binary, folder, clock, keys):
     def best(k):
         times = []
         for _ in range(RUNS):
-            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            before, start = resource.getrusage(resource.RUSAGE_CHILDREN), time.perf_counter()
             subprocess.run([binary, "--headless", "--size", SIZE, "--clock", str(clock),
                             "--keys", k], cwd=folder, check=True, stdout=subprocess.DEVNULL)
-            after = resource.getrusage(resource.RUSAGE_CHILDREN)
-            times.append(after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+            after, wall = resource.getrusage(resource.RUSAGE_CHILDREN), time.perf_counter() - start
+            cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+            times.append(wall if THREADS else cpu)
         return min(times)
     return (best(keys) - best("")) * 1000
 
@@ -63,7 +69,7 @@ def main():
     keys = sys.argv[3] if len(sys.argv) > 3 else "1"
     clocks = [int(c) for c in sys.argv[4:]] or [0, 1000, 4097, 31337, 65535]
     work = tempfile.mkdtemp(prefix="vf-web-time-")
-    server = page_test.serve(page)
+    server = page_test.serve(page, isolating=THREADS)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     browser = page_test.Browser(os.path.join(work, "downloads"))
     browser.cdp("Performance.enable", {"timeDomain": "threadTicks"})
@@ -74,17 +80,22 @@ def main():
             runs = [page_ms(browser, url, clock, keys) for _ in range(RUNS)]
             cpu, wall = min(r[0] for r in runs), min(r[1] for r in runs)
             equal = page_test.same_pixels(browser.screenshot(), ref, SIZE, work, f"show-{clock}")
+            if browser.js("return Module.vfThreads") is not THREADS:
+                print(f"the page runs {'without' if THREADS else 'with'} threads")
+                equal = False
             n = native_ms(binary, work, clock, keys)
-            pages.append(cpu)
+            page = wall if THREADS else cpu
+            pages.append(page)
             natives.append(n)
             same += equal
             print(f"clock {clock:6} keys {keys!r}: page {cpu:6.0f} ms CPU ({wall:4.0f} ms wall),"
-                  f" native {n:5.1f} ms CPU, {cpu / n if n > 0 else 0:5.1f}x,"
+                  f" native {n:5.1f} ms {'wall' if THREADS else 'CPU'},"
+                  f" {page / n if n > 0 else 0:5.1f}x,"
                   f" pixels {'equal' if equal else 'DIFFER'}")
     finally:
         browser.close()
         server.shutdown()
-    print(f"median: page {statistics.median(pages):.0f} ms, native "
+    print(f"median: page {statistics.median(pages):.0f} ms {'wall' if THREADS else 'CPU'}, native "
           f"{statistics.median(natives):.1f} ms; {same} of {len(clocks)} pictures equal")
 
 

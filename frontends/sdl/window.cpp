@@ -33,9 +33,9 @@
 #include "dos/graphics.h"
 #include "dos/place.h"
 #include "files/png.h"
-#include "frontends/box_overlay.h"
 #include "frontends/autopilot.h"
 #include "frontends/autorun.h"
+#include "frontends/box_overlay.h"
 #include "frontends/colour_cycle.h"
 #include "frontends/layout.h"
 #include "frontends/pace.h"
@@ -46,6 +46,7 @@
 #include "frontends/sdl/poll_pace.h"
 #include "frontends/sdl/present.h"
 #include "frontends/sdl/renderer.h"
+#include "frontends/sdl/session_bus.h"
 #include "frontends/sdl/title.h"
 #include "frontends/sdl/window_news.h"
 #include "frontends/sdl/x_errors.h"
@@ -72,6 +73,10 @@ constexpr int kCallsBeforeFirstLook = 64;
 constexpr int kDefaultRefreshHz = 60;
 constexpr auto kShortestFrame = std::chrono::milliseconds(8);
 constexpr auto kLongestFrame = std::chrono::milliseconds(33);
+// The first frame waits for the program's first copy of the page (the menu, as a rule, some
+// milliseconds after the start) rather than show the empty page first and the menu a frame
+// later; it waits at most this long.
+constexpr auto kFirstFrameWait = std::chrono::milliseconds(100);
 // The longest sleep of the event wait with nothing due (milliseconds).
 constexpr int kLongestWait = 250;
 // A paced drawing sleeps in steps of at most this long, looking for keys between them.
@@ -450,6 +455,8 @@ void Window::run(const std::function<void()>& program) {
 
 void Window::serve() {
   video_start_ = Clock::now();
+  next_present_ = video_start_ + kFirstFrameWait;
+  bool first = true;  // no frame presented yet
   while (!program_ended_.load()) {
     // Sleep in the event wait until an event comes, or until the next frame is due when there is
     // something to present.
@@ -489,9 +496,11 @@ void Window::serve() {
       tasks.swap(main_tasks_);
     }
     for (const auto& task : tasks) task();
-    if (Clock::now() < next_present_ && !frames_.prompt()) continue;
+    if (Clock::now() < next_present_ && !frames_.prompt() && !(first && frames_.waiting()))
+      continue;
     take_frame();
     if (redraw_) present();
+    first = false;
   }
   add_video_frames(Clock::now());  // up to the end, the last picture on view
 }
@@ -763,6 +772,7 @@ std::unique_ptr<Backend> open_window(const WindowOptions& options, std::string& 
   // drawing for the cores: it rasterises on the presenting thread instead, unless told otherwise.
   setenv("LP_NUM_THREADS", "0", 0);
   ignore_events_sent_to_gone_windows();
+  skip_session_bus_search();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;

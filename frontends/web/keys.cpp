@@ -23,7 +23,7 @@ constexpr Named kNamed[] = {
     {"Insert", kScanIns, true},     {"Delete", kScanDel, true},
 };
 
-// 1..12 for "F1".."F12" (1, 3, 9, 11 and 12 are the page's own keys); 0 for anything else.
+// 1..12 for "F1".."F12" (1, 3 to 9, 11 and 12 are the page's own keys); 0 for anything else.
 int function_key(std::string_view key) {
   if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return 0;
   int n = 0;
@@ -58,11 +58,30 @@ KeyDown browser_key_down(const BrowserKey& k) {
       out.command = k.shift ? WindowCommand::cycle_colours_back : WindowCommand::cycle_colours;
     return out;
   }
-  if (f == 1 || f == 9 || f == 11 || f == 12 || (k.alt && k.key == "Enter")) {
+  if (f >= 4 && f <= 7) {
+    // The autopilot and the pace, as in the window: a held F5 or F6 goes on halving or doubling
+    // the pace.
+    if (f == 4 && !k.repeat) out.command = WindowCommand::autopilot;
+    if (f == 5) out.command = WindowCommand::pace_slower;
+    if (f == 6) out.command = WindowCommand::pace_faster;
+    if (f == 7 && !k.repeat) out.command = WindowCommand::full_speed;
+    return out;
+  }
+  // Browsers keep F5 (reload) and F6 (the address) for themselves: Alt with the key of -, = or
+  // 0 (wherever the layout puts its characters) does the same. Alt with these keys types nothing
+  // in the window either.
+  if (k.alt && !k.ctrl && !k.altgraph) {
+    if (k.code == "Minus") out.command = WindowCommand::pace_slower;
+    if (k.code == "Equal") out.command = WindowCommand::pace_faster;
+    if (k.code == "Digit0" && !k.repeat) out.command = WindowCommand::full_speed;
+    if (k.code == "Minus" || k.code == "Equal" || k.code == "Digit0") return out;
+  }
+  if (f == 1 || f == 8 || f == 9 || f == 11 || f == 12 || (k.alt && k.key == "Enter")) {
     // Holding the key must not toggle full screen or save a picture again and again.
     if (!k.repeat)
       out.command = f == 12  ? WindowCommand::screenshot
                     : f == 9 ? WindowCommand::poster
+                    : f == 8 ? WindowCommand::keep_session
                     : f == 1 ? WindowCommand::toggle_help
                              : WindowCommand::toggle_fullscreen;
     return out;

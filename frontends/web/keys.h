@@ -1,8 +1,8 @@
 // Translation of the browser's key events to the classic key codes, the same codes the window
 // gives: printable characters as typed, the control keys as their ASCII codes, the extended keys
-// (cursor, page, function keys, Alt+letter) as 0 followed by the scan code; F1, F9, F11, F12 and
-// Alt+Enter act on the page, as they do on the window. Pure, so it is
-// tested natively; the page hands it each keydown's `key` and `code` values.
+// (cursor, page, function keys, Alt+letter) as 0 followed by the scan code; F1, F3 to F9, F11,
+// F12 and Alt+Enter act on the page, as they do on the window, and never reach the program.
+// Pure, so it is tested natively; the page hands it each keydown's `key` and `code` values.
 #pragma once
 
 #include <string_view>

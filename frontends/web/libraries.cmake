@@ -10,6 +10,13 @@ endif()
 # Exceptions end a headless run and report errors; the browser build must catch them too.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# The page's second build, for browsers that give it threads (a cross-origin isolated page): the
+# explorers' pool and the PNG writer's helpers on web workers. Every object shares the memory.
+option(VF_WEB_THREADS "Build the page with threads (vgafractals-mt.js)" OFF)
+if(VF_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+endif()
 
 set(zlib "${VF_WEB_SOURCES}/zlib")
 add_library(vf_zlib STATIC

@@ -3,17 +3,31 @@
 set(VF_WEB_OUTPUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page is written")
 add_executable(vf_page shell/web_main.cpp frontends/web/page.cpp)
 target_link_libraries(vf_page PRIVATE vf_core)
-set_target_properties(vf_page PROPERTIES OUTPUT_NAME vgafractals SUFFIX ".js"
-                      RUNTIME_OUTPUT_DIRECTORY "${VF_WEB_OUTPUT}")
 # ASYNCIFY lets the program's blocking key reads and its drawing's key tests give the browser its
 # turn and resume where they were. Its saved stacks are small: the deepest is menu, show,
 # generator, kbhit.
 target_link_options(vf_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_vf_go_to_stop,_vf_cycle_frame,_malloc,_free"
+  -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_vf_go_to_stop,_vf_cycle_frame,_vf_set_auto,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=lengthBytesUTF8,stringToUTF8,FS")
+if(VF_WEB_THREADS)
+  # The workers are made when the page loads, one a core: a thread asked for later would need
+  # the page's thread to return to the browser before it could run, which a drawing waiting for
+  # its columns never does. A thread asked for beyond them (the PNG writer's helpers while the
+  # explorers' pool holds every worker) is refused, and the caller does the work itself. Each
+  # worker costs the page's start some milliseconds: twice as many made it load twice as slowly.
+  set_target_properties(vf_page PROPERTIES OUTPUT_NAME vgafractals-mt SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY "${VF_WEB_OUTPUT}")
+  target_link_options(vf_page PRIVATE -sENVIRONMENT=web,worker
+                      "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency"
+                      -sPTHREAD_POOL_SIZE_STRICT=2 -Wno-pthreads-mem-growth)
+  return()
+endif()
+set_target_properties(vf_page PROPERTIES OUTPUT_NAME vgafractals SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${VF_WEB_OUTPUT}")
+target_link_options(vf_page PRIVATE -sENVIRONMENT=web)
 # The icons of the page's manifest, rendered by the program's own drawing under node.
 add_executable(vf_web_icons shell/web_icons.cpp)
 target_link_libraries(vf_web_icons PRIVATE vf_core)

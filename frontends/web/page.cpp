@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -19,17 +20,21 @@
 #include "dos/keyboard.h"
 #include "dos/place.h"
 #include "files/png.h"
+#include "frontends/autorun.h"
+#include "frontends/box_overlay.h"
 #include "frontends/colour_cycle.h"
 #include "frontends/help_card.h"
 #include "frontends/key_codes.h"
 #include "frontends/layout.h"
 #include "frontends/mouse_zoom.h"
+#include "frontends/pace.h"
 #include "frontends/place_title.h"
 #include "frontends/shrink.h"
 #include "frontends/web/keys.h"
 #include "keep/messages.h"
 #include "keep/poster.h"
 #include "keep/run_history.h"
+#include "keep/session.h"
 
 // The page's side (page.js) keeps the canvas, the key listener and the downloads in `Module`.
 // These calls reach it.
@@ -46,13 +51,27 @@ EM_ASYNC_JS(void, vf_js_yield, (), {
   });
 });
 
-// Sleeps until the page hands over a key (or a page command that needs the program's turn).
-EM_ASYNC_JS(void, vf_js_sleep_until_key, (), {
+// Sleeps until the page hands over a key (or a page command that needs the program's turn), or
+// for `ms` milliseconds when that is not below 0 (--auto types when the wait has lasted).
+EM_ASYNC_JS(void, vf_js_sleep_until_key, (double ms), {
   Module.vfState = "waiting";
   Module.vfWaits = (Module.vfWaits || 0) + 1;
   Module.vfWaitStart = performance.now();
-  await new Promise(function(resume) { Module.vfWake = resume; });
+  await new Promise(function(resume) {
+    Module.vfWake = resume;
+    if (ms >= 0) setTimeout(resume, ms);
+  });
   Module.vfState = "running";
+});
+
+// A paced drawing is ahead of its pace: it sleeps `ms` milliseconds, or until a key or a page
+// command comes (which it then takes at once, as at full speed).
+EM_ASYNC_JS(void, vf_js_pause, (double ms), {
+  Module.vfPauses = (Module.vfPauses || 0) + 1;
+  await new Promise(function(resume) {
+    Module.vfWake = resume;
+    setTimeout(resume, ms);
+  });
 });
 
 // The frame (the screen, or the screen shrunk to fit), the screen's own size, and the size in
@@ -79,9 +98,11 @@ EM_JS(void, vf_js_stop, (int index, const char* script, int moved), {
 // Colour cycling runs (the page then asks for a step every frame) or stops.
 EM_JS(void, vf_js_cycling, (int on), { Module.vfCycling = !!on; });
 
-// The zoom box a drag would give, in the screen's pixels; a width below 0 hides it.
-EM_JS(void, vf_js_preview, (int left, int top, int right, int bottom), {
-  if (Module.vfPreview) Module.vfPreview(left, top, right, bottom);
+// The overlay over the screen, `width` x `height` device pixels as the screen is shown: `count`
+// rectangles filled in order, five numbers each (0 dark or 1 light, x, y, width, height).
+EM_JS(void, vf_js_overlay, (const int* rects, int count, int width, int height), {
+  if (Module.vfOverlay)
+    Module.vfOverlay(HEAP32.slice(rects >> 2, (rects >> 2) + 5 * count), width, height);
 });
 
 EM_JS(double, vf_js_frame_ms, (), { return Module.vfFrameMs || 1000 / 60; });
@@ -127,6 +148,11 @@ constexpr int kCallsPerClockCheck = 64;
 // frame made a picture up to a third slower. A key, click or touch that comes in between is
 // taken at once where the browser says one waits.
 constexpr double kShortestTurnMs = 33, kLongestTurnMs = 50;
+// A paced drawing looks at the clock about this often a second (the display's rate): between two
+// looks it draws at full speed, at a look it sleeps until its points are due.
+constexpr long long kPacedLooksPerSecond = 60;
+using SteadyClock = std::chrono::steady_clock;
+
 // A JSON string's text: quotes, backslashes and control characters escaped.
 std::string json_string(const std::string& text) {
   std::string out = "\"";
@@ -145,10 +171,13 @@ std::string json_string(const std::string& text) {
   return out + '"';
 }
 
-// The keys card as JSON: [[keys, what], ...], a heading with empty keys.
+// The keys card as JSON: [[keys, what], ...], a heading with empty keys. The window's card, less
+// its autopilot, and with the page's own keys for the pace, which browsers keep F5 and F6 from.
 std::string card_json(const Place& place) {
   std::string out = "[";
-  for (const HelpLine& line : help_card(place)) {
+  for (HelpLine line : help_card(place)) {
+    if (line.keys == "F4") continue;
+    if (line.keys == "F5 / F6 / F7") line.what += " (also Alt+- / = / 0)";
     if (out.size() > 1) out += ',';
     out += "[" + json_string(line.keys) + "," + json_string(line.what) + "]";
   }
@@ -160,7 +189,8 @@ Page* the_page = nullptr;  // the page the browser's key events reach
 
 class Page final : public Backend {
  public:
-  explicit Page(bool mute) : mute_(mute) {
+  explicit Page(const PageStart& start)
+      : mute_(start.mute), pace_(start.pace), auto_seconds_(start.auto_seconds) {
     the_page = this;
     set_place(Place{});
     present();
@@ -175,12 +205,14 @@ class Page final : public Backend {
     stop_asked_.reset();
     gestures_ = GestureKeys{};
     mouse_.cancel();
-    show_preview();
+    show_overlay();
   }
 
   void poll(std::deque<std::uint8_t>& typed) override {
     if (--calls_to_skip_ > 0) return;
-    calls_to_skip_ = kCallsPerClockCheck;
+    const long long points = calls_per_look_;
+    if (keep_pace(points)) take(typed);
+    calls_to_skip_ = calls_per_look_ = look_every();
     if (emscripten_get_now() < next_turn_ && !vf_js_input_pending()) return;
     if (stale()) present();
     vf_js_yield();
@@ -190,6 +222,7 @@ class Page final : public Backend {
 
   void wait(std::deque<std::uint8_t>& typed) override {
     take(typed);
+    const SteadyClock::time_point began = SteadyClock::now();
     while (typed.empty()) {
       // The browser's Back or Forward, taken where every earlier key is read.
       if (stop_asked_) {
@@ -203,11 +236,24 @@ class Page final : public Backend {
         typed.insert(typed.end(), keys.begin(), keys.end());
         break;
       }
+      // --auto: the show goes on by itself once the wait has lasted its seconds.
+      double sleep_ms = -1;
+      if (const auto due = auto_key_due(place_, auto_seconds_, began)) {
+        const SteadyClock::duration left = *due - SteadyClock::now();
+        if (left <= SteadyClock::duration::zero()) {
+          typed.push_back(*auto_key(place_));
+          break;
+        }
+        sleep_ms = std::chrono::duration<double, std::milli>(left).count() + 1;
+      }
       if (stale()) present();
-      vf_js_sleep_until_key();
+      vf_js_sleep_until_key(sleep_ms);
       take(typed);
     }
     next_turn_ = emscripten_get_now() + turn_ms();
+    // A paced drawing keeps to its pace from its first point.
+    schedule_.restart(SteadyClock::now());
+    if (schedule_.pace() > kFullSpeed) calls_to_skip_ = calls_per_look_ = 1;
   }
 
   void beep() override {
@@ -222,6 +268,7 @@ class Page final : public Backend {
     place_ = place;
     vf_js_place(window_title(place).c_str(), card_json(place).c_str(),
                 static_cast<int>(place.kind));
+    show_overlay();
   }
 
   // A new stop is an entry of the browser's history (not those a link's own recording passes on
@@ -270,13 +317,23 @@ class Page final : public Backend {
         shown_ = false;
         present();
         return kHandled;
-      case WindowCommand::history_back:
-      case WindowCommand::history_forward:
       case WindowCommand::keep_session:
-      case WindowCommand::autopilot:
+        // The recording so far, offered as a download as every file the program writes.
+        keep_session_now();
+        return kHandled;
       case WindowCommand::pace_slower:
       case WindowCommand::pace_faster:
       case WindowCommand::full_speed:
+        pace_ = down.command == WindowCommand::pace_slower   ? slower_pace(pace_)
+                : down.command == WindowCommand::pace_faster ? faster_pace(pace_)
+                                                             : kFullSpeed;
+        vf_js_message(pace_message(pace_).c_str());
+        return kHandled;
+      case WindowCommand::autopilot:
+        vf_js_message("The autopilot (F4) runs in the window only");
+        return kHandled;
+      case WindowCommand::history_back:
+      case WindowCommand::history_forward:
       case WindowCommand::none:
         break;
     }
@@ -303,7 +360,7 @@ class Page final : public Backend {
         mouse_.cancel();
         break;
     }
-    show_preview();
+    show_overlay();
     return true;
   }
 
@@ -332,12 +389,40 @@ class Page final : public Backend {
     present();
   }
 
+  // The page's button: --auto's seconds from now on (< 0: off), also in the wait going on.
+  void set_auto(int seconds) { auto_seconds_ = seconds; }
+  int auto_seconds() const { return auto_seconds_; }
+
   static constexpr int kHandled = 1, kToggleFullscreen = 2, kToggleHelp = 4;
 
  private:
   bool stale() const { return screen_generation() != shown_generation_ || !shown_; }
 
   double turn_ms() const { return std::clamp(vf_js_frame_ms(), kShortestTurnMs, kLongestTurnMs); }
+
+  // The calls to kbhit until the next look at the clock: at a pace, about a display frame's
+  // points (at least one).
+  int look_every() const {
+    if (pace_ <= kFullSpeed) return kCallsPerClockCheck;
+    return static_cast<int>(std::max(1LL, pace_ / kPacedLooksPerSecond));
+  }
+
+  // The pace at a look, `points` after the last one: a drawing ahead of it sleeps until they are
+  // due, or until a key comes. True when it slept (the keys that came are then taken).
+  bool keep_pace(long long points) {
+    if (pace_ <= kFullSpeed && schedule_.pace() <= kFullSpeed) return false;
+    const SteadyClock::time_point now = SteadyClock::now();
+    if (pace_ != schedule_.pace()) {
+      schedule_.set(pace_, now);
+      return false;
+    }
+    const std::optional<SteadyClock::time_point> due = schedule_.after(points, now);
+    if (!due) return false;
+    if (stale()) present();
+    vf_js_pause(std::chrono::duration<double, std::milli>(*due - now).count());
+    next_turn_ = emscripten_get_now() + turn_ms();
+    return true;
+  }
 
   // The presses that came in since the last look, each whole or not at all.
   void take(std::deque<std::uint8_t>& typed) {
@@ -348,12 +433,19 @@ class Page final : public Backend {
     pending_.clear();
   }
 
-  void show_preview() {
-    const std::optional<BoxEdges> box = mouse_.preview(place_);
-    if (box)
-      vf_js_preview(box->lpos, box->tpos, box->rpos, box->bpos);
-    else
-      vf_js_preview(0, 0, -1, -1);
+  // The overlay as the window draws it: the screen's zoom box, then the box a drag would give,
+  // each light edged in dark, in the device pixels the screen is shown at.
+  void show_overlay() {
+    overlay_.clear();
+    const Area shown{0, 0, shown_w_, shown_h_};
+    const auto add = [&](const ScreenBox& box) {
+      const BoxOverlay lines = box_overlay(box, screen_width(), screen_height(), shown);
+      for (const auto& [light, rects] : {std::pair{0, &lines.dark}, std::pair{1, &lines.light}})
+        for (const Area& r : *rects) overlay_.insert(overlay_.end(), {light, r.x, r.y, r.w, r.h});
+    };
+    if (const std::optional<ScreenBox> box = box_on_screen(place_)) add(*box);
+    if (const std::optional<BoxEdges> box = mouse_.preview(place_)) add({*box, 1});
+    vf_js_overlay(overlay_.data(), static_cast<int>(overlay_.size() / 5), shown_w_, shown_h_);
   }
 
   void present() {
@@ -391,6 +483,9 @@ class Page final : public Backend {
     }
     shown_generation_ = screen_generation();
     shown_ = true;
+    shown_w_ = area.w;
+    shown_h_ = area.h;
+    show_overlay();
   }
 
   void screenshot() {
@@ -427,6 +522,10 @@ class Page final : public Backend {
   }
 
   bool mute_;
+  long long pace_;    // points a second, 0 full speed: F5, F6 and F7 change it
+  int auto_seconds_;  // --auto, < 0 off
+  PaceSchedule schedule_;
+  int calls_per_look_ = 1;  // kbhit calls between the last two looks at the clock
   Place place_;
   MouseZoom mouse_;
   ColourCycle cycle_;  // F3: only the colours shown turn, never the screen's numbers
@@ -438,6 +537,8 @@ class Page final : public Backend {
   std::vector<std::uint32_t> shrunk_;
   std::vector<std::array<std::uint8_t, 4>> rgba_;
   std::vector<std::vector<std::uint8_t>> pending_;
+  std::vector<int> overlay_;
+  int shown_w_ = 0, shown_h_ = 0;  // the screen's size as shown, in device pixels
   std::uint64_t shown_generation_ = 0;
   bool shown_ = false;
   int calls_to_skip_ = 0;
@@ -446,11 +547,11 @@ class Page final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_page(bool mute) {
+std::unique_ptr<Backend> open_page(const PageStart& start) {
   // The program writes its captures under the names the user types, in its working folder.
   mkdir(kPageFolder, 0755);
   if (chdir(kPageFolder) != 0) std::perror("vgafractals: the page's folder");
-  return std::make_unique<Page>(mute);
+  return std::make_unique<Page>(start);
 }
 
 void page_ended(int status) {
@@ -493,6 +594,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vf_cycle_frame() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vf_go_to_stop(int index) {
   if (vf::the_page) vf::the_page->go_to_stop(index);
+}
+
+// The page's show-by-itself button: --auto's seconds (< 0 off); the seconds in force.
+extern "C" EMSCRIPTEN_KEEPALIVE int vf_set_auto(int seconds) {
+  if (!vf::the_page) return -1;
+  vf::the_page->set_auto(seconds);
+  return vf::the_page->auto_seconds();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vf_set_room(int width, int height) {

@@ -9,7 +9,10 @@ var Module = (function () {
   var bare = params.get("bare") === "1";
   var args = [];
   // ?picture=circ:40417 opens the show at that picture (with keys=, the show begins with it).
-  [["clock", "--clock"], ["size", "--size"], ["picture", "--picture"]].forEach(function (p) {
+  // ?pace=N draws at about N points a second (F5, F6 and F7 change it); ?auto=S runs the show by
+  // itself, a new picture S seconds after each one is complete.
+  [["clock", "--clock"], ["size", "--size"], ["picture", "--picture"], ["pace", "--pace"],
+   ["auto", "--auto"]].forEach(function (p) {
     var value = params.get(p[0]);
     if (value !== null) args.push(p[1] + "=" + value);
   });
@@ -49,7 +52,7 @@ var Module = (function () {
   function addressOf(script) {
     var query = new URLSearchParams();
     query.set("v", kFormat);
-    ["bare", "size", "mute"].forEach(function (p) {
+    ["bare", "size", "mute", "pace", "auto"].forEach(function (p) {
       if (params.get(p) !== null) query.set(p, params.get(p));
     });
     query.set("keys", script);
@@ -78,7 +81,8 @@ var Module = (function () {
   var element = function (id) { return document.getElementById(id); };
   var stage = element("stage");
   var canvas = element("screen");
-  var preview = element("preview");
+  var overlay = element("overlay");
+  var overlayContext = overlay.getContext("2d");
   var panel = element("panel");
   var status = element("status");
   var message = element("message");
@@ -119,11 +123,23 @@ var Module = (function () {
     var dpr = window.devicePixelRatio || 1;
     var w = Math.floor(stage.clientWidth * dpr), h = Math.floor(stage.clientHeight * dpr);
     if (w > 0 && h > 0) module._vf_set_room(w, h);
+    sizeCanvas();
   }
+  // The screen and its overlay on whole device pixels: the page around them (the heading's
+  // lines, the centring) may put them at a fraction of a pixel, where the browser would shift
+  // the picture by one pixel or blur it.
+  var frame = element("frame");
   function sizeCanvas() {
     var dpr = bare ? 1 : window.devicePixelRatio || 1;
     canvas.style.width = shownW / dpr + "px";
     canvas.style.height = shownH / dpr + "px";
+    frame.style.left = frame.style.top = "";
+    var r = frame.getBoundingClientRect();
+    var dx = Math.round(r.left * dpr) / dpr - r.left, dy = Math.round(r.top * dpr) / dpr - r.top;
+    // An offset of the layout (which the browser places on whole pixels with the rest), not a
+    // transform (which it would apply after that, between pixels).
+    frame.style.left = dx + "px";
+    frame.style.top = dy + "px";
   }
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
@@ -278,6 +294,25 @@ var Module = (function () {
   onClick("png-button", function () { press("F12", "F12", 0); });
   onClick("poster-button", function () { press("F9", "F9", 0); });
   onClick("cycle-button", function () { press("F3", "F3", 0); });
+  // The pace keys, which browsers keep for themselves (F5 reloads, F6 goes to the address):
+  // buttons, and Alt with -, = and 0.
+  onClick("slower-button", function () { press("F5", "F5", 0); });
+  onClick("faster-button", function () { press("F6", "F6", 0); });
+  onClick("full-speed-button", function () { press("F7", "F7", 0); });
+  // The show that runs by itself: on with the address's seconds (or ten), or off.
+  var autoButton = element("auto-button");
+  var autoSeconds = /^\d+$/.test(params.get("auto") || "") ? Number(params.get("auto")) : 10;
+  function showAuto(on) { autoButton.setAttribute("aria-pressed", on ? "true" : "false"); }
+  showAuto(params.get("auto") !== null);
+  onClick("auto-button", function () {
+    if (!module.calledRun || module.vfState === "ended") return;
+    var on = module._vf_set_auto(autoButton.getAttribute("aria-pressed") === "true" ? -1
+                                                                                  : autoSeconds) >= 0;
+    showAuto(on);
+    tell(on ? "The show runs by itself: the next picture " + autoSeconds + " s after each"
+            : "The show waits for Space again");
+    wake();
+  });
 
   // The pointer over the picture, in the screen's pixels.
   function screenPoint(e) {
@@ -394,11 +429,12 @@ var Module = (function () {
         canvas.height = height;
         image = null;
       }
+      var resized = shownW !== w || shownH !== h;
       screenW = sw;
       screenH = sh;
       shownW = w;
       shownH = h;
-      sizeCanvas();
+      if (resized) sizeCanvas();
       if (!image) image = context.createImageData(width, height);
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
@@ -423,18 +459,19 @@ var Module = (function () {
         what.textContent = line[1];
       });
     },
-    vfPreview: function (left, top, right, bottom) {
-      if (right < left) {
-        preview.style.display = "none";
-        return;
+    // The zoom box drawn again over the screen (the program's overlay, as the window's): the
+    // rectangles in the device pixels the screen is shown at, dark (0) or light (1), in order.
+    vfOverlay: function (rects, width, height) {
+      if (overlay.width !== width || overlay.height !== height) {
+        overlay.width = width;
+        overlay.height = height;
+      } else {
+        overlayContext.clearRect(0, 0, width, height);
       }
-      var r = canvas.getBoundingClientRect(), s = stage.getBoundingClientRect();
-      var sx = r.width / screenW, sy = r.height / screenH;
-      preview.style.left = r.left - s.left + left * sx - 2 + "px";
-      preview.style.top = r.top - s.top + top * sy - 2 + "px";
-      preview.style.width = (right - left + 1) * sx + 4 + "px";
-      preview.style.height = (bottom - top + 1) * sy + 4 + "px";
-      preview.style.display = "block";
+      for (var i = 0; i + 4 < rects.length; i += 5) {
+        overlayContext.fillStyle = rects[i] ? "#ffffff" : "#000000";
+        overlayContext.fillRect(rects[i + 1], rects[i + 2], rects[i + 3], rects[i + 4]);
+      }
     },
     vfBeep: beep,
     vfMessage: tell,
@@ -494,16 +531,40 @@ var Module = (function () {
   });
   if (linkVersion > kFormat)
     say("This link is of a later version of the page: what it shows may differ.");
-  ready.then(function () {
+  // The service worker keeps the page's files for a visit without a network (only where the
+  // page is served over HTTPS or from this machine), and gives them the headers that isolate the
+  // page from other sites, which the browser asks for before it lets the program have threads.
+  // On the first visit the page is loaded once more, from the worker, before the program starts;
+  // where that does not isolate it (or takes too long), the program runs on one thread.
+  var worker = "serviceWorker" in navigator && !bare && window.isSecureContext;
+  var kIsolatingMs = 3000;
+  function isolated() {
+    if (!worker) return Promise.resolve();
+    var registered = navigator.serviceWorker.register("sw.js");
+    registered.catch(function () { /* the page works without */ });
+    if (self.crossOriginIsolated || navigator.serviceWorker.controller || !window.Atomics ||
+        sessionStorage.getItem("vf-isolating"))
+      return Promise.resolve();
+    sessionStorage.setItem("vf-isolating", "1");
+    return new Promise(function (done) {
+      var late = setTimeout(done, kIsolatingMs);
+      navigator.serviceWorker.addEventListener("controllerchange", function () {
+        clearTimeout(late);
+        location.reload();
+      });
+      registered.catch(function () {
+        clearTimeout(late);
+        done();
+      });
+    });
+  }
+  // Threads where the page may have them (?threads=0: never).
+  module.vfThreads = !!self.crossOriginIsolated && typeof SharedArrayBuffer === "function" &&
+                     params.get("threads") !== "0";
+  Promise.all([ready, isolated()]).then(function () {
     var script = document.createElement("script");
-    script.src = "vgafractals.js";
+    script.src = module.vfThreads ? "vgafractals-mt.js" : "vgafractals.js";
     document.body.appendChild(script);
   }, function () { say("This link's keys cannot be read here."); });
-
-  // The service worker keeps the page's files for a visit without a network (only where the
-  // page is served over HTTPS or from this machine).
-  if ("serviceWorker" in navigator && !bare) {
-    navigator.serviceWorker.register("sw.js").catch(function () { /* the page works without */ });
-  }
   return module;
 })();

@@ -9,8 +9,11 @@ compared byte for byte with the native program's files. Keys typed into the page
 the browser's own input events; so do the mouse's and fingers' drags and taps, whose keys
 tests/window/mouse_keys.py finds by its own search. Then the page as people open it: its size
 at 1920 x 1080 and on a 390 x 844 touch screen (shrunk there, compared with a box filter
-computed here), its keys panel and title, the on-page keys, a new start after the program
-ends, the manifest and a visit with the server gone (the service worker's copy).
+computed here), its keys panel and title, the on-page keys, the zoom box drawn over the
+screen, the pace keys and the show that runs by itself, a new start after the program ends, the
+manifest and a visit with the server gone (the service worker's copy). The screens are compared
+twice: from the page's one-thread build, and from its threaded build on a server that isolates
+the page (as the service worker's copies do).
 
 usage: page_test.py NATIVE_BINARY PAGE_FOLDER [OUTPUT_FOLDER]
 """
@@ -28,11 +31,12 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
 import urllib.parse
 import urllib.request
 import zlib
 
-from PIL import Image
+from PIL import Image, ImageFilter
 
 WAIT_SECONDS = 300  # the longest a case may take to reach its key wait
 
@@ -62,8 +66,18 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def serve(folder):
-    handler = functools.partial(Quiet, directory=folder)
+class Isolating(Quiet):
+    """A server that sends the headers isolating the page from other sites, as the service
+    worker's copies carry them: the page then runs its threaded build."""
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
+def serve(folder, isolating=False):
+    handler = functools.partial(Isolating if isolating else Quiet, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -170,6 +184,17 @@ class Browser:
     def screenshot(self):
         return Image.open(io.BytesIO(base64.b64decode(self.s("GET", "/screenshot"))))
 
+    def chord(self, keys):
+        """Presses the WebDriver key values in order, then releases them (Alt+-)."""
+        actions = [{"type": "keyDown", "value": k} for k in keys]
+        actions += [{"type": "keyUp", "value": k} for k in reversed(keys)]
+        self.s("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": actions}]})
+
+    def canvas(self, element_id):
+        """The pixels of one of the page's canvases (RGBA), not what the page shows over them."""
+        data = self.js(f"return document.getElementById('{element_id}').toDataURL('image/png')")
+        return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGBA")
+
     def type(self, keys):
         """Presses and releases each WebDriver key value in turn."""
         actions = []
@@ -181,9 +206,12 @@ class Browser:
         """Waits until the program waits for a key (for the waits_before+1-th time or later)."""
         deadline = time.time() + WAIT_SECONDS
         while time.time() < deadline:
-            state = self.js("return typeof Module === 'undefined' ? null :"
-                            " [Module.vfState, Module.vfWaits || 0, Module.vfLoadMs || 0,"
-                            "  Module.vfWaitStart || 0]")
+            try:
+                state = self.js("return typeof Module === 'undefined' ? null :"
+                                " [Module.vfState, Module.vfWaits || 0, Module.vfLoadMs || 0,"
+                                "  Module.vfWaitStart || 0]")
+            except urllib.error.HTTPError:
+                state = None  # the page is being loaded again (the service worker's first visit)
             if state and state[0] == "ended":
                 raise RuntimeError("the program ended instead of waiting for a key")
             if state and state[0] == "waiting" and state[1] > waits_before:
@@ -540,6 +568,245 @@ def check_colour_cycle(browser, url, binary, work, out, downloads):
     return ok
 
 
+def outline(png_without, png_with):
+    """The screen pixels where two native screens differ: the zoom box's exclusive-or outline
+    when the second has the box open over the first's picture."""
+    a = Image.open(png_without).convert("RGB")
+    b = Image.open(png_with).convert("RGB")
+    w, h = a.size
+    pa, pb = a.load(), b.load()
+    return {(x, y) for y in range(h) for x in range(w) if pa[x, y] != pb[x, y]}
+
+
+def box_outline(left, top, right, bottom):
+    """The pixels of a one-pixel rectangle outline."""
+    cells = {(x, y) for x in range(left, right + 1) for y in (top, bottom)}
+    return cells | {(x, y) for y in range(top, bottom + 1) for x in (left, right)}
+
+
+def overlay_at(cells, factor, w, h):
+    """The overlay the page should draw over a w x h screen shown at a whole factor of 2 or more:
+    each outline pixel's block light (white), every pixel touching a light one (sides and
+    corners) and not light itself dark (black), the rest transparent."""
+    light = Image.new("L", (w * factor, h * factor), 0)
+    put = light.load()
+    for x, y in cells:
+        for dy in range(factor):
+            for dx in range(factor):
+                put[x * factor + dx, y * factor + dy] = 255
+    near = light.filter(ImageFilter.MaxFilter(3))
+    result = Image.new("RGBA", light.size, (0, 0, 0, 0))
+    result.paste((0, 0, 0, 255), mask=near)
+    result.paste((255, 255, 255, 255), mask=light)
+    return result
+
+
+def same_overlay(browser, want, out, name):
+    got = browser.canvas("overlay")
+    if got.size == want.size and got.tobytes() == want.tobytes():
+        return True
+    got.save(os.path.join(out, name + "-overlay.png"))
+    want.save(os.path.join(out, name + "-overlay-want.png"))
+    diff = "sizes differ" if got.size != want.size else "%d pixels differ" % sum(
+        1 for p, q in zip(got.getdata(), want.getdata()) if p != q)
+    print(f"FAIL {name}: the overlay is not the box worked out here ({diff}; both in {out})")
+    return False
+
+
+def same_canvas(browser, reference_png, out, name):
+    """The screen canvas's own pixels (under the overlay) are the native screen's."""
+    got = browser.canvas("screen").convert("RGB")
+    ref = Image.open(reference_png).convert("RGB")
+    if got.size == ref.size and got.tobytes() == ref.tobytes():
+        return True
+    got.save(os.path.join(out, name + "-canvas.png"))
+    print(f"FAIL {name}: the screen canvas is not the native screen (in {out})")
+    return False
+
+
+def check_overlay(browser, url, binary, work, out):
+    """At 1920 x 1080 the screen is shown at 2x and the zoom box is drawn again over it: the
+    cosh explorer's box after PgDn, the light line over each pixel of the screen's own outline
+    (found here as the pixels the box changes), edged in dark; what the page shows is the native
+    screen enlarged with that overlay over it, while the screen's canvas keeps the native pixels.
+    Space draws the box's region: no overlay. During a mouse drag the box the drag would give
+    (tests/window/mouse_keys.py), and after the release the screen's box in the same place."""
+    ok = True
+    folder = os.path.join(work, "overlay")
+    plain = native(binary, os.path.join(folder, "view"), "640x480", 0, "3")
+    boxed = native(binary, os.path.join(folder, "box"), "640x480", 0, "3<PgDn>")
+    browser.open(f"{url}?clock=0&keys=" + urllib.parse.quote("3<PgDn>"), "1920x1080")
+    state = browser.wait_for_key_wait()
+    cells = outline(plain, boxed)
+    want = overlay_at(cells, 2, 640, 480)
+    ok &= same_overlay(browser, want, out, "overlay-cosh")
+    ok &= same_canvas(browser, boxed, out, "overlay-cosh")
+    left, top, width, height = canvas_rect(browser)
+    shown = browser.screenshot().convert("RGB").crop(
+        (int(left), int(top), int(left + width), int(top + height)))
+    seen = Image.open(boxed).convert("RGB").resize((1280, 960), Image.NEAREST)
+    seen.paste(want, mask=want)
+    if shown.tobytes() != seen.tobytes():
+        shown.save(os.path.join(out, "overlay-shown.png"))
+        seen.save(os.path.join(out, "overlay-shown-want.png"))
+        print(f"FAIL overlay: the page does not show the enlarged screen with the box over it"
+              f" (in {out})")
+        ok = False
+    for key in ["\ue007", " "]:  # Enter, then Space: the box's region drawn
+        browser.type([key])
+        state = browser.wait_for_key_wait(state[1])
+    ok &= same_overlay(browser, Image.new("RGBA", (1280, 960), (0, 0, 0, 0)), out, "overlay-drawn")
+
+    browser.open(f"{url}?clock=0&keys=2", "1920x1080")
+    state = browser.wait_for_key_wait()
+    rect = canvas_rect(browser)
+    keys, box = drag_keys(200, 150, 420, 310)
+    at = lambda x, y: (int(rect[0]) + 2 * x + 1, int(rect[1]) + 2 * y + 1)
+    moves = [{"type": "pointerMove", "x": at(200, 150)[0], "y": at(200, 150)[1], "duration": 0},
+             {"type": "pointerDown", "button": 0}]
+    for x, y in [(300, 220), (420, 310)]:
+        moves.append({"type": "pointerMove", "x": at(x, y)[0], "y": at(x, y)[1], "duration": 50})
+    browser.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters":
+                                                {"pointerType": "mouse"}, "actions": moves}]})
+    want = overlay_at(box_outline(*box), 2, 640, 480)
+    ok &= same_overlay(browser, want, out, "overlay-drag")
+    # The button released: the keys of the box typed.
+    browser.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters":
+                                                {"pointerType": "mouse"}, "actions": [
+                                                    {"type": "pointerUp", "button": 0}]}]})
+    browser.s("DELETE", "/actions")
+    browser.wait_for_key_wait(state[1])
+    ok &= same_canvas(browser, native(binary, os.path.join(folder, "drag"), "640x480", 0,
+                                      "2" + keys), out, "overlay-dragged")
+    ok &= same_overlay(browser, want, out, "overlay-dragged")
+    return ok
+
+
+def message(browser):
+    return browser.js("return document.getElementById('message').textContent")
+
+
+def check_pace(browser, url, binary, work, out):
+    """F5 halves the pace, F6 doubles it (both from full speed to 100 000 points a second), F7
+    goes back to full speed, each with its message; the page's buttons and Alt with -, = and 0
+    do the same, and F5 does not reload the page. At 25 000 points a second the Mandelbrot
+    view (some hundred thousand points) is still being drawn after a second and a half, and
+    once F7 lets it finish it is the native screen. Going back through the history replays
+    without the pace."""
+    ok = True
+    browser.open(f"{url}?clock=0", "1920x1080")
+    browser.wait_for_key_wait()
+    browser.js("window.notReloaded = true")
+    steps = [
+        ("the Faster button", lambda: browser.click("#faster-button"),
+         "Pace: 100 000 points a second"),
+        ("F6", lambda: browser.type(["\ue036"]), "Pace: 200 000 points a second"),
+        ("Alt+-", lambda: browser.chord(["\ue00a", "-"]), "Pace: 100 000 points a second"),
+        ("F5", lambda: browser.type(["\ue035"]), "Pace: 50 000 points a second"),
+        ("the Slower button", lambda: browser.click("#slower-button"),
+         "Pace: 25 000 points a second"),
+        ("Alt+=", lambda: browser.chord(["\ue00a", "="]), "Pace: 50 000 points a second"),
+        ("Alt+0", lambda: browser.chord(["\ue00a", "0"]), "Pace: full speed"),
+        ("the Faster button", lambda: browser.click("#faster-button"),
+         "Pace: 100 000 points a second"),
+        ("the Full speed button", lambda: browser.click("#full-speed-button"), "Pace: full speed"),
+        ("F5 from full speed", lambda: browser.type(["\ue035"]), "Pace: 100 000 points a second"),
+        ("F7", lambda: browser.type(["\ue037"]), "Pace: full speed"),
+        ("F6 from full speed", lambda: browser.type(["\ue036"]), "Pace: 100 000 points a second"),
+        ("F5", lambda: browser.type(["\ue035"]), "Pace: 50 000 points a second"),
+        ("F5", lambda: browser.type(["\ue035"]), "Pace: 25 000 points a second"),
+    ]
+    for name, act, want in steps:
+        act()
+        got = message(browser)
+        if got != want:
+            print(f"FAIL pace: {name} says {got!r}, want {want!r}")
+            ok = False
+    if browser.js("return window.notReloaded === true") is not True:
+        print("FAIL pace: the page was loaded again (F5 went to the browser)")
+        return False
+    if browser.js("return Module.vfPlaceKind") != 0:
+        print("FAIL pace: the pace keys reached the program")
+        ok = False
+    state = browser.wait_for_key_wait()
+    browser.type(["2"])
+    time.sleep(1.5)
+    drawing = browser.js("return [Module.vfState, Module.vfPauses || 0]")
+    ref = native(binary, os.path.join(work, "pace"), "640x480", 0, "2")
+    if drawing[0] != "running" or drawing[1] == 0:
+        print(f"FAIL pace: at 25 000 points a second the view is not being drawn slowly"
+              f" (state {drawing[0]}, {drawing[1]} pauses)")
+        ok = False
+    elif browser.canvas("screen").convert("RGB").tobytes() == \
+            Image.open(ref).convert("RGB").tobytes():
+        print("FAIL pace: the view was complete after a second and a half at 25 000 a second")
+        ok = False
+    browser.type(["\ue037"])  # F7
+    state = browser.wait_for_key_wait(state[1])
+    ok &= same_canvas(browser, ref, out, "pace")
+    for keys in [["\ue00f", "\ue007"]]:  # PgDn, Enter: the box accepted, a stop
+        browser.type(keys)
+        state = browser.wait_for_key_wait(state[1])
+    wait_for_entry(browser, 1)
+    browser.type(["\ue035"])  # F5: 100 000 points a second
+    pauses = browser.js("return Module.vfPauses || 0")
+    browser.s("POST", "/back", {})
+    wait_for_entry(browser, 0)
+    browser.wait_for_key_wait(state[1])
+    ok &= same_canvas(browser, ref, out, "pace-back")
+    if browser.js("return Module.vfPauses || 0") != pauses:
+        print("FAIL pace: going back replayed the view at the pace")
+        ok = False
+    return ok
+
+
+def check_auto(browser, url, binary, work, out):
+    """?auto=2: the page types 1 at the menu and Space at each show picture once it has waited
+    two seconds; the second picture is the native screen of the keys 1 and Space, and its
+    address replays natively to it. The page's button turns the show by itself off (the menu
+    then waits) and on again (the show begins)."""
+    ok = True
+    browser.open(f"{url}?bare=1&clock=1000&auto=2", "640x480")
+    deadline = time.time() + WAIT_SECONDS
+    while True:
+        state = browser.wait_for_key_wait()
+        if state[1] >= 3:
+            break
+        if time.time() > deadline:
+            print("FAIL auto: the show did not go on by itself")
+            return False
+        time.sleep(0.2)
+    shot = browser.screenshot()
+    if browser.js("return Module.vfWaits") != 3:
+        print("FAIL auto: the third picture came before the second could be looked at")
+        return False
+    ok &= same_pixels(shot, native(binary, os.path.join(work, "auto", "keys"), "640x480", 1000,
+                                   "1 "), "640x480", out, "auto")
+    _, script = address_keys(browser)
+    ok &= same_pixels(shot, native_of_script(binary, os.path.join(work, "auto", "address"),
+                                             script), "640x480", out, "auto-address")
+
+    browser.open(f"{url}?bare=1&clock=1000&auto=3", "640x480")
+    state = browser.wait_for_key_wait()
+    browser.js("document.getElementById('auto-button').click()")  # off
+    if browser.js("return document.getElementById('auto-button').getAttribute('aria-pressed')") \
+            != "false":
+        print("FAIL auto: the button did not turn the show by itself off")
+        ok = False
+    time.sleep(4)
+    if browser.js("return [Module.vfState, Module.vfPlaceKind]") != ["waiting", 0]:
+        print("FAIL auto: the show began with the show by itself off")
+        ok = False
+    browser.js("document.getElementById('auto-button').click()")  # on, 3 seconds
+    deadline = time.time() + WAIT_SECONDS
+    while browser.js("return document.title").find("Mixed show") < 0 and time.time() < deadline:
+        time.sleep(0.1)
+    if browser.js("return document.title").find("Mixed show") < 0:
+        print(f"FAIL auto: with the button on, the page is at {browser.js('return document.title')!r}")
+        ok = False
+    return ok
+
+
 def check_start_again(browser, url, binary, work, out):
     """Esc at the menu ends the program; the page's button starts it again, at the menu, and it
     runs as a fresh one does (3: the cosh explorer's first view)."""
@@ -668,7 +935,7 @@ def check_packed_address(browser, url, binary, work, out):
 
 def check_offline(browser, server, page, binary, work, out):
     """The manifest's fields and icons; then the page opened once, its server shut, and opened
-    again: the service worker's copy runs and draws the native screen."""
+    again: the service worker's copy runs, with threads, and draws the native screen."""
     ok = True
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     manifest = json.loads(urllib.request.urlopen(base + "manifest.webmanifest").read())
@@ -695,6 +962,10 @@ def check_offline(browser, server, page, binary, work, out):
     browser.wait_for_key_wait()
     ok &= same_pixels(browser.screenshot(), native(binary, os.path.join(work, "offline"),
                                                    "640x480", 0, "3"), "640x480", out, "offline")
+    # The worker's copies carry the headers a plain server does not send: the page has threads.
+    if browser.js("return [self.crossOriginIsolated, Module.vfThreads]") != [True, True]:
+        print("FAIL offline: the service worker's page is not isolated, or runs without threads")
+        ok = False
     return ok
 
 
@@ -707,23 +978,34 @@ def main():
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     failures = 0
     browser = None
+    # The same screens from the page's threaded build, which an isolated page runs.
+    isolated = serve(page, isolating=True)
     try:
-        for name, size, clock, keys, files in CASES:
-            downloads = os.path.join(work, name, "downloads")
+        isolated_url = f"http://127.0.0.1:{isolated.server_address[1]}/index.html"
+        runs = [(name, size, clock, keys, files, url, False) for name, size, clock, keys, files
+                in CASES]
+        runs += [(name + " (threads)", size, clock, keys, files, isolated_url, True)
+                 for name, size, clock, keys, files in CASES]
+        for name, size, clock, keys, files, case_url, threads in runs:
+            downloads = os.path.join(work, name.replace(" ", "-"), "downloads")
             os.makedirs(downloads)
-            ref = native(binary, os.path.join(work, name, "native"), size, clock, keys)
+            ref = native(binary, os.path.join(work, name.replace(" ", "-"), "native"), size, clock,
+                         keys)
             if browser is None:
                 browser = Browser(downloads)
             else:
                 browser.cdp("Browser.setDownloadBehavior",
                             {"behavior": "allow", "downloadPath": downloads})
             query = urllib.parse.urlencode({"bare": 1, "clock": clock, "keys": keys, "size": size})
-            browser.open(f"{url}?{query}", size)
+            browser.open(f"{case_url}?{query}", size)
             state = browser.wait_for_key_wait()
             ok = same_pixels(browser.screenshot(), ref, size, out, name)
+            if browser.js("return Module.vfThreads") is not threads:
+                print(f"FAIL {name}: the page runs {'without' if threads else 'with'} threads")
+                ok = False
             for f in files:
                 got = downloaded(downloads, f)
-                want = os.path.join(work, name, "native", f)
+                want = os.path.join(work, name.replace(" ", "-"), "native", f)
                 if not got or open(got, "rb").read() != open(want, "rb").read():
                     print(f"FAIL {name}: the downloaded {f} is "
                           + ("missing" if not got else "not the native file"))
@@ -798,6 +1080,10 @@ def main():
         checks = [
             ("sizes at 1920x1080 and 390x844", lambda: check_sizes(browser, url, binary, work, out)),
             ("mouse drag, click, click", lambda: check_mouse(browser, url, binary, work, out)),
+            ("the zoom box over the screen",
+             lambda: check_overlay(browser, url, binary, work, out)),
+            ("the pace keys and buttons", lambda: check_pace(browser, url, binary, work, out)),
+            ("the show by itself", lambda: check_auto(browser, url, binary, work, out)),
             ("touch keys, finger drag and taps",
              lambda: check_touch(browser, url, binary, work, out, downloads)),
             ("pinch, capture name field, Link button",
@@ -820,6 +1106,7 @@ def main():
         if browser:
             browser.close()
         server.shutdown()
+        isolated.shutdown()
         shutil.rmtree(work, ignore_errors=True)
     print(f"{failures} page cases failed" if failures else "every page case shows the native pixels")
     return 1 if failures else 0
