@@ -84,13 +84,13 @@ def main():
                 print(f"the page runs {'without' if THREADS else 'with'} threads")
                 equal = False
             n = native_ms(binary, work, clock, keys)
-            page = wall if THREADS else cpu
-            pages.append(page)
+            figure = wall if THREADS else cpu
+            pages.append(figure)
             natives.append(n)
             same += equal
             print(f"clock {clock:6} keys {keys!r}: page {cpu:6.0f} ms CPU ({wall:4.0f} ms wall),"
                   f" native {n:5.1f} ms {'wall' if THREADS else 'CPU'},"
-                  f" {page / n if n > 0 else 0:5.1f}x,"
+                  f" {figure / n if n > 0 else 0:5.1f}x,"
                   f" pixels {'equal' if equal else 'DIFFER'}")
     finally:
         browser.close()
