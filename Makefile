@@ -1,7 +1,9 @@
 # make run       - install what is missing, build the program alone and start it (ARGS="..." passes options)
 # make test      - install, build, and run every test: release build, sanitizer build, window test,
 #                  the window's two threads under ThreadSanitizer, the web page; then every test
-#                  but the window test built with clang, over libstdc++ and libc++
+#                  but the window test built with clang, over libstdc++ and libc++. A stage's
+#                  tests run beside the next builds, each stage's output in build/logs/STAGE.log
+#                  (shown whole when it fails), their times at the end
 # make test-cross - the headless program and its tests for 64-bit ARM under qemu-user, and its
 #                  screens compared with the native program's (not part of `make test`)
 # make test-i686 - the same for 32-bit x86 with SSE2 arithmetic, run on the host's kernel
@@ -40,7 +42,8 @@ NO_WINDOW_TEST := -E '^(window_test|watch_window_test)$$'
 
 .PHONY: all deps build run test test-release test-asan test-tsan test-clang test-libcxx test-cross \
         test-i686 test-web test-fuzz fuzz check-real-lanes bench bench-raw bench-build install \
-        uninstall package web format clean
+        uninstall package web format clean release-build asan-build clang-build libcxx-build \
+        test-web-of web-page
 all: build
 
 # Every package any target needs.
@@ -55,18 +58,22 @@ build:
 run: build
 	./$(RELEASE)/vgafractals $(ARGS)
 
-test-release:
+release-build:
 	@scripts/install-deps.sh test
 	$(CONFIGURE) -B $(RELEASE) -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=ON -DVF_DATA=ON >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
+
+test-release: release-build
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
 # The benchmarks are not built here: they are never run under the sanitizers.
-test-asan:
+asan-build:
 	@scripts/install-deps.sh test
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
+
+test-asan: asan-build
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 # The window's threads (the program's and the main one) under ThreadSanitizer: the handovers
@@ -74,23 +81,30 @@ test-asan:
 # threads, which computes pixels and shares the drawing of whole blocks, and the threads that
 # stay under it; and the threads that deflate a PNG's bands; and the posters drawn in bands on
 # the threads that stay (without the slow check of every pixel).
-test-tsan:
+TSAN_RUNS := tsan-window_handover_test tsan-pixel_pool_test tsan-worker_threads_test \
+             tsan-png_test tsan-poster_test tsan-window_test tsan-watch_window_test
+TSAN_ENV := TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1"
+.PHONY: tsan-build $(TSAN_RUNS)
+test-tsan: $(TSAN_RUNS)
+tsan-build:
 	@scripts/install-deps.sh test
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DVF_BUILD_TESTS=ON -DVF_BUILD_BENCH=OFF -DVF_DATA=OFF >/dev/null
 	cmake --build $(TSAN) -j $(JOBS) --target vgafractals window_handover_test pixel_pool_test \
 	  worker_threads_test poster_test png_test
-	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/window/tsan.supp halt_on_error=1" \
-	  sh -c './$(TSAN)/tests/window_handover_test && ./$(TSAN)/tests/pixel_pool_test && \
-	         ./$(TSAN)/tests/worker_threads_test && ./$(TSAN)/tests/png_test && \
-	         ./$(TSAN)/tests/poster_test --gtest_filter="-*EveryPixel*" && \
-	         bash tests/window_test.sh $(TSAN)/vgafractals && \
-	         bash tests/watch_window_test.sh $(TSAN)/vgafractals'
+tsan-window_handover_test tsan-pixel_pool_test tsan-worker_threads_test tsan-png_test: tsan-build
+	$(TSAN_ENV) ./$(TSAN)/tests/$(@:tsan-%=%)
+tsan-poster_test: tsan-build
+	$(TSAN_ENV) ./$(TSAN)/tests/poster_test --gtest_filter="-*EveryPixel*"
+tsan-window_test tsan-watch_window_test: tsan-build
+	$(TSAN_ENV) bash tests/$(@:tsan-%=%).sh $(TSAN)/vgafractals
 
-test-clang:
+clang-build:
 	@scripts/install-deps.sh test
 	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ $(OTHER) >/dev/null
 	cmake --build $(CLANG) -j $(JOBS)
+
+test-clang: clang-build
 	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
 # GoogleTest built with libc++ (the system's is built with libstdc++).
@@ -98,10 +112,12 @@ $(GTEST_LIBCXX)/lib/libgtest.a:
 	@scripts/install-deps.sh test
 	scripts/googletest.sh cmake/toolchains/clang-libcxx.cmake $(GTEST_LIBCXX)
 
-test-libcxx: $(GTEST_LIBCXX)/lib/libgtest.a
+libcxx-build: $(GTEST_LIBCXX)/lib/libgtest.a
 	$(CONFIGURE) -B $(LIBCXX) --toolchain $(CURDIR)/cmake/toolchains/clang-libcxx.cmake \
 	  -DCMAKE_PREFIX_PATH=$(CURDIR)/$(GTEST_LIBCXX) $(OTHER) >/dev/null
 	cmake --build $(LIBCXX) -j $(JOBS)
+
+test-libcxx: libcxx-build
 	ctest --test-dir $(LIBCXX) --output-on-failure -j $(JOBS) $(NO_WINDOW_TEST)
 
 check-real-lanes: test-release
@@ -113,7 +129,13 @@ test-cross: build
 test-i686: build
 	JOBS=$(JOBS) scripts/test-cross.sh $(RELEASE)/vgafractals i686
 
-test: test-release test-asan test-tsan test-clang test-libcxx test-web test-fuzz
+# Every stage, side by side where that is safe (scripts/test-stages.sh): the builds one after
+# another, each on JOBS cores, and each build's tests beside the builds that follow it; each
+# stage's output in build/logs, shown whole when it fails; the stages' times at the end.
+test:
+	@scripts/install-deps.sh test
+	@scripts/install-deps.sh test-web || echo "test-web: the web page's packages could not be installed"
+	@JOBS=$(JOBS) MAKE="$(MAKE)" scripts/test-stages.sh
 
 # The key-script parser under clang's libFuzzer (with AddressSanitizer and UBSan), inputs up to
 # 1 MiB: `make fuzz` builds build/fuzz/keyscript_fuzz; `make test-fuzz` runs it FUZZ_SECONDS
@@ -158,7 +180,14 @@ web:
 # Skipped (exit 77 of the script) where emscripten or Chromium cannot be had.
 test-web: build
 	@scripts/install-deps.sh test-web || echo "test-web: the web page's packages could not be installed"
-	@tests/web/page_test.sh $(RELEASE)/vgafractals $(WEB) || [ $$? -eq 77 ]
+	@$(MAKE) --no-print-directory test-web-of NATIVE=$(RELEASE)/vgafractals
+# The page against the native program NATIVE, already built (make test's release folder's).
+test-web-of:
+	@tests/web/page_test.sh $(NATIVE) $(WEB) || [ $$? -eq 77 ]
+# The page built where its tools are (the page test builds it itself otherwise).
+web-page:
+	@if command -v em++ >/dev/null; then $(MAKE) --no-print-directory web; \
+	else echo "no emscripten: the page is not built"; fi
 
 # Built in a folder of its own, configured for PREFIX; the copy runs with sudo only when the
 # destination is not writable. uninstall removes what that install wrote.

@@ -206,8 +206,8 @@ def process_ms(argv, runs, env=None, timeout=None, warmup=2):
 
 
 # A row: (section, what, measure, budget); measure(build) gives a figure or the reason there is
-# none. With two builds each row measures one and then the other, so that a drift of the
-# machine's speed touches both alike.
+# none. With two builds each row measures one and then the other, in turn until both have
+# settled, so that a drift of the machine's speed touches both alike.
 
 
 def start_up_rows(quick):
@@ -452,22 +452,37 @@ class Settled:
         self.value, self.spread, self.rounds = value, spread, rounds
 
 
-def settle(measure, b, rounds):
-    """Measures until the last two figures agree within SPREAD, at most `rounds` times; a reason
-    instead of a figure ends it."""
+def settle(measure, builds, rounds):
+    """Measures each build until its last two figures agree within SPREAD, at most `rounds`
+    times, the builds in turn (one figure of each, then the next), so that a change in the
+    machine's load touches them alike; a reason instead of a figure ends a build's. Gives, for
+    each build, its Settled or the reason."""
     if isinstance(measure, Once):
         rounds = 1
-    figures = []
+    figures = [[] for _ in builds]
+    outcome = [None for _ in builds]  # a reason, or True once settled
     for _ in range(rounds):
-        value = measure(b)
-        if isinstance(value, str):
-            return value
-        figures.append(value)
-        if len(figures) >= 2 and spread_of(figures[-2:]) <= SPREAD:
+        for i, b in enumerate(builds):
+            if outcome[i] is not None:
+                continue
+            value = measure(b)
+            if isinstance(value, str):
+                outcome[i] = value
+                continue
+            figures[i].append(value)
+            if len(figures[i]) >= 2 and spread_of(figures[i][-2:]) <= SPREAD:
+                outcome[i] = True
+        if all(o is not None for o in outcome):
             break
-    last = figures[-3:]
-    value = median_figure(last)
-    return Settled(value, spread_of(last) if len(last) > 1 else None, len(figures))
+    settled = []
+    for found, reason in zip(figures, outcome):
+        if isinstance(reason, str):
+            settled.append(reason)
+            continue
+        last = found[-3:]
+        settled.append(Settled(median_figure(last), spread_of(last) if len(last) > 1 else None,
+                               len(found)))
+    return settled
 
 
 def spread_of(values):
@@ -571,7 +586,7 @@ def main():
         lines = []
         met = missed = 0
         for i, (section, what, measure, budget) in enumerate(rows):
-            settled = [settle(measure, b, rounds) for b in builds]
+            settled = settle(measure, builds, rounds)
             loads.append(load()[0])
             values = [v if isinstance(v, str) else v.value for v in settled]
             marks = [verdict(v, budget) for v in values]

@@ -185,6 +185,18 @@ bool PngRows::fail(std::string reason, std::string& error) {
   return false;
 }
 
+void PngRows::abandon_when(std::function<bool()> give_up) {
+  give_up_ = give_up;
+  file_.abandon_when(std::move(give_up));
+}
+
+bool PngRows::given_up() {
+  if (failed_ || !give_up_ || !give_up_()) return false;
+  failed_ = true;
+  file_.abandon();
+  return true;
+}
+
 bool PngRows::open(const std::string& path, int width, int height, bool keep_existing,
                    std::string& error) {
   if (width <= 0 || height <= 0) return fail("the picture is empty", error);
@@ -217,7 +229,7 @@ void PngRows::deflate_bands(const std::uint8_t* const* bands, int count) {
   std::vector<DeflatedBand> results;
   std::vector<std::uint8_t> chunk;
   const int batch = cores() * kBandsPerCore;
-  for (int done = 0; done < count && !failed_; done += batch) {
+  for (int done = 0; done < count && !failed_ && !given_up(); done += batch) {
     const int n = std::min(batch, count - done);
     results.assign(static_cast<std::size_t>(n), DeflatedBand{});
     BandWork work{bands + done, results.data(),         n, width_, height_,
@@ -315,7 +327,7 @@ void PngRows::deflate_rows(const std::uint8_t* rows, int count) {
 
 bool PngRows::finish(std::string& error) {
   if (!started_) return fail("the file was not started", error);
-  if (failed_) return fail("", error);
+  if (failed_ || given_up()) return fail("", error);
   if (rows_done_ != height_) return fail("the picture's rows are incomplete", error);
   std::vector<std::uint8_t> end;
   put_chunk(end, "IEND", nullptr, 0);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ class PngRows {
   bool write(const std::uint8_t* rows, std::size_t count, std::string& error);
   // Ends the file and puts it in place once every row came; false and the reason otherwise.
   bool finish(std::string& error);
+  // Asked between batches of bands and by the file (see SafeFile::abandon_when): true abandons
+  // the picture, its temporary file removed; before open().
+  void abandon_when(std::function<bool()> give_up);
   // The name written (for keep_existing, the free one taken, once finished).
   const std::string& path() const { return file_.path(); }
 
@@ -56,6 +60,7 @@ class PngRows {
   void deflate_rows(const std::uint8_t* rows, int count);
   void deflate_bands(const std::uint8_t* const* bands, int count);
   bool fail(std::string reason, std::string& error);
+  bool given_up();
 
   SafeFile file_;
   int width_ = 0, height_ = 0;
@@ -66,6 +71,7 @@ class PngRows {
   bool started_ = false;
   bool failed_ = false;
   std::string error_;  // why it failed, when the file does not say
+  std::function<bool()> give_up_;
 };
 
 // Writes `pixels` (width x height colour numbers) to `path`, replacing the file there once the

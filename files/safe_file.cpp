@@ -97,6 +97,15 @@ SafeFile::~SafeFile() {
   forget_temp();
 }
 
+void SafeFile::abandon() {
+  fail(ECANCELED);
+  buffer_.clear();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  forget_temp();
+}
+
 void SafeFile::fail(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
@@ -202,6 +211,7 @@ bool SafeFile::write(const void* data, std::size_t size) {
 }
 
 bool SafeFile::flush() {
+  if (ok() && give_up_ && give_up_()) abandon();
   if (ok() && !buffer_.empty()) {
     if (const int error = write_fully(fd_, buffer_.data(), buffer_.size())) fail(error);
   }
@@ -222,6 +232,7 @@ bool SafeFile::commit() {
   if (ok()) flush();
   // A disk that fills up may only say so when the data reach it.
   if (ok() && !temp_.empty() && fsync(fd_) != 0) fail(errno);
+  if (ok() && give_up_ && give_up_()) fail(ECANCELED);
   if (fd_ >= 0 && close(fd_) != 0) fail(errno);
   fd_ = -1;
   if (ok() && !temp_.empty()) {

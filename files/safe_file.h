@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class SafeFile {
   // Goes on writing from byte `offset` of the file, after writing out what is buffered: false
   // on a failure, or when the file is not seekable.
   bool seek(std::int64_t offset);
+  // Asked before each write of buffered bytes and once more just before the complete file is
+  // put in place: true abandons the file (as a failure with ECANCELED), e.g. a poster whose run
+  // a signal ended.
+  void abandon_when(std::function<bool()> give_up) { give_up_ = std::move(give_up); }
+  // Gives the file up now (a failure with ECANCELED): the temporary file is removed at once.
+  void abandon();
 
   bool ok() const { return error_ == 0; }
   // The errno value of the first failure; 0 when there was none.
@@ -69,6 +76,7 @@ class SafeFile {
   int fd_ = -1;
   int error_ = 0;
   bool no_reader_ = false;  // error_ is a pipe's having no reader
+  std::function<bool()> give_up_;
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -65,35 +65,28 @@ bool no_picture(const PosterDraw& draw, std::string& error) {
 
 // Draws the poster of `draw` at scale k straight into the PNG file `path` (under a free name
 // like it with keep_existing), band by band: `path` becomes the name written. On failure,
-// file_failed tells whether the file was the cause.
+// file_failed tells whether the file was the cause. A signal abandons the poster wherever it
+// comes, in the drawing or in the writing of its last rows, and removes its temporary file.
 bool write_poster(const PosterDraw& draw, int k, std::string& path, bool keep_existing, int& width,
                   int& height, bool& file_failed, std::string& error) {
   file_failed = false;
   if (no_picture(draw, error) || !poster_size(k, width, height, error)) return false;
   PngRows png;
+  png.abandon_when([] { return end_signal() != 0; });
   std::string file_error;
-  if (!png.open(path, width, height, keep_existing, file_error)) {
-    file_failed = true;
-    error = file_error;
+  const auto failed = [&](bool by_file, std::string why) {
+    file_failed = by_file && end_signal() == 0;
+    error = end_signal() != 0 ? kAbandoned : std::move(why);
     return false;
-  }
+  };
+  if (!png.open(path, width, height, keep_existing, file_error)) return failed(true, file_error);
   const PosterRows rows = [&](const std::uint8_t* band, std::size_t count) {
     return png.write(band, count, file_error);
   };
   const bool drawn = draw(k, width, height, rows, error);
-  if (!file_error.empty()) {
-    file_failed = true;
-    error = file_error;
-    return false;
-  }
-  if (!drawn) {
-    if (end_signal() != 0) error = kAbandoned;
-    return false;
-  }
-  if (!png.finish(error)) {
-    file_failed = true;
-    return false;
-  }
+  if (!file_error.empty()) return failed(true, file_error);
+  if (!drawn) return failed(false, error);
+  if (!png.finish(file_error)) return failed(true, file_error);
   path = png.path();
   return true;
 }
@@ -139,8 +132,13 @@ PosterSource::~PosterSource() {
 }
 
 void set_poster_options(int k, std::string end_path) {
-  posters().k = k;
-  posters().end_path = std::move(end_path);
+  Posters& p = posters();
+  p.k = k;
+  p.end_path = std::move(end_path);
+  // A new run's end poster is still to be made.
+  p.end_done = p.end_written = false;
+  p.end_draw = nullptr;
+  p.end_error.clear();
 }
 
 bool draw_poster(int k, const PosterRows& rows, int& width, int& height, std::string& error) {

@@ -45,7 +45,7 @@ class PosterSource {
 };
 
 // The scale of F9's posters and of the one at the end (--poster-scale), and that end poster's
-// file (--poster; empty: none).
+// file (--poster; empty: none), at the start of a run.
 void set_poster_options(int k, std::string end_path);
 
 // The largest poster side.

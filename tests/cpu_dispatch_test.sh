@@ -2,7 +2,7 @@
 # The C library picks builds of its functions for the processor at run time; the pictures must
 # not follow it. The screens of scripts/screens.sh, drawn with the C library's dispatch held to
 # an x86-64 without AVX, AVX2, FMA and AVX-512, are the same bytes as without the restriction.
-# Usage: cpu_dispatch_test.sh PROGRAM. Exit 77 (skipped) off x86-64, in a sanitizer build folder
+# Usage: cpu_dispatch_test.sh PROGRAM (VF_PLAIN_SCREENS: a folder of its plain screens). Exit 77 (skipped) off x86-64, in a sanitizer build folder
 # (a release build checks it) or where the C library takes no such setting.
 set -uo pipefail
 program=$(realpath "$1")
@@ -22,10 +22,12 @@ work=$(mktemp -d /tmp/vfdispatchXXXXXX)
 trap 'rm -rf "$work"' EXIT
 # The setting's current spelling: the older -AVX2_Usable is ignored without a word.
 restricted=glibc.cpu.hwcaps=-AVX2,-FMA,-AVX,-AVX512F
-"$source_dir/scripts/screens.sh" "$program" "$work/plain" 2>/dev/null
+# The plain screens: rendered once for several tests (VF_PLAIN_SCREENS), or here.
+plain=${VF_PLAIN_SCREENS:-$work/plain}
+[ -d "$plain" ] || "$source_dir/scripts/screens.sh" "$program" "$plain" 2>/dev/null
 GLIBC_TUNABLES=$restricted "$source_dir/scripts/screens.sh" "$program" "$work/restricted" \
   2>/dev/null
-if "$source_dir/scripts/compare-screens.sh" "$work/plain" "$work/restricted"; then
+if "$source_dir/scripts/compare-screens.sh" "$plain" "$work/restricted"; then
   echo "ok the screens under GLIBC_TUNABLES=$restricted are the plain ones"
 else
   echo "FAIL screens differ under GLIBC_TUNABLES=$restricted"

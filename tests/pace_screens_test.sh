@@ -3,7 +3,7 @@
 # scripts/screens.sh (show pictures stopped by keys after so many looks at the keyboard, explorers
 # stopped and zoomed, captures) rendered with --pace and --video are those rendered without.
 #
-# usage: pace_screens_test.sh PROGRAM
+# usage: pace_screens_test.sh PROGRAM (VF_PLAIN_SCREENS: a folder of its plain screens)
 set -u
 
 program=$(realpath "$1")
@@ -23,8 +23,10 @@ exec "$program" --pace 1000000 --video-fps 10 --video-scale 1 --video "$work/fra
 SH
 chmod +x "$work/paced"
 
-bash "$here/../scripts/screens.sh" "$program" "$work/plain" 2>/dev/null
+# The plain screens: rendered once for several tests (VF_PLAIN_SCREENS), or here.
+plain=${VF_PLAIN_SCREENS:-$work/plain}
+[ -d "$plain" ] || bash "$here/../scripts/screens.sh" "$program" "$plain" 2>/dev/null
 bash "$here/../scripts/screens.sh" "$work/paced" "$work/paced-screens" 2>/dev/null
-bash "$here/../scripts/compare-screens.sh" "$work/plain" "$work/paced-screens" ||
+bash "$here/../scripts/compare-screens.sh" "$plain" "$work/paced-screens" ||
   { echo "FAIL: the screens differ with --pace and --video"; exit 1; }
 echo "pace: the screens are the same"

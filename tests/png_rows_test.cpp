@@ -1,6 +1,6 @@
 // PNG files written a band of rows at a time: the same file as the whole picture gives, whatever
 // the bands, decoding to the pixels; a file whose rows are incomplete or too many is not put in
-// place.
+// place, nor is one given up part way (a signal ended the run), wherever that comes.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -112,6 +112,45 @@ TEST(PngRows, IncompleteOrOverfullPicturesAreNotPutInPlace) {
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(".")) files += !entry.is_directory();
   EXPECT_EQ(files, 1u);  // no temporary file left behind
+}
+
+// The writer asks whether to give up between its batches of bands, before each write of its
+// buffered bytes and once more before the complete file is put in place: giving up at any of
+// those moments leaves the file that was there and no temporary file; with no moment left, the
+// file is the whole picture's. The picture is tall enough for several batches and buffers.
+TEST(PngRows, AFileGivenUpAtAnyMomentLeavesNothing) {
+  test::TempFolder here;
+  test::start({});
+  constexpr int width = 4001, height = 3000;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13 & 15);  // no long runs
+  std::string error;
+  ASSERT_TRUE(write_screenshot_png("whole.png", pixels, width, height, error)) << error;
+  std::ofstream("kept.png") << "kept";
+  int moments = -1;
+  for (int n = 0; n < 10000 && moments < 0; ++n) {
+    int asked = 0;
+    PngRows png;
+    png.abandon_when([&] { return asked++ >= n; });
+    ASSERT_TRUE(png.open("kept.png", width, height, false, error)) << error;
+    bool ok = true;
+    for (int y = 0; y < height && ok; y += 500)
+      ok = png.write(pixels.data() + static_cast<std::size_t>(y) * width, 500, error);
+    ok = ok && png.finish(error);
+    if (ok) {
+      moments = n;
+      break;
+    }
+    EXPECT_NE(error.find("the run was ended"), std::string::npos) << n << ": " << error;
+    EXPECT_EQ(read_file("kept.png"), "kept") << n;
+    const auto files = std::distance(std::filesystem::directory_iterator("."),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 2) << "a temporary file is left after giving up at moment " << n;
+  }
+  // Some 6 MB that hardly compress: about ninety 64 KiB buffers, besides the batches of bands.
+  EXPECT_GT(moments, 20);
+  EXPECT_EQ(read_file("kept.png"), read_file("whole.png"));
 }
 
 }  // namespace

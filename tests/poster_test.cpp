@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dos/backend.h"
+#include "dos/end_request.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "explorers/explorer_poster.h"
@@ -380,6 +381,43 @@ TEST(Poster, TooLargeOrNoPictureIsRefused) {
   std::string error;
   EXPECT_FALSE(draw_poster(1, pixels, w, h, error));  // no screen has registered a picture
   EXPECT_NE(error.find("no picture"), std::string::npos) << error;
+}
+
+// A signal that comes once the poster is drawn, while its last rows are written or the file is
+// put in place, abandons it as one during the drawing does: no poster, no temporary file, and
+// the reason said. The drawing here hands its rows without looking for the signal itself.
+TEST(Poster, ASignalWhileTheEndPosterIsWrittenAbandonsIt) {
+  enum class When { before_the_last_band, after_the_last_band, never };
+  for (const When when : {When::before_the_last_band, When::after_the_last_band, When::never}) {
+    test::TempFolder here;
+    test::start({});
+    const PosterDraw bands = [when](int, int width, int height, const PosterRows& rows,
+                                    std::string&) {
+      const std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * 8, 3);
+      for (int top = 0; top < height; top += 8) {
+        if (top + 8 >= height && when == When::before_the_last_band) request_end(143, 15);
+        if (!rows(band.data(), static_cast<std::size_t>(std::min(8, height - top)))) return false;
+      }
+      if (when == When::after_the_last_band) request_end(143, 15);
+      return true;
+    };
+    const PosterSource picture(bands, PosterNeeds::nothing);
+    set_poster_options(1, "p.png");
+    std::string error;
+    const bool made = write_end_poster(error);
+    set_poster_options(4, "");
+    const auto files = std::distance(std::filesystem::directory_iterator("."),
+                                     std::filesystem::directory_iterator());
+    if (when == When::never) {
+      EXPECT_TRUE(made) << error;
+      EXPECT_TRUE(std::filesystem::exists("p.png"));
+      continue;
+    }
+    EXPECT_FALSE(made) << static_cast<int>(when);
+    EXPECT_NE(error.find("abandoned"), std::string::npos) << error;
+    EXPECT_EQ(files, 0) << "a poster or a temporary file is left: " << static_cast<int>(when);
+    clear_end_request();
+  }
 }
 
 // F9's posters are named after the time and replace no file: one that has the name already

@@ -66,7 +66,19 @@ big=(--headless --size 8192x8192 --keys 3 --poster p.png --poster-scale 2)
 zoom='<PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn>'
 start_in drawing --headless --size 8192x8192 --keys "3$zoom$zoom<Enter> " --poster p.png \
   --poster-scale 2 --record r.txt --screenshot s.png
-sleep 1
+# The explorer's drawing has begun once its threads have started: the program has two threads
+# (its own and the one that takes signals) until then, and draws for some seconds after. A
+# machine of one core has no such threads: there the signal comes 1 s in.
+if [ "$(nproc)" -gt 1 ]; then
+  waited=0
+  while [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -le 2 ] && kill -0 "$pid" 2>/dev/null &&
+    [ $waited -lt 1200 ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+else
+  sleep 1
+fi
 kill -INT "$pid"
 ended
 ended_by drawing SIGINT 2
@@ -100,6 +112,50 @@ ended_by poster SIGTERM 15
 [ -s "$work/poster/s.png" ] && [ -s "$work/poster/r.txt" ] ||
   fail "SIGTERM during the poster: no screenshot or recording: $(ls "$work/poster")"
 [ ! -e "$work/poster/p.png" ] || fail "a poster was made after SIGTERM"
+
+# The signal while the poster's rows are written: a picture of the show is drawn again whole in
+# a copy of the program and its rows then come to be written, so that the temporary file's first
+# bytes (a buffer of them) say that the writing has begun. The run is tried again until a signal
+# comes before it has ended by itself (which a fast machine may beat).
+python3 - "$program" "$work/writing" <<'PY' || fail "a signal while the poster is written: $(cat "$work/writing.err")"
+import glob, os, signal, subprocess, sys, time
+program, work = sys.argv[1], sys.argv[2]
+os.makedirs(work, exist_ok=True)
+command = [program, "--headless", "--clock", "7", "--keys", "1", "--poster", "p.png",
+           "--poster-scale", "25", "--record", "r.txt", "--screenshot", "s.png"]
+def writing():
+    for name in glob.glob(os.path.join(work, ".p.png.*.tmp")):
+        try:
+            if os.stat(name).st_size > 0:
+                return True
+        except FileNotFoundError:
+            pass
+    return False
+problems, caught = [], 0
+for attempt in range(20):
+    for name in os.listdir(work):
+        os.remove(os.path.join(work, name))
+    run = subprocess.Popen(command, cwd=work, stderr=subprocess.PIPE)
+    while run.poll() is None and not writing():
+        time.sleep(0.001)
+    run.send_signal(signal.SIGTERM)
+    err = run.communicate()[1].decode()
+    left = sorted(os.listdir(work))
+    if run.returncode == 0:
+        continue  # the run had ended by itself: the signal changed nothing
+    caught += 1
+    if run.returncode != 143 or "SIGTERM (" not in err:
+        problems.append("status %d: %r" % (run.returncode, err))
+    if left != ["r.txt", "s.png"]:
+        problems.append("after SIGTERM while the poster is written the folder holds %s" % left)
+    if caught == 3:
+        break
+if caught == 0:
+    problems.append("the poster's writing was never seen before the run ended")
+with open(work + ".err", "w") as f:
+    f.write("\n".join(problems[:3]))
+sys.exit(1 if problems else 0)
+PY
 
 # A second signal ends the run at once, whatever it is doing.
 start_in twice "${big[@]}" --screenshot s.png

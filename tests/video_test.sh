@@ -2,7 +2,8 @@
 # Videos (--video) of headless runs, checked with FFmpeg's own tools from Debian (ffprobe,
 # ffmpeg) and Pillow: the frames follow the run's own time at its pace, the last frame of a
 # lossless video is the screenshot enlarged exactly (the lossy ones close to it), the same run
-# gives the same frames, and a video that cannot be written leaves what was at its name. The
+# gives the same frames, a run cut by a signal keeps its video so far whole, and a video that
+# cannot be written leaves what was at its name. The
 # module with FFmpeg is loaded only when a video is asked for.
 #
 # usage: video_test.sh PROGRAM
@@ -109,6 +110,69 @@ for kind in mkv mp4; do
   ffmpeg -v error -i "again.$kind" -f framemd5 - >"again.$kind.md5"
   cmp -s "last.$kind.md5" "again.$kind.md5" || fail "two runs give different $kind frames"
 done
+
+# --- Cut by a signal ----------------------------------------------------------------------------
+# A signal while the video is written ends the run as it ends a screenshot's: the video of the
+# run so far is finished and kept (as a recorder stopped with Ctrl+C keeps what it recorded),
+# whole and decodable, its last frame the screenshot of the screen the signal left, and no
+# temporary file stays. The signal comes once the video's temporary file has its first bytes (a
+# buffer of frames). A second signal ends the run at once: then no video and no temporary file,
+# unless the run had already finished its video.
+long_show="1$(printf ' %.0s' {1..40})"
+# cut NAME SIGNALS: the show at clock 7 into video NAME, cut by SIGINT (twice with SIGNALS 2)
+# once the video is being written: `status`.
+cut() {
+  local name=$1 signals=$2 waited=0
+  "$program" --headless --clock 7 --keys "$long_show" --video "$name" --screenshot "$name.png" \
+    >"$name.out" 2>"$name.err" &
+  local pid=$!
+  while ! [ -n "$(find . -maxdepth 1 -name ".$name.*.tmp" -size +0 2>/dev/null)" ] &&
+    kill -0 $pid 2>/dev/null && [ $waited -lt 3000 ]; do
+    sleep 0.01
+    waited=$((waited + 1))
+  done
+  kill -INT $pid
+  if [ "$signals" = 2 ]; then
+    waited=0
+    while ! grep -q "ending the run" "$name.err" && [ $waited -lt 3000 ]; do
+      sleep 0.01
+      waited=$((waited + 1))
+    done
+    kill -INT $pid 2>/dev/null
+  fi
+  wait $pid
+  status=$?
+}
+for name in cut.mkv cut.mp4; do
+  cut "$name" 1
+  [ $status -eq 130 ] || fail "$name: status $status after SIGINT, not 130: $(cat "$name.err")"
+  ls -a | grep -q "^\.$name.*\.tmp$" && fail "$name: SIGINT left its temporary file"
+  ffmpeg -v error -i "$name" -f null - 2>"$name.decode" && [ ! -s "$name.decode" ] ||
+    fail "$name: the video cut by SIGINT does not decode: $(head -c 300 "$name.decode")"
+  n=$(frames "$name")
+  [ "${n:-0}" -gt 1 ] || fail "$name: $n frames after SIGINT"
+  ffmpeg -v error -y -i "$name" -vf "select=eq(n\,$((n - 1)))" -vsync 0 -frames:v 1 \
+    "$name-last.png" || fail "$name: its last frame does not decode"
+done
+"$pil_python" - <<'PY' || fail "the last frames of the videos cut by SIGINT are not the screenshots"
+import sys
+from PIL import Image, ImageChops, ImageStat
+bad = 0
+for name, exact in (("cut.mkv", True), ("cut.mp4", False)):
+    shot = Image.open(name + ".png").convert("RGB")
+    want = shot.resize((shot.width * 2, shot.height * 2), Image.NEAREST)
+    diff = ImageChops.difference(Image.open(name + "-last.png").convert("RGB"), want)
+    if exact and diff.getbbox() is not None or max(ImageStat.Stat(diff).mean) > 6:
+        print(f"{name}: differs from the screenshot within {diff.getbbox()}")
+        bad += 1
+sys.exit(1 if bad else 0)
+PY
+cut twice.mp4 2
+ls -a | grep -q '^\.twice\.mp4.*\.tmp$' && fail "two SIGINTs left the video's temporary file"
+if [ -e twice.mp4 ]; then
+  ffmpeg -v error -i twice.mp4 -f null - 2>twice.decode && [ ! -s twice.decode ] ||
+    fail "two SIGINTs left a video that does not decode: $(head -c 300 twice.decode)"
+fi
 
 # --- Failures ----------------------------------------------------------------------------------
 # A video that cannot be written leaves the file that was at its name as it was (here the

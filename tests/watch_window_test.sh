@@ -167,25 +167,34 @@ video=()
 [ -n "$have_video" ] && video=(--video "$work/session.mkv" --video-scale 1)
 start dummy --scale 1 --keys 2 "${video[@]}"
 xdotool key F3
-sleep 1
-# A turn of the colours passes the standard ones again every 15 frames: of three looks some
-# tenths of a second apart, one at least shows them turned.
-turned=""
-for look in 1 2 3; do
-  snap "cycling-$look"
-  "$python" "$here/window/compare.py" "$work/cycling-$look.png" "$work/first-view.png" 1 \
-    >/dev/null 2>&1 || turned=1
-  sleep 0.23
-done
-[ -n "$turned" ] || fail "F3: the colours do not turn"
+# The colours turn: looks at the window come until one shows the screen in turned colours (they
+# pass the standard ones again every 15 frames, and a loaded machine may take its time).
+turned_look() {
+  snap cycling
+  "$python" "$here/window/turned_colours.py" "$work/cycling.png" "$work/first-view.png" >/dev/null
+}
+within 60 turned_look || fail "F3: the colours do not turn"
 xdotool key F12
-sleep 0.5
-shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
+f12_shot() {
+  shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
+  [ -n "$shot" ]
+}
+within 60 f12_shot || fail "F12 while the colours turn wrote no screenshot"
 [ -n "$shot" ] && "$python" "$here/window/compare.py" "$work/cwd/$shot" "$work/first-view.png" 1 ||
   fail "the F12 screenshot taken while the colours turn is not the screen in its colours"
 xdotool key F3
-sleep 3.5  # the colours back, and the line about the screenshot gone
-shows cycle-stopped 2 1
+# The colours back, and the line about the screenshot gone; then the window stays so: of looks
+# over most of a second (some 15 frames or more), none shows the colours turned.
+plain_look() {
+  snap cycle-stopped
+  "$python" "$here/window/compare.py" "$work/cycle-stopped.png" "$work/first-view.png" 1 \
+    >/dev/null 2>&1
+}
+within 60 plain_look
+for look in 1 2 3 4 5; do
+  sleep 0.13
+  shows cycle-stopped 2 1
+done
 xdotool key Escape
 sleep 0.5
 xdotool key 4

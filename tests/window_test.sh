@@ -276,18 +276,28 @@ cmp -s "$work/alsa/end.png" "$work/alsa-headless.png" ||
   fail "the screenshot at the end of a window run differs from the headless run's"
 
 # --- Run 7: closing the window while it draws a large screen --------------------------------------
-# The program stops at its next look at the keys, on its own thread, and ends with status 0.
+# The program stops at its next look at the keys, on its own thread, and ends with status 0. The
+# window is closed once its title says the explorer is there (the large menu before it may take
+# seconds under a sanitizer); the recording then ends with the close at a look at the keys during
+# the drawing, not at a key wait after it.
 program_display=""
 (cd "$work/cwd" && SDL_AUDIODRIVER=dummy exec "$program" --clock $clock --size 8192x8192 \
-  --keys 3) >"$work/stdout" 2>"$work/stderr" &
+  --keys 3 --record "$work/large.txt") >"$work/stdout" 2>"$work/stderr" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^vgafractals' | head -n1)
 if [ -z "$window" ]; then
   fail "no window appeared for the large screen"
 else
-  sleep 0.3
+  explorer_title() {
+    xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -q 'Hyperbolic cosine explorer'
+  }
+  within 120 explorer_title || fail "the large screen's title never named the explorer"
   "$python" "$here/window/close_window.py" "$window"
-  ends_with_0 "closing the window while it draws"
+  # A bound for a program that would not end, not a measure: a loaded machine under
+  # ThreadSanitizer takes seconds to leave a screen of 64 million pixels.
+  ends_with_0 "closing the window while it draws" 120
+  grep -v '^#' "$work/large.txt" | tr -d '\n' | grep -Eq '^<clock [0-9]+>3<after [0-9]+><close>$' ||
+    fail "the large screen's window was not closed while it drew: $(grep -v '^#' "$work/large.txt")"
 fi
 
 # --- Run 8: the title, the icon, the help card, the mouse ---------------------------------------

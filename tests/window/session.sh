@@ -153,10 +153,10 @@ shows_box() {
     $box || fail "$name: the window does not show the zoom box $box over the screen of --keys '$script'"
 }
 
-# Waits up to 10 s for the program to end and sets `status` to its exit status ("running"
-# when it does not end).
+# Waits up to SECONDS (default 10) for the program to end and sets `status` to its exit status
+# ("running" when it does not end).
 ended() {
-  for _ in $(seq 100); do
+  for _ in $(seq $((${1:-10} * 10))); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -169,10 +169,23 @@ ended() {
   pid=""
 }
 
-# Waits for the program to end; a failure, with what the program wrote on standard error,
-# unless its status is 0.
+# Runs COMMAND... every tenth of a second until it succeeds, for at most SECONDS: its status.
+# For what the window comes to show in its own time (a frame, a line that goes).
+within() {
+  local tries=$(($1 * 10))
+  shift
+  for (( ; tries > 0; tries--)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for the program to end (at most SECONDS, default 10); a failure, with what the program
+# wrote on standard error, unless its status is 0. WHAT names the run.
+# usage: ends_with_0 WHAT [SECONDS]
 ends_with_0() {
-  ended
+  ended "${2:-10}"
   if [ "$status" != "0" ]; then
     fail "$1: the program's status is $status, not 0"
     cat "$work/stderr"
