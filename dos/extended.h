@@ -193,12 +193,12 @@ SoftExtended rounded_outside(bool negative, std::uint64_t hi, std::uint64_t lo,
   if (exponent < SoftExtended::kMinNormal || exponent > SoftExtended::kMaxExponent) [[unlikely]]
     return rounded_outside(negative, hi, lo, exponent);
   constexpr std::uint64_t half = SoftExtended::kTop;
-  if (lo > half || (lo == half && (hi & 1))) {
-    if (++hi == 0) [[unlikely]] {  // carried out to 2^64
-      hi = SoftExtended::kTop;
-      if (++exponent > SoftExtended::kMaxExponent)
-        return {SoftExtended::kTop, SoftExtended::kSpecialExponent, negative};
-    }
+  const bool up = (lo > half) | ((lo == half) & (hi & 1));
+  hi += up;
+  if (hi == 0) [[unlikely]] {  // carried out to 2^64
+    hi = SoftExtended::kTop;
+    if (++exponent > SoftExtended::kMaxExponent)
+      return {SoftExtended::kTop, SoftExtended::kSpecialExponent, negative};
   }
   return {hi, exponent, negative};
 }
@@ -213,55 +213,50 @@ float to_float_outside(SoftExtended a);
 
 }  // namespace soft_detail
 
+// Written without branches where the operands decide at random (which is larger, whether the
+// signs agree): a mispredicted branch costs more than the few operations it would skip.
 [[gnu::always_inline]] inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
   if (a.is_special() || b.is_special()) [[unlikely]]
     return soft_detail::add_special(a, b);
-  if (SoftExtended::magnitude_below(a, b)) {
-    const SoftExtended t = a;
-    a = b;
-    b = t;
-  }
-  const std::int32_t apart = a.exponent - b.exponent;
-  // The smaller one lies below half of the larger's last place (or below a quarter of it when
-  // the larger is a power of two and the smaller is taken away): the larger is the result.
-  if (apart > 65) return a;
+  const bool swap = SoftExtended::magnitude_below(a, b);
+  const std::uint64_t large = swap ? b.significand : a.significand;
+  const std::uint64_t small = swap ? a.significand : b.significand;
+  const std::int32_t large_exponent = swap ? b.exponent : a.exponent;
+  const bool negative = swap ? b.negative : a.negative;
+  const bool subtract = a.negative != b.negative;
+  // The smaller one 66 or more places down lies below a quarter of the larger's last place:
+  // any such value gives the same rounded result, so the distance stops at 66.
+  const std::int32_t gap = large_exponent - (swap ? a.exponent : b.exponent);
+  const int apart = gap < 66 ? gap : 66;
   // The significands side by side in 128 bits, the larger's top at bit 126 so that a sum stays
-  // in 128 bits; what the smaller loses below bit 0 is kept as a sticky last bit.
-  std::uint64_t ahi = a.significand >> 1, alo = a.significand << 63;
-  std::uint64_t bhi = b.significand >> 1, blo = b.significand << 63;
-  if (apart >= 64) {
-    const int s = apart - 64;  // 0 or 1
-    const bool lost = blo != 0 || (bhi & ((std::uint64_t{1} << s) - 1)) != 0;
-    blo = (bhi >> s) | lost;
-    bhi = 0;
-  } else if (apart > 0) {  // nothing is lost: the smaller's last bit was at bit 63
-    blo = (blo >> apart) | (bhi << (64 - apart));
-    bhi >>= apart;
-  }
-  std::uint64_t hi, lo;
-  if (a.negative == b.negative) {
-    lo = alo + blo;
-    hi = ahi + bhi + (lo < alo);
-  } else {
-    lo = alo - blo;
-    hi = ahi - bhi - (alo < blo);
-    if ((hi | lo) == 0) return {};  // x - x is +0 when rounding to nearest
-  }
+  // in 128 bits. Up to 63 places down the smaller loses nothing; further down, what it loses is
+  // kept as a sticky last bit.
+  const std::uint64_t ahi = large >> 1, alo = large << 63;
+  const bool near = apart < 64;
+  const int far_shift = near ? 1 : apart - 63;  // 1 to 3
+  std::uint64_t bhi = near ? (small >> apart) >> 1 : 0;
+  std::uint64_t blo =
+      near ? small << (63 - apart) : (small >> far_shift) | ((small << (64 - far_shift)) != 0);
+  // A difference adds the two's complement.
+  const std::uint64_t flip = 0 - static_cast<std::uint64_t>(subtract);
+  blo = (blo ^ flip) + subtract;
+  bhi = (bhi ^ flip) + (subtract & (blo == 0));
+  std::uint64_t lo = alo + blo;
+  std::uint64_t hi = ahi + bhi + (lo < alo);
   // Normalised to the top of 128 bits. The sticky bit only exists where the top has moved by at
   // most two places, so it stays far below the rounding place.
-  std::int32_t exponent = a.exponent + 1;
-  if (hi == 0) {
+  std::int32_t exponent = large_exponent + 1;
+  if (hi == 0) [[unlikely]] {
+    if (lo == 0) return {};  // x - x is +0 when rounding to nearest
     hi = lo;
     lo = 0;
     exponent -= 64;
   }
   const int up = __builtin_clzll(hi);
-  if (up) {
-    hi = (hi << up) | (lo >> (64 - up));
-    lo <<= up;
-    exponent -= up;
-  }
-  return soft_detail::rounded(a.negative, hi, lo, exponent);
+  hi = (hi << up) | ((lo >> 1) >> (63 - up));
+  lo <<= up;
+  exponent -= up;
+  return soft_detail::rounded(negative, hi, lo, exponent);
 }
 
 inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
@@ -274,11 +269,12 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
   std::uint64_t hi, lo;
   soft_detail::multiply(a.significand, b.significand, hi, lo);
   std::int32_t exponent = a.exponent + b.exponent + 1;
-  if (!(hi >> 63)) {  // the product of two significands in [2^63, 2^64) is at least 2^126
-    hi = (hi << 1) | (lo >> 63);
-    lo <<= 1;
-    --exponent;
-  }
+  // The product of two significands in [2^63, 2^64) is at least 2^126: one place up or none
+  // (without a branch, which would go either way at random).
+  const std::uint64_t up = (hi >> 63) ^ 1;
+  hi = (hi << up) | ((lo >> 63) & up);
+  lo <<= up;
+  exponent -= static_cast<std::int32_t>(up);
   return soft_detail::rounded(a.negative != b.negative, hi, lo, exponent);
 }
 
@@ -346,8 +342,10 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
 // Whether long double is the 80-bit extended format on this target.
 inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG == 64;
 
-// The type the pictures compute in.
-#if LDBL_MANT_DIG == 64
+// The type the pictures compute in. (VF_SOFT_EXTENDED takes the software form where long double
+// would do, to check the pictures drawn with it against the format's own.)
+#if LDBL_MANT_DIG == 64 && !defined(VF_SOFT_EXTENDED)
+#define VF_EXTENDED_IS_LONG_DOUBLE 1
 using extended = long double;
 #else
 using extended = SoftExtended;

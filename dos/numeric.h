@@ -27,7 +27,7 @@ constexpr extended ext(double v) {
 // Real to 16-bit int: truncate toward zero, then keep the low 16 bits as a signed number, so a
 // coordinate beyond -32768..32767 wraps. A non-finite value is not converted: false, `out` kept.
 inline bool to_int16(extended v, std::int16_t& out) {
-#if LDBL_MANT_DIG == 64
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
   // Nearly every value met is below 2^62 in magnitude: it converts exactly to a 64-bit integer
   // (truncated toward zero) whose low 16 bits are the wrapped result. Non-finite values fail
   // both comparisons and take the general route.
@@ -48,7 +48,7 @@ inline bool to_int16(extended v, std::int16_t& out) {
 // coordinate.
 [[gnu::always_inline]] inline bool to_int16_of_sum(extended x, extended z, extended d,
                                                    std::int16_t& out) {
-#if LDBL_MANT_DIG == 64
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
   return to_int16(x * z + d, out);
 #else
   return soft_to_int16_of_sum(x, z, d, out);

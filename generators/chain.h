@@ -64,11 +64,9 @@ void draw_chain_offsets(ChainParams& p, extended di, Turn&& turn) {
 
 // The map step: base map k = random(2) + 1 (1 or 2 with equal chances) applied to (x, y),
 // both results from the old point, evaluated in extended precision and stored at the orbit's
-// precision in (newx, newy); returns k. Always inline: a call would pass the orbit point through
-// memory and make the loop store every extended-precision value it holds.
+// precision in (newx, newy); returns k.
 template <class Real>
-[[gnu::always_inline]] inline std::int16_t base_step(const ChainParams& p, Real x, Real y,
-                                                     Real& newx, Real& newy) {
+std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& newy) {
   const auto k = static_cast<std::int16_t>(random(2) + 1);
   newx = static_cast<Real>(map_x(p.m, k, x, y));
   newy = static_cast<Real>(map_y(p.m, k, x, y));

@@ -4,6 +4,8 @@
 # the same walks every time), one PNG a view, to compare two builds or two machines with
 # scripts/compare-screens.sh. The walks come from a fixed seed, so every run renders the same.
 #   scripts/deep-views.sh BINARY OUTDIR [VIEW...]   (views numbered 1 to 240; default all)
+# JOBS views render at once (default 1): a slow binary (one under emulation takes a minute or
+# more for some views) renders them all in a reasonable time that way.
 set -euo pipefail
 binary=$(realpath "$1")
 out=$2
@@ -17,6 +19,12 @@ next() {
   seed=$(((seed * 6364136223846793005 + 1442695040888963407) & 0x7fffffffffffffff))
   r=$(((seed >> 33) % $1))
 }
+render() {  # render NAME KEYS
+  "$binary" --headless --clock 0 --keys "$2" --screenshot "$out/$1.png" >/dev/null 2>&1 ||
+    echo "status $? for $1" >>"$out/status.txt"
+}
+jobs=${JOBS:-1}
+running=0
 repeat() { local s="" i; for ((i = 0; i < $2; i++)); do s+=$1; done; printf '%s' "$s"; }
 for ((v = 1; v <= 240; v++)); do
   e=3
@@ -39,6 +47,11 @@ for ((v = 1; v <= 240; v++)); do
   done
   [ "$wanted" = "  " ] || [[ "$wanted" == *" $v "* ]] || continue
   name=$(printf 'deep-%03d-explorer%s' "$v" "$e")
-  "$binary" --headless --clock 0 --keys "$keys" --screenshot "$out/$name.png" >/dev/null 2>&1 ||
-    echo "status $? for $name" >>"$out/status.txt"
+  render "$name" "$keys" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
 done
+wait

@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "dos/numeric.h"
 #include "generators/copy_chain.h"
 #include "generators/generators.h"
-#include "dos/numeric.h"
 #include "tests/generator_checks.h"
 
 namespace vf {
@@ -29,7 +29,7 @@ TEST(Circ, ParametersFollowTheirFormulasInDrawOrder) {
     test::ReferenceRandom ref(seed);
     test::expect_budget_and_two_colours(p, ref);
     const auto R = [&] { return ref.fraction(di); };
-    const auto f = [](long double v) { return static_cast<float>(v); };
+    const auto f = [](extended v) { return static_cast<float>(v); };
     const int j = ref.random(9) + 2;
     ASSERT_EQ(p.j, j);
     float base[2][6] = {

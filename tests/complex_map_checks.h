@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "generators/complex_maps.h"
 #include "dos/numeric.h"
+#include "generators/complex_maps.h"
 #include "tests/generator_checks.h"
 
 namespace vf::test {
@@ -17,7 +17,7 @@ namespace vf::test {
 // rand() value, with `ref` at the first colour draw: colours in the order rr, r, r1, r2; then
 // a[0..3] and b[0..3] as base - span * rand() / 32767, the imaginary part's rand() first.
 template <class P>
-void expect_complex_draws(const P& p, ReferenceRandom& ref, long double b0_re_span) {
+void expect_complex_draws(const P& p, ReferenceRandom& ref, extended b0_re_span) {
   const int rr = ref.colour_unlike({});
   const int r = ref.colour_unlike({rr});
   const int r1 = ref.colour_unlike({r, rr});
@@ -26,8 +26,8 @@ void expect_complex_draws(const P& p, ReferenceRandom& ref, long double b0_re_sp
   EXPECT_EQ(p.colours.of_map[1], rr);
   EXPECT_EQ(p.colours.of_map[2], r1);
   EXPECT_EQ(p.colours.of_map[3], r2);
-  const long double di = 32767.0;
-  const auto part = [&](long double base, long double span) {
+  const extended di = 32767.0;
+  const auto part = [&](extended base, extended span) {
     return static_cast<double>(base - span * ref.rand() / di);
   };
   for (int k = 0; k < 4; ++k) {

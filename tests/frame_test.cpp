@@ -17,8 +17,8 @@
 namespace vf {
 namespace {
 
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr extended kInf = std::numeric_limits<double>::infinity();
+constexpr extended kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Pixels of the screen that are not background.
 long lit_pixels() {
@@ -91,7 +91,7 @@ TEST(StatusLineThick, FrameFollowsTheLineStyleInForce) {
 
 struct PlotCase {
   const char* what;
-  long double x, y, zx, zy, dx, dy;
+  extended x, y, zx, zy, dx, dy;
   bool drawn;
   int col, row;
 };
@@ -145,56 +145,52 @@ INSTANTIATE_TEST_SUITE_P(
 // scale would differ in float and in double).
 
 struct Box {
-  long double sx, lx, sy, ly;
+  extended sx, lx, sy, ly;
 };
 constexpr Box kBoxes[] = {{-1, 3, 0, 2}, {0.25, 1.5, 0.25, 2}};
 
 struct Transform {
-  long double zx, zy, dx, dy;
+  extended zx, zy, dx, dy;
 };
 
 template <class T>
 struct FitExpect;
 template <>
 struct FitExpect<float> {
-  static constexpr Transform at[] = {
+  static inline const Transform at[] = {
       {0x1.2f8666p+7L, 0x1.a81b4ap+7L, 0x1.4f799ap+7L, 0x1.b725bp+4L},
       {0x3cb47bp-13L, 0xf258bdp-16L, -0x696f5dp-16L, -0x4247a9p-17L}};
 };
 template <>
 struct FitExpect<double> {
-  static constexpr Transform at[] = {
+  static inline const Transform at[] = {
       {0x1.2f86666666666p+7L, 0x1.a81b4a2339c0ep+7L, 0x1.4f7999999999ap+7L, 0x1.b725aee631f9p+4L},
       {0xf2d1eb851eb85p-43L, 0x1e4b1794cd44a3p-45L, -0x1a5bd70a3d70a3p-46L, -0x848f50ecdda6fp-46L}};
 };
 template <>
-struct FitExpect<long double> {
-  static constexpr Transform at[] = {{0x25f0cccccccccc4dp-54L, 0x1a81b4a2339c0e73p-53L,
-                                      0x29ef3333333333b3p-54L, 0x36e4b5dcc63f18dp-53L},
-                                     {0x7968f5c28f5c275dp-54L, 0xf258bca66a251665p-56L,
-                                      -0x34b7ae147ae144e3p-55L, -0x1091ea1d9bb4dc99p-55L}};
+struct FitExpect<extended> {
+  static inline const Transform at[] = {{0x25f0cccccccccc4dp-54L, 0x1a81b4a2339c0e73p-53L,
+                                         0x29ef3333333333b3p-54L, 0x36e4b5dcc63f18dp-53L},
+                                        {0x7968f5c28f5c275dp-54L, 0xf258bca66a251665p-56L,
+                                         -0x34b7ae147ae144e3p-55L, -0x1091ea1d9bb4dc99p-55L}};
 };
 
 template <class T>
 class Fit : public ::testing::Test {};
-using Precisions = ::testing::Types<float, double, long double>;
+using Precisions = ::testing::Types<float, double, extended>;
 TYPED_TEST_SUITE(Fit, Precisions);
 
 TYPED_TEST(Fit, KnownBoxesGiveTheScalesAndOffsets) {
-  if (std::is_same_v<TypeParam, long double> && std::numeric_limits<long double>::digits != 64)
-    GTEST_SKIP() << "the expected values are those of the 80-bit extended format (64-bit "
-                    "significand); long double here has "
-                 << std::numeric_limits<long double>::digits << " bits";
   for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
     SCOPED_TRACE(i);
     const Box& b = kBoxes[i];
     const Transform& want = FitExpect<TypeParam>::at[i];
     TypeParam zx = 0, zy = 0, dx = 0, dy = 0;
     fit_to_window<TypeParam>(639, 479, b.sx, b.lx, b.sy, b.ly, zx, zy, dx, dy);
-    EXPECT_EQ(static_cast<long double>(zx), want.zx);
-    EXPECT_EQ(static_cast<long double>(zy), want.zy);
-    EXPECT_EQ(static_cast<long double>(dx), want.dx);
-    EXPECT_EQ(static_cast<long double>(dy), want.dy);
+    EXPECT_EQ(static_cast<extended>(zx), want.zx);
+    EXPECT_EQ(static_cast<extended>(zy), want.zy);
+    EXPECT_EQ(static_cast<extended>(dx), want.dx);
+    EXPECT_EQ(static_cast<extended>(dy), want.dy);
   }
 }
 
@@ -215,7 +211,7 @@ TYPED_TEST(Fit, BoxLandsOnColumns15To623AndRows27To451) {
 // infinite, its offset infinite or NaN, and no point of the next pass is plotted.
 struct FlatBox {
   const char* what;
-  long double sx, lx, sy, ly;
+  extended sx, lx, sy, ly;
 };
 
 TYPED_TEST(Fit, FlatBoxPlotsNothingAndDoesNotStop) {
@@ -227,13 +223,14 @@ TYPED_TEST(Fit, FlatBoxPlotsNothingAndDoesNotStop) {
     TypeParam zx = 1, zy = 1, dx = 0, dy = 0;
     fit_to_window<TypeParam>(639, 479, b.sx, b.lx, b.sy, b.ly, zx, zy, dx, dy);
     const bool flat_x = b.sx == b.lx, flat_y = b.sy == b.ly;
-    EXPECT_EQ(std::isinf(zx), flat_x);
-    EXPECT_EQ(std::isinf(zy), flat_y);
-    EXPECT_EQ(std::isfinite(dx), !flat_x);
-    EXPECT_EQ(std::isfinite(dy), !flat_y);
+    EXPECT_EQ(std::isinf(static_cast<double>(zx)), flat_x);
+    EXPECT_EQ(std::isinf(static_cast<double>(zy)), flat_y);
+    EXPECT_EQ(std::isfinite(static_cast<double>(dx)), !flat_x);
+    EXPECT_EQ(std::isfinite(static_cast<double>(dy)), !flat_y);
     test::start({});
-    for (long double x : {b.sx, b.lx, b.sx - 1, b.lx + 1, 0.0L})
-      for (long double y : {b.sy, b.ly, b.sy - 1, b.ly + 1, 0.0L}) plot(x, y, zx, zy, dx, dy, 9);
+    for (extended x : {b.sx, b.lx, b.sx - 1, b.lx + 1, extended(0)})
+      for (extended y : {b.sy, b.ly, b.sy - 1, b.ly + 1, extended(0)})
+        plot(x, y, zx, zy, dx, dy, 9);
     EXPECT_EQ(lit_pixels(), 0);
   }
 }
@@ -247,7 +244,7 @@ TEST(ExtendedBounds, DoublesOnEitherSide) {
   constexpr double kMax = std::numeric_limits<double>::max();
   constexpr double kTiny = std::numeric_limits<double>::denorm_min();
   struct Case {
-    long double v;
+    extended v;
     double below, above;
   };
   for (const Case& c : {
@@ -270,14 +267,14 @@ TEST(ExtendedBounds, DoublesOnEitherSide) {
 // Widening an axis gives what the plain comparisons give, also for points between a bound and
 // the double beside it, equal to a bound, NaN or infinite.
 TEST(ExtendedBounds, WideningIsThePlainComparison) {
-  const long double start = 1 + 0x1p-60L;  // not a double: its doubles lie 2^-60 and more away
-  const long double points[] = {1 + 0x1p-61L, 1 + 0x1p-59L, start, 1, 1 + 0x1p-52L, 0.5L, 3,
-                                kNaN,         -kInf,        kInf};
+  const extended start = 1 + 0x1p-60L;  // not a double: its doubles lie 2^-60 and more away
+  const extended points[] = {1 + 0x1p-61L, 1 + 0x1p-59L, start, 1, 1 + 0x1p-52L, 0.5L, 3,
+                             kNaN,         -kInf,        kInf};
   for (const bool reaching : {false, true}) {
     ExtAxis a;
     set_axis(a, start);
-    long double small = start, large = start;
-    for (long double v : points) {
+    extended small = start, large = start;
+    for (extended v : points) {
       if (reaching)
         widen_reaching(a, v);
       else
@@ -297,7 +294,7 @@ TEST(ExtendedBounds, WideningIsThePlainComparison) {
 
 TEST(EscapeTest, FartherThanTheRadiusWithTheSquareRootInDouble) {
   struct Case {
-    long double x, y;
+    extended x, y;
     bool out;
   };
   for (const Case& c : {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/numeric.h"
 #include "dos/random.h"
 #include "tests/harness.h"
 
@@ -28,7 +29,7 @@ struct ReferenceRandom {
   }
   int random(int n) { return rand() * n / 32768; }
   // rand() / di in extended precision.
-  long double fraction(long double di) { return static_cast<long double>(rand()) / di; }
+  extended fraction(extended di) { return static_cast<extended>(rand()) / di; }
   // random(6) + 9, drawn again while it equals one of `taken`.
   int colour_unlike(const std::vector<int>& taken) {
     for (;;) {

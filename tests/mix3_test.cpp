@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "dos/numeric.h"
 #include "generators/copy_chain.h"
 #include "generators/generators.h"
-#include "dos/numeric.h"
 #include "tests/generator_checks.h"
 
 namespace vf {
@@ -26,7 +26,7 @@ TEST(Mix3, ParametersFollowTheirFormulasInDrawOrder) {
     test::ReferenceRandom ref(seed);
     test::expect_budget_and_two_colours(p, ref);
     const auto R = [&] { return ref.fraction(di); };
-    const auto f = [](long double v) { return static_cast<float>(v); };
+    const auto f = [](extended v) { return static_cast<float>(v); };
     const int j = ref.random(10) + 3;
     ASSERT_EQ(p.j, j);
     const MapTable<15>& m = p.m;
@@ -197,8 +197,8 @@ TEST(Mix3, ChainEndsAtAStoppingPoint) {
     m.f[4] = c.f4;
     double x = 7, y = -7;
     std::vector<Visit> visits;
-    run_chain(m, c.j, x, y, chain_stops, [&](int k, double vx, double vy) {
-      visits.push_back({k, vx, vy});
+    run_chain(m, c.j, x, y, chain_stops, [&](int k, extended vx, extended vy) {
+      visits.push_back({k, static_cast<double>(vx), static_cast<double>(vy)});
     });
     EXPECT_EQ(visits, c.visits) << "e3 " << c.e3 << " f3 " << c.f3;
     EXPECT_EQ(x, c.lastx);

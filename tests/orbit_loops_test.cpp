@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "dos/graphics.h"
+#include "dos/keyboard.h"
+#include "dos/random.h"
 #include "generators/chain.h"
 #include "generators/copy_chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
 #include "generators/strange_params.h"
-#include "dos/graphics.h"
-#include "dos/keyboard.h"
-#include "dos/random.h"
 #include "tests/harness.h"
 
 namespace vf {
 namespace {
 
-using L = long double;
+using L = extended;
 
 // Map k of a table applied to (x, y): the float coefficients widened, the sums in extended
 // precision.
@@ -56,7 +56,7 @@ int plain_frame(Draw&& draw, Pass&& pass, Fit&& fit, OtherKeys others = OtherKey
   }
 }
 
-// The swirl (Real double), the leaf rosette (long double) and the leaf variant (double).
+// The swirl (Real double), the leaf rosette (extended) and the leaf variant (double).
 enum class Chain { swirl2, leafs, leafs2 };
 
 template <class Real>

@@ -178,17 +178,17 @@ TEST(Poster, MandelPixelsInBetweenAreTheirPoints) {
   // The region after two PgDn from the first view: the box (32, 9)-(607, 450) of 639 x 459 steps.
   const test::Plane first{-2.7, 1.7, -2.0, 2.0, 639, 459};
   const double dc = first.delcol(), dr = first.delrow();
-  const double x0 = static_cast<double>(32 * static_cast<long double>(dc) + -2.7);
-  const double x1 = static_cast<double>(607 * static_cast<long double>(dc) + -2.7);
-  const double y0 = static_cast<double>(9 * static_cast<long double>(dr) + -2.0);
-  const double y1 = static_cast<double>(450 * static_cast<long double>(dr) + -2.0);
+  const double x0 = static_cast<double>(32 * static_cast<extended>(dc) + -2.7);
+  const double x1 = static_cast<double>(607 * static_cast<extended>(dc) + -2.7);
+  const double y0 = static_cast<double>(9 * static_cast<extended>(dr) + -2.0);
+  const double y1 = static_cast<double>(450 * static_cast<extended>(dr) + -2.0);
   const test::Plane zoomed{x0, x1, y0, y1, 639, 459};
   long checked = 0, differ = 0;
   for (int q = 7; q < 3 * 459; q += 97)
     for (int p = 7; p < 3 * 637; p += 89) {
       const std::complex<double> c(
-          static_cast<double>(x0 + static_cast<long double>(p) * zoomed.delcol() / 3),
-          static_cast<double>(y0 + static_cast<long double>(q) * zoomed.delrow() / 3));
+          static_cast<double>(x0 + static_cast<extended>(p) * zoomed.delcol() / 3),
+          static_cast<double>(y0 + static_cast<extended>(q) * zoomed.delrow() / 3));
       const int shown = test::described_colour(c);
       const int want = shown < 0 ? 0 : shown;
       ++checked;
@@ -242,7 +242,7 @@ TEST(Poster, EveryPixelIsThePointsColourAtEveryScale) {
     test::Plane region = is_mandel ? test::Plane{-2.7, 1.7, -2.0, 2.0, maxcol, maxrow}
                                    : test::Plane{-3.0, 3.0, -3.0, 3.0, maxcol, maxrow};
     if (!v.mirrored) {  // the box shrunk twice: (32, 9)-(maxcol - 32, maxrow - 9)
-      const long double dc = region.delcol(), dr = region.delrow();
+      const extended dc = region.delcol(), dr = region.delrow();
       region = {static_cast<double>(32 * dc + region.xmin),
                 static_cast<double>((maxcol - 32) * dc + region.xmin),
                 static_cast<double>(9 * dr + region.ymin),
@@ -289,8 +289,8 @@ TEST(Poster, EveryPixelIsThePointsColourAtEveryScale) {
               continue;  // copied below
             } else {
               const std::complex<double> c(
-                  static_cast<double>(region.xmin + static_cast<long double>(sp) * delcol / k),
-                  static_cast<double>(region.ymin + static_cast<long double>(sq) * delrow / k));
+                  static_cast<double>(region.xmin + static_cast<extended>(sp) * delcol / k),
+                  static_cast<double>(region.ymin + static_cast<extended>(sq) * delrow / k));
               const int colour =
                   is_mandel ? mandel_colour(mandel_point(c, 32)) : cosh_colour(cosh_point(c, 32));
               at(p, q) = colour < 0 ? 0 : colour & 15;

@@ -6,10 +6,10 @@
 #include <limits>
 #include <set>
 
+#include "dos/numeric.h"
 #include "generators/complex_maps.h"
 #include "generators/generators.h"
 #include "generators/map_common.h"
-#include "dos/numeric.h"
 #include "tests/complex_map_checks.h"
 #include "tests/generator_checks.h"
 
@@ -49,7 +49,7 @@ TEST(ComplexMaps, EscapeIsAModulusAbove800) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(escaped(complex(c.re, c.im)), c.escapes) << c.re << " " << c.im;
-    EXPECT_EQ(escaped(static_cast<long double>(c.re), static_cast<long double>(c.im)), c.escapes)
+    EXPECT_EQ(escaped(static_cast<extended>(c.re), static_cast<extended>(c.im)), c.escapes)
         << c.re << " " << c.im;
   }
 }
