@@ -37,9 +37,12 @@ namespace {
 
 using C = std::complex<double>;
 
-constexpr int kLanes = real::kLanes;
-using Vec = double __attribute__((vector_size(kLanes * sizeof(double))));
-using Mask = std::int64_t __attribute__((vector_size(kLanes * sizeof(double))));
+// The orbits run in sets of the real functions' lanes, one vector each. A step of one set is a
+// single chain of dependent operations (three divisions deep); two sets let the processor work
+// on one while the other waits.
+constexpr int kSet = real::kLanes, kSets = 2, kLanes = kSets * kSet;
+using Vec = double __attribute__((vector_size(kSet * sizeof(double))));
+using Mask = std::int64_t __attribute__((vector_size(kSet * sizeof(double))));
 
 [[gnu::always_inline]] inline Vec load(const double* p) {
   Vec r;
@@ -129,7 +132,7 @@ struct Lanes {
 
 // Whether any lane of m is set: the halves folded onto each other, in registers (a loop over
 // the lanes would move each one out to a general register).
-static_assert(kLanes == 8);
+static_assert(kSet == 8);
 [[gnu::always_inline]] inline bool any(Mask m) {
   m |= __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
   m |= __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
@@ -157,23 +160,38 @@ static_assert(kLanes == 8);
   for (int r = 0; r < kRing; ++r) o.ring_re[r][l] = o.ring_im[r][l] = kNoIterate;
 }
 
-// One iteration of every lane.
-[[gnu::always_inline]] inline void step(Lanes& o) {
-  const Vec zr = load(o.zr), zi = load(o.zi), cr = load(o.cr), ci = load(o.ci);
-  const Vec ar = zr + cr, ai = zi + ci, br = zr - cr, bi = zi - ci;
-  alignas(64) double in[kLanes], sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
+// The real functions of the arguments z + c and z - c of every lane, by set.
+struct Calls {
+  alignas(64) double ar[kLanes], ai[kLanes], br[kLanes], bi[kLanes];
+  alignas(64) double sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
   alignas(64) double cha[kLanes], sha[kLanes], chb[kLanes], shb[kLanes];
-  // The real calls, each for all lanes at once.
-  store(in, ai);
-  real::sincos_lanes(in, sa, ca);
-  store(in, br);
-  real::sincos_lanes(in, sb, cb);
-  store(in, ar);
-  real::cosh_lanes(in, cha);
-  real::sinh_lanes(in, sha);
-  store(in, bi);
-  real::cosh_lanes(in, chb);
-  real::sinh_lanes(in, shb);
+};
+
+[[gnu::always_inline]] inline void call(const Lanes& o, Calls& f) {
+  for (int s = 0; s < kLanes; s += kSet) {
+    const Vec zr = load(o.zr + s), zi = load(o.zi + s), cr = load(o.cr + s), ci = load(o.ci + s);
+    store(f.ar + s, zr + cr);
+    store(f.ai + s, zi + ci);
+    store(f.br + s, zr - cr);
+    store(f.bi + s, zi - ci);
+  }
+  for (int s = 0; s < kLanes; s += kSet) {
+    real::sincos_lanes(f.ai + s, f.sa + s, f.ca + s);
+    real::sincos_lanes(f.br + s, f.sb + s, f.cb + s);
+    real::cosh_lanes(f.ar + s, f.cha + s);
+    real::sinh_lanes(f.ar + s, f.sha + s);
+    real::cosh_lanes(f.bi + s, f.chb + s);
+    real::sinh_lanes(f.bi + s, f.shb + s);
+  }
+}
+
+// The rest of the step of the set of lanes from s, whose ring row is `row`. The sets' steps
+// share no data, so the processor overlaps them.
+[[gnu::always_inline]] inline void finish(Lanes& o, const Calls& f, int s, std::int64_t row) {
+  const Vec cr = load(o.cr + s), ci = load(o.ci + s);
+  const Vec ar = load(f.ar + s), ai = load(f.ai + s), br = load(f.br + s), bi = load(f.bi + s);
+  const double *sa = f.sa + s, *ca = f.ca + s, *sb = f.sb + s, *cb = f.cb + s;
+  const double *cha = f.cha + s, *sha = f.sha + s, *chb = f.chb + s, *shb = f.shb + s;
   // At and below the smallest normal magnitude the complex functions take the argument itself
   // as its sine (and sinh) and 1 as its cosine (and cosh).
   const Vec one = splat(1.0);
@@ -194,31 +212,30 @@ static_assert(kLanes == 8);
   Vec re = q_re + cr, im = q_im + ci;
   // The ordinary paths: every part finite (x - x is 0 only for a finite x), re a and im b within
   // the bounds where the complex functions scale. Other steps are cosh_step's.
-  const Mask active = load_mask(o.active);
+  const Mask active = load_mask(o.active + s);
   const Mask usual = plain & (ai - ai == Vec{}) & (br - br == Vec{}) &
                      (magnitude(ar) <= kExpLimit) & (magnitude(bi) <= kHalfExpLimit);
   if (any(active & ~usual)) {
-    for (int l = 0; l < kLanes; ++l) {
+    for (int l = 0; l < kSet; ++l) {
       if (!active[l] || usual[l]) continue;
-      const C z = cosh_step(C(o.zr[l], o.zi[l]), C(o.cr[l], o.ci[l]));
+      const C z = cosh_step(C(o.zr[s + l], o.zi[s + l]), C(o.cr[s + l], o.ci[s + l]));
       re[l] = z.real();
       im[l] = z.imag();
     }
   }
-  const Mask count = load_mask(o.count) + 1;
-  store(o.zr, re);
-  store(o.zi, im);
-  std::memcpy(o.count, &count, sizeof count);
-  const std::int64_t row = ++o.steps;
-  store(o.ring_re[row % kRing], re);
-  store(o.ring_im[row % kRing], im);
+  const Mask count = load_mask(o.count + s) + 1;
+  store(o.zr + s, re);
+  store(o.zi + s, im);
+  std::memcpy(o.count + s, &count, sizeof count);
+  store(o.ring_re[row % kRing] + s, re);
+  store(o.ring_im[row % kRing] + s, im);
   // |z| >= 10.5; the square root only where the sum of squares does not decide it (a NaN sum is
   // no escape either).
   const Vec sum = re * re + im * im;
   Mask escaped = sum >= 110.25;
   const Mask undecided = active & (sum >= 110.0) & ~escaped;
   if (any(undecided))
-    for (int l = 0; l < kLanes; ++l)
+    for (int l = 0; l < kSet; ++l)
       if (undecided[l] && std::sqrt(sum[l]) >= 10.5) escaped[l] = -1;
   const Mask done = escaped | at_least(count, o.limit);
   // z_k = z_(k-p) for p < k (the rows before the orbit's first iterate hold no iterate):
@@ -227,16 +244,17 @@ static_assert(kLanes == 8);
   Mask repeats = Mask{};
   for (int p = 1; p <= kPast; ++p) {
     const std::int64_t past = (row - p) % kRing;
-    repeats |= same_bits(re_bits, bits_of(load(o.ring_re[past]))) &
-               same_bits(im_bits, bits_of(load(o.ring_im[past])));
+    repeats |= same_bits(re_bits, bits_of(load(o.ring_re[past] + s))) &
+               same_bits(im_bits, bits_of(load(o.ring_im[past] + s)));
   }
   const Mask ends = active & (done | repeats);
   if (!any(ends)) return;
-  for (int l = 0; l < kLanes; ++l) {
-    if (!ends[l]) continue;
-    auto k = static_cast<std::int16_t>(count[l]);
-    double x = re[l], y = im[l];
-    if (!done[l]) {
+  for (int j = 0; j < kSet; ++j) {
+    if (!ends[j]) continue;
+    const int l = s + j;
+    auto k = static_cast<std::int16_t>(count[j]);
+    double x = re[j], y = im[j];
+    if (!done[j]) {
       // The first p with z_k = z_(k-p): the iterate at the limit is z_(k - p + (limit - k) mod
       // p), p - (limit - k) mod p steps back.
       for (int p = 1; p <= kPast; ++p) {
@@ -255,6 +273,14 @@ static_assert(kLanes == 8);
     --o.live;
     take_next(o, l);
   }
+}
+
+// One iteration of every lane.
+[[gnu::always_inline]] inline void step(Lanes& o) {
+  Calls f;
+  call(o, f);
+  const std::int64_t row = ++o.steps;
+  for (int s = 0; s < kLanes; s += kSet) finish(o, f, s, row);
 }
 
 // The iteration until every orbit has ended, compiled for each instruction set that the real
