@@ -1,10 +1,10 @@
-// Eight orbits of z -> cosh(z + c) / tan(z - c) + c side by side.
+// Sixteen orbits of z -> cosh(z + c) / tan(z - c) + c side by side, in two sets of eight.
 //
 // One step of the one-point iteration (cosh_step) is a complex cosh (a sincos, a cosh and a
 // sinh), a complex tan (a sincos, a sinh and a cosh) and a complex division: six real calls and
 // some twenty arithmetic operations, nine of them divisions. Here each real call is made for
-// all eight orbits at once by the real functions' lanes, which give the one-value bits, and the
-// arithmetic runs on the eight orbits as vectors. Each operation is the one cosh_step performs,
+// a set's eight orbits at once by the real functions' lanes, which give the one-value bits, and
+// the arithmetic runs on the eight orbits as vectors. Each operation is the one cosh_step performs,
 // in its order and precision, in the ranges where cosh_step takes its ordinary path; a step with
 // a part outside them (huge, not finite) is made by cosh_step itself.
 //
