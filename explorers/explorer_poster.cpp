@@ -100,8 +100,10 @@ std::vector<Stretch> stretches_of(const std::vector<int>& map) {
 }
 
 // Rows drawn and handed on at a time, and the bands in flight at most per thread: the memory a
-// poster takes besides its file is a few bands, whatever its size.
-constexpr int kBandRows = 8;
+// poster takes besides its file is a few bands, whatever its size. A band is many points, so that
+// its hand-over (the threads that wait on it, the rows handed on in order) costs little beside
+// them.
+constexpr int kBandRows = 32;
 constexpr int kBandsPerThread = 4;
 // The rows that mirrored rows show again are kept (four bits a pixel) up to this much memory;
 // beyond it they are computed again.
@@ -309,7 +311,7 @@ class BandedPoster {
   std::size_t packed_width_ = 0;
   std::vector<std::uint8_t> kept_rows_;
   std::size_t slots_ = 1;
-  std::vector<std::uint8_t> band_;           // slots_ bands of rows, band b in slot b % slots_
+  std::vector<std::uint8_t> band_;  // slots_ bands of rows, band b in slot b % slots_
   // Per slot, on a line of its own: the band drawn into it last, and the band that may be drawn
   // into it now (the one after the band handed on from it).
   struct alignas(64) Slot {
