@@ -100,8 +100,10 @@ std::vector<Stretch> stretches_of(const std::vector<int>& map) {
 }
 
 // Rows drawn and handed on at a time, and the bands in flight at most per thread: the memory a
-// poster takes besides its file is a few bands, whatever its size.
-constexpr int kBandRows = 8;
+// poster takes besides its file is a few bands, whatever its size. A band is many points, so that
+// its hand-over (the threads that wait on it, the rows handed on in order) costs little beside
+// them.
+constexpr int kBandRows = 32;
 constexpr int kBandsPerThread = 4;
 // The rows that mirrored rows show again are kept (four bits a pixel) up to this much memory;
 // beyond it they are computed again.
@@ -145,8 +147,11 @@ class BandedPoster {
   bool draw(const PosterRows& rows) {
     const int helpers = explorer_threads() > 1 ? std::min(explorer_threads(), bands_) : 0;
     slots_ = static_cast<std::size_t>(std::max(1, helpers) * kBandsPerThread + 1);
-    slot_done_ = std::vector<std::atomic<int>>(slots_);
-    for (auto& d : slot_done_) d.store(-1);
+    slot_ = std::vector<Slot>(slots_);
+    for (std::size_t i = 0; i < slots_; ++i) {
+      slot_[i].done.store(-1);
+      slot_[i].open_to.store(static_cast<int>(i));
+    }
     band_ = std::vector<std::uint8_t>(slots_ * kBandRows * static_cast<std::size_t>(width_));
     std::fegetenv(&env_);
     ThreadTask task;
@@ -159,7 +164,11 @@ class BandedPoster {
       // A signal abandons the poster, as rows that cannot be written do.
       handed = end_signal() == 0 && rows(band_rows(b), static_cast<std::size_t>(count));
       emitted_.store(b + 1, std::memory_order_release);
-      emitted_.notify_all();
+      emitted_.notify_all();  // only the rare waits for a kept row: mostly nobody
+      // The band that takes this slot next, and only its worker, may go on.
+      std::atomic<int>& open = slot_[static_cast<std::size_t>(b) % slots_].open_to;
+      open.store(b + static_cast<int>(slots_), std::memory_order_release);
+      open.notify_all();
       const int percent = static_cast<int>((b + 1) * 100LL / bands_);
       if (percent != shown) poster_progress(shown = percent);
     }
@@ -167,6 +176,10 @@ class BandedPoster {
       cancelled_.store(true, std::memory_order_release);
       emitted_.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
       emitted_.notify_all();
+      for (Slot& slot : slot_) {
+        slot.open_to.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
+        slot.open_to.notify_all();
+      }
     }
     task.finish();  // every band is drawn or given up: no wait for a thread still waking
     return handed;
@@ -180,7 +193,7 @@ class BandedPoster {
 
   // The handing on of band b: it is drawn (here, when no worker has taken it).
   void wait_for(int b) {
-    std::atomic<int>& done = slot_done_[static_cast<std::size_t>(b) % slots_];
+    std::atomic<int>& done = slot_[static_cast<std::size_t>(b) % slots_].done;
     int expected = b;
     if (next_.compare_exchange_strong(expected, b + 1, std::memory_order_acq_rel)) {
       draw_band(b);
@@ -195,9 +208,17 @@ class BandedPoster {
     for (;;) {
       const int b = next_.fetch_add(1, std::memory_order_acq_rel);
       if (b >= bands_) return;
-      if (!wait_emitted(b - static_cast<int>(slots_) + 1)) return;
+      if (!wait_open(b)) return;
       draw_band(b);
     }
+  }
+
+  // Waits until band b's slot is free (the band before it there handed on), on that slot alone:
+  // a hand-over wakes only the worker that waits for it. False when the drawing was given up.
+  bool wait_open(int b) {
+    std::atomic<int>& open = slot_[static_cast<std::size_t>(b) % slots_].open_to;
+    for (int o; (o = open.load(std::memory_order_acquire)) < b;) open.wait(o);
+    return !cancelled_.load(std::memory_order_acquire);
   }
 
   // Waits until bands [0, n) are handed on; false when the drawing was given up.
@@ -212,7 +233,7 @@ class BandedPoster {
     std::vector<std::int8_t> source(static_cast<std::size_t>(cols_));
     for (int r = 0; r < count; ++r)
       draw_row(first + r, out + static_cast<std::size_t>(r) * width_, source.data());
-    std::atomic<int>& done = slot_done_[static_cast<std::size_t>(b) % slots_];
+    std::atomic<int>& done = slot_[static_cast<std::size_t>(b) % slots_].done;
     done.store(b, std::memory_order_release);
     done.notify_all();
   }
@@ -290,8 +311,13 @@ class BandedPoster {
   std::size_t packed_width_ = 0;
   std::vector<std::uint8_t> kept_rows_;
   std::size_t slots_ = 1;
-  std::vector<std::uint8_t> band_;           // slots_ bands of rows, band b in slot b % slots_
-  std::vector<std::atomic<int>> slot_done_;  // per slot: the band drawn into it last
+  std::vector<std::uint8_t> band_;  // slots_ bands of rows, band b in slot b % slots_
+  // Per slot, on a line of its own: the band drawn into it last, and the band that may be drawn
+  // into it now (the one after the band handed on from it).
+  struct alignas(64) Slot {
+    std::atomic<int> done, open_to;
+  };
+  std::vector<Slot> slot_;
   std::fenv_t env_;                          // the drawing thread's rounding and precision
   alignas(64) std::atomic<int> next_{0};     // the next band nobody has taken
   alignas(64) std::atomic<int> emitted_{0};  // bands handed on
