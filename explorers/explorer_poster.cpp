@@ -102,9 +102,18 @@ std::vector<Stretch> stretches_of(const std::vector<int>& map) {
 // Rows drawn and handed on at a time, and the bands in flight at most per thread: the memory a
 // poster takes besides its file is a few bands, whatever its size. A band is many points, so that
 // its hand-over (the threads that wait on it, the rows handed on in order) costs little beside
-// them.
-constexpr int kBandRows = 32;
+// them; on the widest posters the bands in flight keep to a fixed memory instead.
+constexpr int kMostBandRows = 32;
+constexpr int kFewestBandRows = 8;
+constexpr std::size_t kBandsMemory = 8u << 20;
 constexpr int kBandsPerThread = 4;
+
+int band_rows_for(int width) {
+  const std::size_t slots =
+      static_cast<std::size_t>(std::max(1, explorer_threads())) * kBandsPerThread + 1;
+  const std::size_t rows = kBandsMemory / (slots * static_cast<std::size_t>(std::max(1, width)));
+  return static_cast<int>(std::clamp<std::size_t>(rows, kFewestBandRows, kMostBandRows));
+}
 // The rows that mirrored rows show again are kept (four bits a pixel) up to this much memory;
 // beyond it they are computed again.
 constexpr std::size_t kKeptRowsBudget = 48u << 20;
@@ -116,7 +125,12 @@ class BandedPoster {
  public:
   BandedPoster(int width, int height, const std::vector<int>& cmap, const std::vector<int>& rmap,
                const RowColours& colours)
-      : width_(width), height_(height), cmap_(cmap), rmap_(rmap), colours_(colours) {
+      : width_(width),
+        height_(height),
+        band_rows_(band_rows_for(width)),
+        cmap_(cmap),
+        rmap_(rmap),
+        colours_(colours) {
     // The columns whose points a row needs: those shown, and those their mirror images show.
     int last = -1;
     first_col_ = width_;
@@ -127,7 +141,7 @@ class BandedPoster {
       }
     cols_ = std::max(0, last - first_col_ + 1);
     stretches_ = stretches_of(cmap_);
-    bands_ = (height_ + kBandRows - 1) / kBandRows;
+    bands_ = (height_ + band_rows_ - 1) / band_rows_;
     // The computed rows that mirrored rows show again, each with a place among the kept rows.
     kept_at_.assign(static_cast<std::size_t>(height_), -1);
     int kept = 0;
@@ -152,7 +166,7 @@ class BandedPoster {
       slot_[i].done.store(-1);
       slot_[i].open_to.store(static_cast<int>(i));
     }
-    band_ = std::vector<std::uint8_t>(slots_ * kBandRows * static_cast<std::size_t>(width_));
+    band_ = std::vector<std::uint8_t>(slots_ * band_rows_ * static_cast<std::size_t>(width_));
     std::fegetenv(&env_);
     ThreadTask task;
     task.start(static_cast<std::size_t>(helpers), [this] { help(); });
@@ -160,7 +174,7 @@ class BandedPoster {
     int shown = -1;
     for (int b = 0; b < bands_ && handed; ++b) {
       wait_for(b);
-      const int first = b * kBandRows, count = std::min(kBandRows, height_ - first);
+      const int first = b * band_rows_, count = std::min(band_rows_, height_ - first);
       // A signal abandons the poster, as rows that cannot be written do.
       handed = end_signal() == 0 && rows(band_rows(b), static_cast<std::size_t>(count));
       emitted_.store(b + 1, std::memory_order_release);
@@ -188,7 +202,7 @@ class BandedPoster {
  private:
   std::uint8_t* band_rows(int b) {
     return band_.data() +
-           static_cast<std::size_t>(b) % slots_ * kBandRows * static_cast<std::size_t>(width_);
+           static_cast<std::size_t>(b) % slots_ * band_rows_ * static_cast<std::size_t>(width_);
   }
 
   // The handing on of band b: it is drawn (here, when no worker has taken it).
@@ -228,7 +242,7 @@ class BandedPoster {
   }
 
   void draw_band(int b) {
-    const int first = b * kBandRows, count = std::min(kBandRows, height_ - first);
+    const int first = b * band_rows_, count = std::min(band_rows_, height_ - first);
     std::uint8_t* out = band_rows(b);
     std::vector<std::int8_t> source(static_cast<std::size_t>(cols_));
     for (int r = 0; r < count; ++r)
@@ -251,8 +265,8 @@ class BandedPoster {
             : kept_rows_.data() +
                   static_cast<std::size_t>(kept_at_[static_cast<std::size_t>(s)]) * packed_width_;
     if (s != q && kept) {  // a row kept when it was drawn (in this band or an earlier one)
-      const int band = s / kBandRows;
-      if (band == q / kBandRows || wait_emitted(band + 1)) unpack(kept, out);
+      const int band = s / band_rows_;
+      if (band == q / band_rows_ || wait_emitted(band + 1)) unpack(kept, out);
       return;
     }
     colours_(s, first_col_, cols_, source);
@@ -302,6 +316,7 @@ class BandedPoster {
   }
 
   const int width_, height_;
+  const int band_rows_;  // rows a band
   const std::vector<int>& cmap_;
   const std::vector<int>& rmap_;
   const RowColours& colours_;
