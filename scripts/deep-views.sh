@@ -4,14 +4,21 @@
 # the same walks every time), one PNG a view, to compare two builds or two machines with
 # scripts/compare-screens.sh. The walks come from a fixed seed, so every run renders the same.
 #   scripts/deep-views.sh BINARY OUTDIR [VIEW...]   (views numbered 1 to 240; default all)
+#   scripts/deep-views.sh --keys [VIEW...]          (each view's name and keys, a tab between,
+#                                                    one line a view, for another renderer)
 # JOBS views render at once (default 1): a slow binary (one under emulation takes a minute or
 # more for some views) renders them all in a reasonable time that way.
 set -euo pipefail
-binary=$(realpath "$1")
-out=$2
-shift 2
+if [ "${1:-}" = --keys ]; then
+  binary="" out=""
+  shift
+else
+  binary=$(realpath "$1")
+  out=$2
+  shift 2
+  mkdir -p "$out"
+fi
 wanted=" $* "
-mkdir -p "$out"
 # A linear congruential generator of its own (bash's RANDOM is reseeded behind the script's
 # back): next N sets r to a number from 0 to N - 1.
 seed=20261226
@@ -47,6 +54,10 @@ for ((v = 1; v <= 240; v++)); do
   done
   [ "$wanted" = "  " ] || [[ "$wanted" == *" $v "* ]] || continue
   name=$(printf 'deep-%03d-explorer%s' "$v" "$e")
+  if [ -z "$binary" ]; then
+    printf '%s\t%s\n' "$name" "$keys"
+    continue
+  fi
   render "$name" "$keys" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
