@@ -46,6 +46,12 @@ env "${filter[@]}" VF_SOAK_TIMEOUT=300 ctest --test-dir "$build" --output-on-fai
 screens=$build/screens
 rm -rf "$screens"
 "$root/scripts/screens.sh" "$native" "$screens/native"
-"$root/scripts/screens.sh" "$build/vgafractals-emulated" "$screens/$target"
-"$root/scripts/compare-screens.sh" "$screens/native" "$screens/$target" || status=1
+# The target's screens: those the tests have just rendered for their own comparisons (the
+# plain_screens fixture), which take long under emulation, or rendered here.
+ours=$build/tests/plain-screens
+if [ ! -d "$ours" ]; then
+  ours=$screens/$target
+  "$root/scripts/screens.sh" "$build/vgafractals-emulated" "$ours"
+fi
+"$root/scripts/compare-screens.sh" "$screens/native" "$ours" || status=1
 exit $status
