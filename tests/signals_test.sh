@@ -200,6 +200,10 @@ status=$?
   fail "a screenshot onto a FIFO with no reader: status $status, $(cat "$work/fifo/err")"
 
 # --- In the window --------------------------------------------------------------------------
+[ -f "$(dirname "$program")/vgafractals-window.so" ] || {
+  echo "the program is built without its window: the window's part is left out"
+  exit $((failures > 0))
+}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
   echo "no Xvfb or xdotool: the window's part is left out"
   exit $((failures > 0))
