@@ -37,9 +37,9 @@ namespace {
 
 using C = std::complex<double>;
 
-// The orbits run in sets of the real functions' lanes, one vector each. A step of one set is a
-// single chain of dependent operations (three divisions deep); two sets let the processor work
-// on one while the other waits.
+// The orbits run in sets of the real functions' lanes (eight). A step of one set is a single
+// chain of dependent operations (three divisions deep); two sets let the processor work on one
+// while the other waits.
 constexpr int kSet = real::kLanes, kSets = 2, kLanes = kSets * kSet;
 
 // The orbits in flight: lane l iterates points[point[l]] (kIdle: no point, the lane idles);
@@ -89,24 +89,31 @@ struct Calls {
   alignas(64) double cha[kLanes], sha[kLanes], chb[kLanes], shb[kLanes];
 };
 
-// The iteration compiled for each instruction set that the real functions' lanes may use:
-// vectors of eight take one register with AVX-512, two with AVX, four with SSE2.
+// The iteration compiled for each instruction set that the real functions' lanes may use, with
+// vectors of its registers' width: eight lanes with AVX-512, four with AVX, two with SSE2 and
+// Advanced SIMD.
 #if defined(__x86_64__) || defined(__i386__)
 namespace avx512 {
 #define VF_LANE_TARGET __attribute__((target("avx512f,avx512dq")))
+#define VF_LANE_WIDTH 8
 #include "explorers/cosh_orbits_lanes.h"
 #undef VF_LANE_TARGET
+#undef VF_LANE_WIDTH
 }  // namespace avx512
 namespace avx {
 #define VF_LANE_TARGET __attribute__((target("avx")))
+#define VF_LANE_WIDTH 4
 #include "explorers/cosh_orbits_lanes.h"
 #undef VF_LANE_TARGET
+#undef VF_LANE_WIDTH
 }  // namespace avx
 #endif
 namespace baseline {
 #define VF_LANE_TARGET
+#define VF_LANE_WIDTH 2
 #include "explorers/cosh_orbits_lanes.h"
 #undef VF_LANE_TARGET
+#undef VF_LANE_WIDTH
 }  // namespace baseline
 
 void iterate(Lanes& o) {

@@ -7,8 +7,12 @@
 //
 // The lanes, the calls and the constants are cosh_orbits.cpp's.
 
-using Vec = double __attribute__((vector_size(kSet * sizeof(double))));
-using Mask = std::int64_t __attribute__((vector_size(kSet * sizeof(double))));
+// The vectors hold VF_LANE_WIDTH lanes (8, 4 or 2): a set's lanes are finished one vector at a
+// time.
+constexpr int kWidth = VF_LANE_WIDTH;
+static_assert(kSet % kWidth == 0);
+using Vec = double __attribute__((vector_size(kWidth * sizeof(double))));
+using Mask = std::int64_t __attribute__((vector_size(kWidth * sizeof(double))));
 
 [[gnu::always_inline]] VF_LANE_TARGET inline Vec load(const double* p) {
   Vec r;
@@ -79,11 +83,19 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
 
 // Whether any lane of m is set: the halves folded onto each other, in registers (a loop over
 // the lanes would move each one out to a general register).
-static_assert(kSet == 8);
 [[gnu::always_inline]] VF_LANE_TARGET inline std::int64_t fold(Mask m) {
+#if VF_LANE_WIDTH == 8
   m |= __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
   m |= __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
   m |= __builtin_shufflevector(m, m, 1, 0, 3, 2, 5, 4, 7, 6);
+#elif VF_LANE_WIDTH == 4
+  m |= __builtin_shufflevector(m, m, 2, 3, 0, 1);
+  m |= __builtin_shufflevector(m, m, 1, 0, 3, 2);
+#elif VF_LANE_WIDTH == 2
+  m |= __builtin_shufflevector(m, m, 1, 0);
+#else
+#error "lanes of 8, 4 or 2"
+#endif
   return m[0];
 }
 [[gnu::always_inline]] VF_LANE_TARGET inline bool any(Mask m) {
@@ -92,12 +104,16 @@ static_assert(kSet == 8);
 // The lanes of m as bits, lane l as bit l. The few steps that need single lanes go through
 // these bits and memory: reading a mask's or a vector's lanes one by one would let the compiler
 // make every comparison that led to it one lane at a time.
+[[gnu::always_inline]] VF_LANE_TARGET inline Mask lane_bit() {
+  static constexpr std::int64_t kBit[8] = {1, 2, 4, 8, 16, 32, 64, 128};
+  return load_mask(kBit);
+}
 [[gnu::always_inline]] VF_LANE_TARGET inline unsigned lane_bits(Mask m) {
-  return static_cast<unsigned>(fold(m & Mask{1, 2, 4, 8, 16, 32, 64, 128}));
+  return static_cast<unsigned>(fold(m & lane_bit()));
 }
 
 [[gnu::always_inline]] VF_LANE_TARGET inline void call(const Lanes& o, Calls& f) {
-  for (int s = 0; s < kLanes; s += kSet) {
+  for (int s = 0; s < kLanes; s += kWidth) {
     const Vec zr = load(o.zr + s), zi = load(o.zi + s), cr = load(o.cr + s), ci = load(o.ci + s);
     store(f.ar + s, zr + cr);
     store(f.ai + s, zi + ci);
@@ -114,7 +130,7 @@ static_assert(kSet == 8);
   }
 }
 
-// The rest of the step of the set of lanes from s, whose ring row is `row`. The sets' steps
+// The rest of the step of the kWidth lanes from s, whose ring row is `row`. The sets' steps
 // share no data, so the processor overlaps them.
 [[gnu::always_inline]] VF_LANE_TARGET inline void finish(Lanes& o, const Calls& f, int s,
                                                          std::int64_t row) {
@@ -148,7 +164,7 @@ static_assert(kSet == 8);
   const Mask count = load_mask(o.count + s) + 1;
   std::memcpy(o.count + s, &count, sizeof count);
   if (any(active & ~usual)) {
-    alignas(64) double x[kSet], y[kSet];
+    alignas(64) double x[kWidth], y[kWidth];
     store(x, re);
     store(y, im);
     for (unsigned b = lane_bits(active & ~usual); b != 0; b &= b - 1) {
@@ -170,15 +186,14 @@ static_assert(kSet == 8);
   Mask escaped = sum >= 110.25;
   const Mask undecided = active & (sum >= 110.0) & ~escaped;
   if (any(undecided)) {
-    alignas(64) double sums[kSet];
+    alignas(64) double sums[kWidth];
     store(sums, sum);
     unsigned roots = 0;
     for (unsigned b = lane_bits(undecided); b != 0; b &= b - 1) {
       const int l = __builtin_ctz(b);
       if (std::sqrt(sums[l]) >= 10.5) roots |= 1u << l;
     }
-    const Mask bit = Mask{1, 2, 4, 8, 16, 32, 64, 128};
-    escaped |= (bit & static_cast<std::int64_t>(roots)) != 0;
+    escaped |= (lane_bit() & static_cast<std::int64_t>(roots)) != 0;
   }
   const Mask done = escaped | at_least(count, o.limit);
   // z_k = z_(k-p) for p < k (the rows before the orbit's first iterate hold no iterate):
@@ -223,7 +238,7 @@ static_assert(kSet == 8);
   Calls f;
   call(o, f);
   const std::int64_t row = ++o.steps;
-  for (int s = 0; s < kLanes; s += kSet) finish(o, f, s, row);
+  for (int s = 0; s < kLanes; s += kWidth) finish(o, f, s, row);
 }
 
 // The iteration until every orbit has ended.
