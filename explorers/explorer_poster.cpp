@@ -393,13 +393,19 @@ PosterDraw cosh_poster_keeping(const ExplorerView& v, std::size_t kept_bytes) {
     const std::vector<double> re = column_parts(v, s, k, width);
     const RowColours colours = [&](int row, int first, int count, std::int8_t* out) {
       const double im = poster_coordinate(v.ymin, s.delrow, row, k);
-      std::vector<std::complex<double>> points(static_cast<std::size_t>(count));
-      std::vector<Iterate> orbits(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i)
-        points[static_cast<std::size_t>(i)] = {re[static_cast<std::size_t>(first + i)], im};
-      cosh_points(points.data(), points.size(), 32, orbits.data());
-      for (int i = 0; i < count; ++i)
-        out[i] = static_cast<std::int8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
+      // A few hundred points at a time, on the stack: a whole row's points and orbits on each
+      // thread would be most of a wide poster's memory.
+      constexpr int kPoints = 512;
+      std::complex<double> points[kPoints];
+      Iterate orbits[kPoints];
+      for (int done = 0; done < count; done += kPoints) {
+        const int n = std::min(kPoints, count - done);
+        for (int i = 0; i < n; ++i)
+          points[i] = {re[static_cast<std::size_t>(first + done + i)], im};
+        cosh_points(points, static_cast<std::size_t>(n), 32, orbits);
+        for (int i = 0; i < n; ++i)
+          out[done + i] = static_cast<std::int8_t>(cosh_colour(orbits[i]) & 15);
+      }
     };
     // Columns 3 to maxcol / mult; with mirror drawing, column s also at maxcol - s.
     Axis cols{3, v.maxcol / v.mult};
