@@ -15,6 +15,8 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
   2, and the hyperbolic cosine first view at 2560 x 2560 and 8192 x 8192.
 - PNG writing alone: the explorers' posters at K = 16 and at 16000 x 12000, and 3840 x 2160
   screens;
+- the explorers' posters of the first view drawn alone (the rows handed to nothing), on all
+  threads;
 - the memory a 16000 x 12000 explorer poster takes: the whole process's maximum resident size
   (what `/usr/bin/time -f %M` reports), for both explorers, mirrored and not;
 - the window's start: from starting the program under Xvfb to its menu on view (the window's
@@ -288,6 +290,18 @@ def png_rows(quick):
         if quick and "poster" in name and "k16" not in name:
             continue
         rows.append(("PNG writing", what, benchmark(f"BM_WritePng/{name}/real_time", 3), budget))
+    return rows
+
+
+def poster_drawing_rows(quick):
+    """The posters' drawing alone (bench/explorers_bench.cpp): no PNG encoding."""
+    rows = [("posters", "mandel poster K = 16 (10240 x 7680), all threads",
+             benchmark("BM_MandelPoster/k:16/real_time", 5), 25)]
+    if not quick:
+        rows += [("posters", "mandel poster K = 25 (16000 x 12000), all threads",
+                  benchmark("BM_MandelPoster/k:25/real_time", 3), None),
+                 ("posters", "cosh poster K = 16 (10240 x 7680), all threads",
+                  benchmark("BM_CoshPoster/k:16/real_time", 3), None)]
     return rows
 
 
@@ -637,7 +651,7 @@ def main():
     try:
         rows = start_up_rows(opts.quick) + explorer_rows(opts.quick) + generator_rows(opts.quick)
         rows += png_rows(opts.quick)
-        rows += poster_memory_rows(opts.quick)
+        rows += poster_drawing_rows(opts.quick) + poster_memory_rows(opts.quick)
         rows += window_start_rows(xvfb.display, opts.quick, builds)
         rows += [(section, what, Once(measure), budget)
                  for section, what, measure, budget in window_rows(xvfb.display, opts.quick)]
