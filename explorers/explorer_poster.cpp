@@ -393,18 +393,20 @@ PosterDraw cosh_poster_keeping(const ExplorerView& v, std::size_t kept_bytes) {
     const std::vector<double> re = column_parts(v, s, k, width);
     const RowColours colours = [&](int row, int first, int count, std::int8_t* out) {
       const double im = poster_coordinate(v.ymin, s.delrow, row, k);
-      // A few hundred points at a time, on the stack: a whole row's points and orbits on each
-      // thread would be most of a wide poster's memory.
-      constexpr int kPoints = 512;
-      std::complex<double> points[kPoints];
-      Iterate orbits[kPoints];
+      // A few thousand points at a time: a whole row's points and orbits on each thread would be
+      // most of a wide poster's memory, and each call's last orbits leave lanes idle.
+      constexpr int kPoints = 4096;
+      std::vector<std::complex<double>> points(static_cast<std::size_t>(std::min(kPoints, count)));
+      std::vector<Iterate> orbits(points.size());
       for (int done = 0; done < count; done += kPoints) {
         const int n = std::min(kPoints, count - done);
         for (int i = 0; i < n; ++i)
-          points[i] = {re[static_cast<std::size_t>(first + done + i)], im};
-        cosh_points(points, static_cast<std::size_t>(n), 32, orbits);
+          points[static_cast<std::size_t>(i)] = {re[static_cast<std::size_t>(first + done + i)],
+                                                 im};
+        cosh_points(points.data(), static_cast<std::size_t>(n), 32, orbits.data());
         for (int i = 0; i < n; ++i)
-          out[done + i] = static_cast<std::int8_t>(cosh_colour(orbits[i]) & 15);
+          out[done + i] =
+              static_cast<std::int8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
       }
     };
     // Columns 3 to maxcol / mult; with mirror drawing, column s also at maxcol - s.
