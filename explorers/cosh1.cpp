@@ -79,6 +79,8 @@ char cosh1_at(const ExplorerRegion& view) {
   double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin, ymax = view.ymax;
   const std::int16_t maxiteration = 32;
   for (;;) {  // the restart point
+    // The threads wake while the drawing is set up.
+    rouse_explorer_threads();
     report_picture("cosh1", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
     const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),

@@ -122,6 +122,8 @@ char mandel_at(const ExplorerRegion& view) {
   const auto maxrow = static_cast<std::int16_t>(hold - 20);
   double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin, ymax = view.ymax;
   for (;;) {  // the restart point
+    // The threads wake while the drawing is set up.
+    rouse_explorer_threads();
     report_picture("mandel", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
     const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
