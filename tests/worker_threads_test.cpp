@@ -149,7 +149,8 @@ TEST(WorkerThreads, IdleThreadsSleep) {
   EXPECT_EQ(states.find_first_not_of("S"), std::string::npos) << states;
 }
 
-// Rousing wakes every sleeping thread (each sleeps again, so each has slept once more) and gives
+// Rousing wakes every sleeping thread (each sleeps again, so each has slept once more: at least
+// as many threads as there are workers, since a sanitizer may have a thread of its own) and gives
 // them no call; the next task gets all of its calls. Without threads it starts none, and while a
 // task has the threads it leaves them to it.
 TEST(WorkerThreads, RousingWakesEveryThreadWithoutACall) {
@@ -162,20 +163,21 @@ TEST(WorkerThreads, RousingWakesEveryThreadWithoutACall) {
     ASSERT_EQ(other_threads_asleep().find_first_not_of("S"), std::string::npos);
     const std::size_t begun = worker_calls_begun();
     const std::map<std::string, long long> before = other_threads_sleeps();
-    ASSERT_EQ(before.size(), 8u);
+    ASSERT_GE(before.size(), 8u);
     rouse_worker_threads();
-    const auto all_slept_again = [&] {
+    const auto slept_again = [&] {
       const std::map<std::string, long long> now = other_threads_sleeps();
+      std::size_t threads = 0;
       for (const auto& [thread, sleeps] : before)
-        if (!now.contains(thread) || now.at(thread) <= sleeps) return false;
-      return true;
+        threads += now.contains(thread) && now.at(thread) > sleeps;
+      return threads;
     };
-    bool woken = all_slept_again();
-    for (int wait = 0; wait < 2000 && !woken; ++wait) {
+    std::size_t woken = slept_again();
+    for (int wait = 0; wait < 2000 && woken < 8; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      woken = all_slept_again();
+      woken = slept_again();
     }
-    EXPECT_TRUE(woken) << round;
+    EXPECT_GE(woken, 8u) << round;
     EXPECT_EQ(other_threads_asleep().find_first_not_of("S"), std::string::npos);
     EXPECT_EQ(worker_calls_begun(), begun);
     EXPECT_EQ(worker_calls_running(), 0u);
