@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -647,6 +649,14 @@ TEST(Extended, TheSoftwareFormIsTheFormat) {
     const auto fa = static_cast<float>(mantissa(rng)), fb = static_cast<float>(mantissa(rng)),
                fe = static_cast<float>(std::ldexp(mantissa(rng), 4));
     check(fa * a + fb * b + fe, fa * sa + fb * sb + fe, "map step", a, b);
+    // A float of every kind on either side of a product: zeros, subnormals, the least normal and
+    // the largest, infinities, NaN, or one at random.
+    static constexpr float kFloats[] = {0.0f,       -0.0f,   0x1p-149f, -0x1.fffffcp-127f,
+                                        0x1p-126f,  FLT_MAX, -FLT_MAX,  HUGE_VALF,
+                                        -HUGE_VALF, NAN,     1.0f,      -0.75f};
+    const float f = i % 4 ? fa : kFloats[i / 4 % std::size(kFloats)];
+    check(static_cast<long double>(f) * a, f * sa, "float product", f, a);
+    check(a * static_cast<long double>(f), sa * f, "product by a float", a, f);
     check(c * 16 + a, sc * 16 + sa, "view", c, a);
     check(b / 3, sb / 3, "third", b, 3);
     if (double_bits(static_cast<double>(a)) != double_bits(static_cast<double>(sa)) && ++wrong <= 8)
