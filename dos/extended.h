@@ -386,6 +386,74 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
   return soft_to_int16(soft_add(soft_mul(x, z), d), out);
 }
 
+namespace soft_detail {
+
+// hi + lo = a + b exactly, hi the rounded sum.
+[[gnu::always_inline]] inline void two_sum(double a, double b, double& hi, double& lo) {
+  hi = a + b;
+  const double b_part = hi - a;
+  lo = (a - (hi - b_part)) + (b - b_part);
+}
+
+// The double v holds, when it holds one (zero, or of magnitude 2^-800 to 2^800, which no product
+// with a float takes out of the normal doubles).
+[[gnu::always_inline]] inline bool moderate_double(SoftExtended v, double& out) {
+  if (v.exponent == SoftExtended::kZeroExponent) {
+    out = 0;
+    return true;
+  }
+  if (v.exponent < -800 || v.exponent > 800 || (v.significand & 0x7ff) != 0) return false;
+  out = __builtin_bit_cast(double, (static_cast<std::uint64_t>(v.negative) << 63) |
+                                       (static_cast<std::uint64_t>(v.exponent + 1023) << 52) |
+                                       ((v.significand >> 11) & ((std::uint64_t{1} << 52) - 1)));
+  return true;
+}
+
+}  // namespace soft_detail
+
+// static_cast<double>(a * x + b * y + e), the products and sums in the format: a map step of
+// the generators whose orbit is kept in doubles. Where x and y are doubles, the exact value of
+// a * x + b * y + e is found in doubles: each product as two exact ones (x split into its upper
+// 29 significant bits and the rest, each times a float's 24), and their sum with e as hi + lo,
+// exactly but for a part below 2^-100 of `size`, the sum of their magnitudes. The format's four
+// roundings move its result by at most 3 * 2^-64 * size from the exact value; where that value,
+// widened by more than that, lies strictly inside the interval of the values that round to hi,
+// the result rounded to double is hi. Elsewhere (near a tie between two doubles, out of the
+// range, a zero sum) the format's operations decide.
+[[gnu::always_inline]] inline double soft_affine_to_double(float a, SoftExtended x, float b,
+                                                           SoftExtended y, float e) {
+  double xd, yd;
+  if (soft_detail::moderate_double(x, xd) && soft_detail::moderate_double(y, yd)) {
+    constexpr std::uint64_t lower_bits = (std::uint64_t{1} << 24) - 1;
+    const double xh =
+        __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, xd) & ~lower_bits);
+    const double yh =
+        __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, yd) & ~lower_bits);
+    const double ad = a, bd = b, ed = e;
+    const double p1 = ad * xh, p2 = ad * (xd - xh), p3 = bd * yh, p4 = bd * (yd - yh);
+    const double size =
+        ((__builtin_fabs(p1) + __builtin_fabs(p2)) + (__builtin_fabs(p3) + __builtin_fabs(p4))) +
+        __builtin_fabs(ed);
+    double h, r1, r2, r3, r4, hi, lo;
+    soft_detail::two_sum(p1, p3, h, r1);
+    soft_detail::two_sum(h, p2, h, r2);
+    soft_detail::two_sum(h, p4, h, r3);
+    soft_detail::two_sum(h, ed, h, r4);
+    soft_detail::two_sum(h, (r1 + r2) + (r3 + r4), hi, lo);
+    const double magnitude = __builtin_fabs(hi);
+    if (size < 0x1p900 && magnitude > 0x1p-900) {  // (false for NaN)
+      // The neighbour of hi on lo's side: one step of its bits, away from zero where lo has
+      // hi's sign.
+      const auto hi_bits = __builtin_bit_cast(std::uint64_t, hi);
+      const bool away = (hi < 0) == (lo < 0);
+      const double neighbour = __builtin_bit_cast(double, away ? hi_bits + 1 : hi_bits - 1);
+      const double half_gap = __builtin_fabs(neighbour - hi) * 0.5;
+      if (__builtin_fabs(lo) + size * 0x1p-61 < half_gap) return hi;
+    }
+  }
+  return static_cast<double>(a * x + b * y + e);
+}
+
 // Whether long double is the 80-bit extended format on this target.
 inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG == 64;
 

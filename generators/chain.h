@@ -68,8 +68,8 @@ void draw_chain_offsets(ChainParams& p, extended di, Turn&& turn) {
 template <class Real>
 std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& newy) {
   const auto k = static_cast<std::int16_t>(random(2) + 1);
-  newx = static_cast<Real>(map_x(p.m, k, x, y));
-  newy = static_cast<Real>(map_y(p.m, k, x, y));
+  newx = map_x_to<Real>(p.m, k, x, y);
+  newy = map_y_to<Real>(p.m, k, x, y);
   return k;
 }
 

@@ -79,8 +79,8 @@ char mix3(char) {
     double x = 0, y = 0;
     for (std::int32_t q = 1; q < p.numits; ++q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      double newx = static_cast<double>(map_x(m, k, x, y));
-      double newy = static_cast<double>(map_y(m, k, x, y));
+      double newx = map_x_to<double>(m, k, x, y);
+      double newy = map_y_to<double>(m, k, x, y);
       x = newx;
       y = newy;
       if (kbhit()) break;     // nothing of this iteration is plotted
