@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <type_traits>
 
 namespace vf {
 
@@ -113,11 +114,16 @@ class SoftExtended {
     return soft_mul(a, b);
   }
   // A float has 24 significant bits: its product with a value takes two 64-bit products where
-  // two full significands take four (see soft_mul_float).
-  [[gnu::always_inline]] friend SoftExtended operator*(float a, SoftExtended b) {
+  // two full significands take four (see soft_mul_float). Only for a float itself: a double or
+  // an integer would become a float on the way (a standard conversion beats the constructor).
+  template <class F>
+  requires std::is_same_v<F, float>
+  [[gnu::always_inline]] friend SoftExtended operator*(F a, SoftExtended b) {
     return soft_mul_float(a, b);
   }
-  [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, float b) {
+  template <class F>
+  requires std::is_same_v<F, float>
+  [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, F b) {
     return soft_mul_float(b, a);
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {

@@ -551,6 +551,11 @@ TEST(Extended, SpecialValuesAndExactConversions) {
   EXPECT_TRUE(std::isnan(d(S(NAN) + S(1.0))));
   EXPECT_TRUE(std::isnan(static_cast<float>(S(1.0) * S(NAN))));
   EXPECT_EQ(bits(d(-S(0.0))), bits(-0.0));
+  // A double or a wide integer operand is not taken for a float.
+  EXPECT_EQ(d(S(1.0) * 0x1.0000000000001p0), 0x1.0000000000001p0);
+  EXPECT_EQ(d(0x1.0000000000001p0 * S(1.0)), 0x1.0000000000001p0);
+  EXPECT_EQ(d(S(1.0) * 16777217), 16777217.0);
+  EXPECT_EQ(d(S(2.0) * 0x1.000002p0f), 0x1.000002p1);
   // The comparisons, NaN unordered and the zeros equal.
   EXPECT_TRUE(S(-inf) < S(-1e308));
   EXPECT_TRUE(S(-1e-300) < S(0.0));
@@ -708,6 +713,11 @@ TEST(Extended, TheSoftwareFormIsTheFormat) {
             double_bits(soft_affine_to_double(fa, sa, fb, sb, fe)) &&
         ++wrong <= 8)
       ADD_FAILURE() << "map step to double " << std::hexfloat << a << ", " << b;
+    // Products with a double or an integer beyond a float's bits keep all their bits.
+    const double full = mantissa(rng);
+    check(a * static_cast<long double>(full), sa * full, "product by a double", a, full);
+    check(static_cast<long double>(full) * b, full * sb, "double product", full, b);
+    check(a * 100000007, sa * 100000007, "product by an integer", a, 100000007);
     check(static_cast<long double>(f) * a, f * sa, "float product", f, a);
     check(a * static_cast<long double>(f), sa * f, "product by a float", a, f);
     check(c * 16 + a, sc * 16 + sa, "view", c, a);
