@@ -109,7 +109,6 @@ char strange(char) {
   StrangeParams p;
   extended zx = 0, zy = 0, dx = 0, dy = 0;
   ExtAxis bx, by;  // the bounds
-  extended x = 0, y = 0;
   const auto params = [&] {
     dx = 230;
     dy = 180;
@@ -122,7 +121,7 @@ char strange(char) {
   // One pass. A point farther than 800 from the origin ends it with a restart: fresh
   // parameters from the running random sequence, a new screen and pass, no key wait.
   const auto pass = [&] {
-    x = y = 0;
+    extended x = 0, y = 0;
     // The base maps' cosines and sines depend on the parameters alone: taken once per pass,
     // they are the values every iteration would take.
     double cos_a[3], sin_b[3], cos_c[3], sin_d[3];
@@ -132,45 +131,52 @@ char strange(char) {
       cos_c[m] = real::cos(double{p.c[m]});
       sin_d[m] = real::sin(double{p.d[m]});
     }
-    // The view in copies of its own: the bounds are extendeds too, and for all the compiler
-    // knows a store to them could change the view, which it would then load again at every point.
-    const extended vzx = zx, vzy = zy, vdx = dx, vdy = dy;
-    for (std::uint16_t q = 1; q < numits; ++q) {
-      std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      x = cos_a[k] * x + sin_b[k] * y + p.e[k];
-      y = cos_c[k] * x / p.sam + sin_d[k] * y + p.f[k];
-      extended newx = x, newy = y;
-      if (kbhit()) return PassEnd::stopped;
-      widen_reaching(bx, newx);  // the largest bounds also take a point equal to them
-      widen_reaching(by, newy);
-      // The iteration's points, put on the page before any end of the pass.
-      PixelBatch<21> points;  // the base point and the chain points of maps 3 to j, j <= 22
-      const bool drawn = q > 10;
-      if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.r : p.rr);
-      if (escaped(newx, newy)) {
-        put_batch(points);
-        return PassEnd::restart;
-      }
-      for (k = 3; k <= p.j; ++k) {
-        const extended nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
-        const extended nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
-        newx = nextx;
-        newy = nexty;
-        if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, strange_chain_colour(k));
-        if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
-          set_axis(bx, x);
-          set_axis(by, y);
-        }
-        widen(bx, newx);
-        widen(by, newy);
+    // The view comes in copies of its own: the bounds are extendeds too, and for all the
+    // compiler knows a store to them could change the view, which it would then load again at
+    // every point.
+    const auto iterate = [&]<class View>(View vzx, View vzy, View vdx, View vdy) {
+      for (std::uint16_t q = 1; q < numits; ++q) {
+        std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
+        x = cos_a[k] * x + sin_b[k] * y + p.e[k];
+        y = cos_c[k] * x / p.sam + sin_d[k] * y + p.f[k];
+        extended newx = x, newy = y;
+        if (kbhit()) return PassEnd::stopped;
+        widen_reaching(bx, newx);  // the largest bounds also take a point equal to them
+        widen_reaching(by, newy);
+        // The iteration's points, put on the page before any end of the pass.
+        PixelBatch<21> points;  // the base point and the chain points of maps 3 to j, j <= 22
+        const bool drawn = q > 10;
+        if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.r : p.rr);
         if (escaped(newx, newy)) {
           put_batch(points);
           return PassEnd::restart;
         }
+        for (k = 3; k <= p.j; ++k) {
+          reload_each_use(vzx);
+          reload_each_use(vzy);
+          reload_each_use(vdx);
+          reload_each_use(vdy);
+          const extended nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
+          const extended nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
+          newx = nextx;
+          newy = nexty;
+          if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, kStrangeChainColours[k]);
+          if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
+            set_axis(bx, x);
+            set_axis(by, y);
+          }
+          widen(bx, newx);
+          widen(by, newy);
+          if (escaped(newx, newy)) {
+            put_batch(points);
+            return PassEnd::restart;
+          }
+        }
+        put_batch(points);
       }
-      put_batch(points);
-    }
-    return PassEnd::stopped;
+      return PassEnd::stopped;
+    };
+    return with_view(zx, zy, dx, dy, iterate);
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
     fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);
