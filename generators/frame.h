@@ -87,6 +87,11 @@ inline void widen(ExtAxis& a, extended v) {
   if (v < a.inner_small && v < a.small) set_small(a, v);
   if (v > a.inner_large && v > a.large) set_large(a, v);
 }
+// Whether widen(a, v) would change the bounds now. The bounds only grow, and with them their
+// inner doubles, so a point for which it is false now leaves them alone later too.
+inline bool beyond_widening(const ExtAxis& a, extended v) {
+  return v < a.inner_small || v > a.inner_large;
+}
 // if (v < small) small = v; if (v >= large) large = v.
 inline void widen_reaching(ExtAxis& a, extended v) {
   if (v < a.inner_small && v < a.small) set_small(a, v);
