@@ -197,10 +197,11 @@ char strange(char) {
       // orbits' steps overlapped by the processor. What the next iteration puts on the page and
       // adds to the bounds waits until its key poll has passed: its pixels, and the chain points
       // that lay beyond the bounds when they were made (only those can widen the bounds, which
-      // only grow); and it ends where its first point farther than 800 from the origin is.
+      // only grow). A next iteration that ends the pass, with a point farther than 800 from the
+      // origin, is drawn again alone, its random draw given back first.
       PixelBatch<21> ahead;
       extended beyond_x[21], beyond_y[21];
-      for (; q < numits; q += 2) {
+      while (q < numits) {
         if (q + 1 == numits) return alone() ? PassEnd::stopped : end;
         const auto k = static_cast<std::int16_t>(random(2) + 1);
         base_map(k, x, y);
@@ -213,11 +214,7 @@ char strange(char) {
         ahead.count = 0;
         plot(ahead, nextx, nexty, view, next_k == 1 ? p.r : p.rr);
         int beyond = 0;
-        // Where the next iteration ends, when one of its points is farther than 800 from the
-        // origin: its pixels and its points beyond the bounds up to that point.
         bool next_escapes = escaped(nextx, nexty);
-        std::int64_t end_pixels = ahead.count;
-        int end_beyond = 0;
         extended ax_ = x, ay_ = y, bx_ = nextx, by_ = nexty;
         for (int n = 3; n <= p.j; ++n) {
           const extended anx = p.a[n] * ax_ + p.b[n] * ay_ + p.e[n];
@@ -243,28 +240,26 @@ char strange(char) {
             beyond_y[beyond] = by_;
             ++beyond;
           }
-          if (!next_escapes && escaped(bx_, by_)) [[unlikely]] {
-            next_escapes = true;
-            end_pixels = ahead.count;
-            end_beyond = beyond;
-          }
+          next_escapes = next_escapes || escaped(bx_, by_);
         }
         put_batch(points);
+        ++q;
         // The next iteration.
-        x = nextx, y = nexty;
-        if (kbhit()) return PassEnd::stopped;
-        widen_reaching(bx, x);
-        widen_reaching(by, y);
-        if (next_escapes) {
-          ahead.count = end_pixels;
-          beyond = end_beyond;
+        if (next_escapes) [[unlikely]] {
+          set_rand_state(drawn_so_far);
+          if (!alone()) return end;
+        } else {
+          x = nextx, y = nexty;
+          if (kbhit()) return PassEnd::stopped;
+          widen_reaching(bx, x);
+          widen_reaching(by, y);
+          put_batch(ahead);
+          for (int i = 0; i < beyond; ++i) {
+            widen(bx, beyond_x[i]);
+            widen(by, beyond_y[i]);
+          }
         }
-        put_batch(ahead);
-        for (int i = 0; i < beyond; ++i) {
-          widen(bx, beyond_x[i]);
-          widen(by, beyond_y[i]);
-        }
-        if (next_escapes) return PassEnd::restart;
+        ++q;
       }
       return PassEnd::stopped;
     };
