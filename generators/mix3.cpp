@@ -79,16 +79,16 @@ char mix3(char) {
       double zx, zy, dx, dy;
     } view{zx, zy, dx, dy};
     double x = 0, y = 0;
-    std::int32_t q = 1;
-    // Iterations one at a time until the bounds have their start and the page is made.
-    for (; q < p.numits && (q <= 11 || !page_made()); ++q) {
+    // One iteration as written: false when it ends the pass. Past the bounds' start (iteration
+    // 11), the bounds are only widened.
+    const auto alone = [&](std::int32_t q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
       double newx = static_cast<double>(map_x(m, k, x, y));
       double newy = static_cast<double>(map_y(m, k, x, y));
       x = newx;
       y = newy;
-      if (kbhit()) return PassEnd::stopped;  // nothing of this iteration is plotted
-      PixelBatch<11> points;  // the base point and the chain points of maps 3 to j, j <= 12
+      if (kbhit()) return false;  // nothing of this iteration is plotted
+      PixelBatch<11> points;      // the base point and the chain points of maps 3 to j, j <= 12
       const bool drawn = q > 10;
       if (drawn) plot(points, newx, newy, view, k == 1 ? p.colours.r : p.colours.rr);
       bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
@@ -100,8 +100,12 @@ char mix3(char) {
       });
       put_batch(points);
       // The last point the chain computed, also the one that stopped it.
-      if (escaped(newx, newy)) return PassEnd::stopped;
-    }
+      return !escaped(newx, newy);
+    };
+    std::int32_t q = 1;
+    // Iterations one at a time until the bounds have their start and the page is made.
+    for (; q < p.numits && (q <= 11 || !page_made()); ++q)
+      if (!alone(q)) return PassEnd::stopped;
     // Then two at a time: the next iteration's base step is taken ahead (its random draw given
     // back if this iteration ends the pass) and both chains are made together, the two orbits'
     // steps overlapped by the processor. What the next iteration puts on the page and adds to
@@ -182,25 +186,7 @@ char mix3(char) {
       }
       if (escaped(bx, by)) return PassEnd::stopped;
     }
-    // The last iteration, when it has no pair.
-    if (q < p.numits) {
-      const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      double newx = static_cast<double>(map_x(m, k, x, y));
-      double newy = static_cast<double>(map_y(m, k, x, y));
-      x = newx;
-      y = newy;
-      if (kbhit()) return PassEnd::stopped;
-      PixelBatch<11> points;
-      plot(points, newx, newy, view, k == 1 ? p.colours.r : p.colours.rr);
-      widen(sx, lx, newx);
-      widen(sy, ly, newy);
-      run_chain(m, p.j, newx, newy, chain_stops, [&](int n, extended cx, extended cy) {
-        plot(points, cx, cy, view, kChainColour[n]);
-        widen(sx, lx, cx);
-        widen(sy, ly, cy);
-      });
-      put_batch(points);
-    }
+    if (q < p.numits) alone(q);  // the last iteration, when it has no pair
     return PassEnd::stopped;
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
