@@ -378,6 +378,12 @@ def check_sizes(browser, url, binary, work, out):
         print(f"FAIL sizes: at 1920x1080 {got[:4]} (want {want}), panel {got[4][:60]!r},"
               f" touch keys shown: {got[5] != 'none'}")
         ok = False
+    # The panel's headings: the explorer's keys, then those of the page itself.
+    headings = browser.js("return Array.from(document.querySelectorAll('#panel h2'),"
+                          " h => h.textContent)")
+    if headings != ["Mandelbrot explorer", "Page"]:
+        print(f"FAIL sizes: the panel's headings are {headings}")
+        ok = False
     # The panel follows the place: PgDn opens the zoom box.
     before = browser.waits()
     browser.type(["\ue00f"])  # PageDown
@@ -1035,6 +1041,11 @@ def main():
             ok = same_pixels(browser.screenshot(), ref, size, out, name)
             if browser.js("return Module.vfThreads") is not threads:
                 print(f"FAIL {name}: the page runs {'without' if threads else 'with'} threads")
+                ok = False
+            # Nothing said over the picture (the status line is for loading and errors).
+            status = browser.js("return document.getElementById('status').textContent")
+            if status:
+                print(f"FAIL {name}: the page says {status!r}")
                 ok = False
             for f in files:
                 got = downloaded(downloads, f)
