@@ -370,13 +370,20 @@ BENCHMARK(BM_ExplorerPoster<cosh_poster>)
 
 // Handing a task to the threads that stay and waiting for it: every thread but the caller's
 // makes one call of a body that does nothing, while the caller makes its own. The threads were
-// idle for a while before (asleep), or had a task just before (still looking for the next one).
-// Timed from the start of the task to the return of its last call.
+// idle for a while before (asleep), or had a task just before (still looking for the next one),
+// or were asleep and roused 30 µs before the task, as an explorer rouses them when it begins to
+// set up a drawing. Timed from the start of the task to the return of its last call.
 void BM_ThreadHandover(benchmark::State& state) {
-  const bool asleep = state.range(0) == 1;
+  const bool asleep = state.range(0) >= 1, roused = state.range(0) == 2;
   const auto helpers = static_cast<std::size_t>(std::max(1, explorer_threads()) - 1);
   for (auto _ : state) {
     if (asleep) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (roused) {
+      rouse_worker_threads();
+      const Clock::time_point set_up = Clock::now() + std::chrono::microseconds(30);
+      while (Clock::now() < set_up) {
+      }
+    }
     const Clock::time_point t0 = Clock::now();
     {
       ThreadTask task;
@@ -385,10 +392,14 @@ void BM_ThreadHandover(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
   }
-  state.SetLabel(std::to_string(helpers) + " threads, " + (asleep ? "asleep" : "awake"));
+  state.SetLabel(std::to_string(helpers) + " threads, " +
+                 (roused   ? "roused"
+                  : asleep ? "asleep"
+                           : "awake"));
 }
 BENCHMARK(BM_ThreadHandover)
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->ArgName("asleep")
     ->UseManualTime()

@@ -15,6 +15,10 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
   2, and the hyperbolic cosine first view at 2560 x 2560 and 8192 x 8192.
 - PNG writing alone: the explorers' posters at K = 16 and at 16000 x 12000, and 3840 x 2160
   screens;
+- the explorers' posters of the first view drawn alone (the rows handed to nothing), on all
+  threads;
+- the memory a 16000 x 12000 explorer poster takes: the whole process's maximum resident size
+  (what `/usr/bin/time -f %M` reports), for both explorers, mirrored and not;
 - the window's start: from starting the program under Xvfb to its menu on view (the window's
   pixels read back from the X server until they are the menu's).
 A row a build cannot measure says why instead of a figure. Each row is measured again (a few
@@ -34,6 +38,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # Budgets of the development machine (ms), shown beside the figures they apply to: (label,
@@ -288,6 +293,68 @@ def png_rows(quick):
     return rows
 
 
+def poster_drawing_rows(quick):
+    """The posters' drawing alone (bench/explorers_bench.cpp): no PNG encoding."""
+    rows = [("posters", "mandel poster K = 16 (10240 x 7680), all threads",
+             benchmark("BM_MandelPoster/k:16/real_time", 5), 25)]
+    if not quick:
+        rows += [("posters", "mandel poster K = 25 (16000 x 12000), all threads",
+                  benchmark("BM_MandelPoster/k:25/real_time", 3), None),
+                 ("posters", "cosh poster K = 16 (10240 x 7680), all threads",
+                  benchmark("BM_CoshPoster/k:16/real_time", 3), None)]
+    return rows
+
+
+# The explorers' views of the poster memory rows: the first views (mirrored) and after two PgDn.
+POSTER_VIEWS = [
+    ("mandel first view (mirrored)", "2"),
+    ("mandel after 2 PgDn", "2 <PgDn><PgDn><Enter> "),
+    ("cosh first view (mirrored)", "3"),
+    ("cosh after 2 PgDn", "3 <PgDn><PgDn><Enter> "),
+]
+
+
+def peak_rss_mb(argv, timeout):
+    """The largest resident size (maximum RSS) in MB that a whole process reached: its program,
+    libraries, thread stacks and every buffer, as `/usr/bin/time -f %M` reports it."""
+    try:
+        proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                env=headless_env())
+    except OSError as e:
+        return f"failed: {e}"
+    timer = threading.Timer(timeout, proc.kill)
+    timer.start()
+    try:
+        _, status, usage = os.wait4(proc.pid, 0)
+    finally:
+        timer.cancel()
+    proc.returncode = 0  # reaped here
+    if os.WIFSIGNALED(status):
+        return f"over {timeout} s"
+    if os.waitstatus_to_exitcode(status) != 0:
+        return f"failed with status {os.waitstatus_to_exitcode(status)}"
+    return Megabytes(usage.ru_maxrss / 1024)  # KB on Linux
+
+
+def poster_memory_rows(quick):
+    """The peak memory of a 16000 x 12000 poster (scale 25 of 640 x 480) written at the end of a
+    headless run, drawing and PNG writing together."""
+    rows = []
+    for what, keys in POSTER_VIEWS:
+        if quick and what.startswith("cosh"):
+            continue
+
+        def measure(b, keys=keys):
+            with tempfile.TemporaryDirectory() as folder:
+                return peak_rss_mb([b.program, "--headless", "--clock", "1000", "--keys", keys,
+                                    "--poster", os.path.join(folder, "poster.png"),
+                                    "--poster-scale", "25"], timeout=300)
+
+        rows.append(("poster memory", f"16000 x 12000 poster, {what}, maximum RSS", measure,
+                     Megabytes(64)))
+    return rows
+
+
 def first_frame_ms(b, helper, display, runs):
     """The median time from the start of the program with a window to its menu on view, timed
     by vf_first_frame `helper` (it times any build's program: every build is timed by the same
@@ -429,6 +496,10 @@ class Times(float):
     pass
 
 
+class Megabytes(float):
+    pass
+
+
 class Once:
     """A measure that is not repeated: its figure is already the median of many runs made
     together (and repeating it would repeat them all)."""
@@ -441,7 +512,7 @@ class Once:
 
 
 def same_kind(value, like):
-    return type(like)(value) if isinstance(like, (Percent, Times)) else value
+    return type(like)(value) if isinstance(like, (Percent, Times, Megabytes)) else value
 
 
 class Settled:
@@ -516,6 +587,8 @@ def cell(value):
         return f"{value:.0f} %"
     if isinstance(value, Times):
         return f"{value:.1f} x"
+    if isinstance(value, Megabytes):
+        return f"{value:.1f} MB"
     if value >= 100:
         return f"{value:.0f} ms"
     if value >= 10:
@@ -578,6 +651,7 @@ def main():
     try:
         rows = start_up_rows(opts.quick) + explorer_rows(opts.quick) + generator_rows(opts.quick)
         rows += png_rows(opts.quick)
+        rows += poster_drawing_rows(opts.quick) + poster_memory_rows(opts.quick)
         rows += window_start_rows(xvfb.display, opts.quick, builds)
         rows += [(section, what, Once(measure), budget)
                  for section, what, measure, budget in window_rows(xvfb.display, opts.quick)]

@@ -79,6 +79,8 @@ char cosh1_at(const ExplorerRegion& view) {
   double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin, ymax = view.ymax;
   const std::int16_t maxiteration = 32;
   for (;;) {  // the restart point
+    // The threads wake while the drawing is set up.
+    rouse_explorer_threads();
     report_picture("cosh1", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
     const PosterSource poster(cosh_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
@@ -122,18 +124,17 @@ char cosh1_at(const ExplorerRegion& view) {
           std::vector<double> column_parts;
           for (const std::int16_t col : ascending)
             column_parts.push_back(plane_coordinate(xmin, delcol, col));
-          drawn = draw_quiet_rows(ascending, 2, rows, 1, mirrors,
-                                  [&](std::int16_t row, std::int8_t* out) {
-                                    const double im = plane_coordinate(ymin, delrow, row);
-                                    const std::size_t n = column_parts.size();
-                                    std::vector<std::complex<double>> points(n);
-                                    std::vector<Iterate> orbits(n);
-                                    for (std::size_t i = 0; i < n; ++i)
-                                      points[i] = {column_parts[i], im};
-                                    cosh_points(points.data(), n, maxiteration, orbits.data());
-                                    for (std::size_t i = 0; i < n; ++i)
-                                      out[i] = static_cast<std::int8_t>(cosh_colour(orbits[i]));
-                                  });
+          drawn = draw_quiet_rows(
+              ascending, 2, rows, 1, mirrors,
+              [&](std::int16_t row, std::size_t first, std::size_t n, std::int8_t* out) {
+                const double im = plane_coordinate(ymin, delrow, row);
+                std::vector<std::complex<double>> points(n);
+                std::vector<Iterate> orbits(n);
+                for (std::size_t i = 0; i < n; ++i) points[i] = {column_parts[first + i], im};
+                cosh_points(points.data(), n, maxiteration, orbits.data());
+                for (std::size_t i = 0; i < n; ++i)
+                  out[i] = static_cast<std::int8_t>(cosh_colour(orbits[i]));
+              });
           first_row = 3;
         }
       }

@@ -6,11 +6,13 @@
 #include <complex>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dos/end_request.h"
 #include "dos/extended.h"
 #include "explorers/cosh_orbits.h"
+#include "explorers/explorer_poster_runs.h"
 #include "explorers/explorers.h"
 #include "explorers/mandel_lanes.h"
 #include "explorers/pixel_pool.h"
@@ -54,12 +56,9 @@ double poster_coordinate(double min, double step, int p, int k) {
 // into out[0 .. count): negative where the screen would plot nothing (the pixel stays black).
 using RowColours = std::function<void(int row, int first, int count, std::int8_t* out)>;
 
-// Sixteen colours or pixels, and pairs of pixels, for the loops over whole rows (the build's
-// optimisation does not make them wide by itself).
+// Sixteen colours or pixels, for the loops over whole rows (the build's optimisation does not
+// make them wide by itself).
 using Colours16 = std::int8_t __attribute__((vector_size(16)));
-using Pairs = std::uint16_t __attribute__((vector_size(16)));
-using Packed8 = std::uint8_t __attribute__((vector_size(8)));
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pair's first pixel is its low byte");
 
 // The pixel of each colour: black where it is negative, its low four bits elsewhere.
 void pixels_of(const std::int8_t* colours, int n, std::uint8_t* out) {
@@ -114,17 +113,14 @@ int band_rows_for(int width) {
   const std::size_t rows = kBandsMemory / (slots * static_cast<std::size_t>(std::max(1, width)));
   return static_cast<int>(std::clamp<std::size_t>(rows, kFewestBandRows, kMostBandRows));
 }
-// The rows that mirrored rows show again are kept (four bits a pixel) up to this much memory;
-// beyond it they are computed again.
-constexpr std::size_t kKeptRowsBudget = 48u << 20;
-
 // A poster drawn in bands of rows on the threads that stay, and handed on band by band in order
-// while the next bands are drawn; the rows a mirrored row shows again are kept packed, so that
-// each point is computed once.
+// while the next bands are drawn; the rows a mirrored row shows again are kept as runs of one
+// colour (explorer_poster_runs), up to kept_bytes of them, so that each of those points is
+// computed once; a row that does not fit is computed again for its mirror image.
 class BandedPoster {
  public:
   BandedPoster(int width, int height, const std::vector<int>& cmap, const std::vector<int>& rmap,
-               const RowColours& colours)
+               const RowColours& colours, std::size_t kept_bytes)
       : width_(width),
         height_(height),
         band_rows_(band_rows_for(width)),
@@ -142,20 +138,25 @@ class BandedPoster {
     cols_ = std::max(0, last - first_col_ + 1);
     stretches_ = stretches_of(cmap_);
     bands_ = (height_ + band_rows_ - 1) / band_rows_;
-    // The computed rows that mirrored rows show again, each with a place among the kept rows.
-    kept_at_.assign(static_cast<std::size_t>(height_), -1);
-    int kept = 0;
+    // The computed rows that mirrored rows show again. Their runs take at most a row's width
+    // each, so no more memory than that is taken for them; what is not written to is not
+    // touched, and costs nothing.
+    shown_again_.assign(static_cast<std::size_t>(height_), 0);
+    std::size_t again = 0;
     for (int q = 0; q < height_; ++q) {
       const int s = rmap_[static_cast<std::size_t>(q)];
       if (s >= 0 && s != q && rmap_[static_cast<std::size_t>(s)] == s &&
-          kept_at_[static_cast<std::size_t>(s)] < 0)
-        kept_at_[static_cast<std::size_t>(s)] = kept++;
+          !shown_again_[static_cast<std::size_t>(s)]) {
+        shown_again_[static_cast<std::size_t>(s)] = 1;
+        ++again;
+      }
     }
-    packed_width_ = (static_cast<std::size_t>(width_) + 1) / 2;
-    if (static_cast<std::size_t>(kept) * packed_width_ > kKeptRowsBudget)
-      kept_at_.assign(static_cast<std::size_t>(height_), -1);
-    else
-      kept_rows_.resize(static_cast<std::size_t>(kept) * packed_width_);
+    kept_capacity_ = std::min(kept_bytes, again * static_cast<std::size_t>(width_));
+    if (again > 0) {
+      kept_at_.assign(static_cast<std::size_t>(height_), 0);
+      kept_size_.assign(static_cast<std::size_t>(height_), 0);
+      if (kept_capacity_ > 0) kept_runs_.reset(new std::uint8_t[kept_capacity_]);
+    }
   }
 
   bool draw(const PosterRows& rows) {
@@ -245,29 +246,31 @@ class BandedPoster {
     const int first = b * band_rows_, count = std::min(band_rows_, height_ - first);
     std::uint8_t* out = band_rows(b);
     std::vector<std::int8_t> source(static_cast<std::size_t>(cols_));
+    std::vector<std::uint8_t> runs(kept_capacity_ > 0 ? static_cast<std::size_t>(width_) : 0);
     for (int r = 0; r < count; ++r)
-      draw_row(first + r, out + static_cast<std::size_t>(r) * width_, source.data());
+      draw_row(first + r, out + static_cast<std::size_t>(r) * width_, source.data(), runs.data());
     std::atomic<int>& done = slot_[static_cast<std::size_t>(b) % slots_].done;
     done.store(b, std::memory_order_release);
     done.notify_all();
   }
 
-  // Poster row q; `source` holds the colours of the columns the row needs.
-  void draw_row(int q, std::uint8_t* out, std::int8_t* source) {
+  // Poster row q; `source` holds the colours of the columns the row needs, `runs` room for a
+  // row's runs.
+  void draw_row(int q, std::uint8_t* out, std::int8_t* source, std::uint8_t* runs) {
     const int s = rmap_[static_cast<std::size_t>(q)];
     if (s < 0) {
       std::fill(out, out + width_, 0);
       return;
     }
-    std::uint8_t* kept =
-        kept_at_[static_cast<std::size_t>(s)] < 0
-            ? nullptr
-            : kept_rows_.data() +
-                  static_cast<std::size_t>(kept_at_[static_cast<std::size_t>(s)]) * packed_width_;
-    if (s != q && kept) {  // a row kept when it was drawn (in this band or an earlier one)
+    const auto at = static_cast<std::size_t>(s);
+    if (s != q && shown_again_[at] && kept_capacity_ > 0) {
+      // Row s is drawn (in this band, or once its band is handed on); it was kept if it fitted.
       const int band = s / band_rows_;
-      if (band == q / band_rows_ || wait_emitted(band + 1)) unpack(kept, out);
-      return;
+      if (band != q / band_rows_ && !wait_emitted(band + 1)) return;
+      if (kept_size_[at] > 0) {
+        decode_runs(kept_runs_.get() + kept_at_[at], width_, out);
+        return;
+      }
     }
     colours_(s, first_col_, cols_, source);
     for (const Stretch& t : stretches_) {
@@ -283,36 +286,19 @@ class BandedPoster {
         }
       }
     }
-    if (kept) pack(out, kept);
+    if (s == q && shown_again_[at] && kept_capacity_ > 0) keep(s, out, runs);
   }
 
-  // Two pixels a byte, the first in the high four bits; eight bytes at a time.
-  void pack(const std::uint8_t* row, std::uint8_t* packed) const {
-    int p = 0;
-    for (; p + 16 <= width_; p += 16) {
-      Pairs two;
-      std::memcpy(&two, row + p, sizeof two);
-      const Packed8 b = __builtin_convertvector(((two << 4) & 0xf0) | (two >> 8), Packed8);
-      std::memcpy(packed + p / 2, &b, sizeof b);
-    }
-    for (; p + 1 < width_; p += 2)
-      packed[p / 2] = static_cast<std::uint8_t>(row[p] << 4 | row[p + 1]);
-    if (width_ % 2 != 0) packed[width_ / 2] = static_cast<std::uint8_t>(row[width_ - 1] << 4);
-  }
-  void unpack(const std::uint8_t* packed, std::uint8_t* row) const {
-    int p = 0;
-    for (; p + 16 <= width_; p += 16) {
-      Packed8 b;
-      std::memcpy(&b, packed + p / 2, sizeof b);
-      const Pairs wide = __builtin_convertvector(b, Pairs);
-      const Pairs two = (wide >> 4) | ((wide & 15) << 8);
-      std::memcpy(row + p, &two, sizeof two);
-    }
-    for (; p + 1 < width_; p += 2) {
-      row[p] = packed[p / 2] >> 4;
-      row[p + 1] = packed[p / 2] & 15;
-    }
-    if (width_ % 2 != 0) row[width_ - 1] = packed[width_ / 2] >> 4;
+  // Keeps row s's runs, when they fit in what is left of the kept rows' memory.
+  void keep(int s, const std::uint8_t* row, std::uint8_t* runs) {
+    const std::size_t size = encode_runs(row, width_, runs);
+    std::size_t used = kept_used_.load(std::memory_order_relaxed);
+    do {
+      if (used + size > kept_capacity_) return;
+    } while (!kept_used_.compare_exchange_weak(used, used + size, std::memory_order_relaxed));
+    std::memcpy(kept_runs_.get() + used, runs, size);
+    kept_at_[static_cast<std::size_t>(s)] = used;
+    kept_size_[static_cast<std::size_t>(s)] = size;
   }
 
   const int width_, height_;
@@ -322,9 +308,14 @@ class BandedPoster {
   const RowColours& colours_;
   int first_col_ = 0, cols_ = 0, bands_ = 0;
   std::vector<Stretch> stretches_;  // the column map, stretch by stretch
-  std::vector<int> kept_at_;        // per poster row: its place among the kept rows, or -1
-  std::size_t packed_width_ = 0;
-  std::vector<std::uint8_t> kept_rows_;
+  // Per poster row: whether a mirrored row shows it again, and where its runs are kept among
+  // kept_runs_ and their size (0: not kept). A row's entries are written by the thread that draws
+  // it, before its band is handed on, and read by others only after that.
+  std::vector<char> shown_again_;
+  std::vector<std::size_t> kept_at_, kept_size_;
+  std::size_t kept_capacity_ = 0;
+  std::unique_ptr<std::uint8_t[]> kept_runs_;  // left uninitialised: what is not used costs nothing
+  std::atomic<std::size_t> kept_used_{0};
   std::size_t slots_ = 1;
   std::vector<std::uint8_t> band_;  // slots_ bands of rows, band b in slot b % slots_
   // Per slot, on a line of its own: the band drawn into it last, and the band that may be drawn
@@ -363,17 +354,25 @@ std::vector<double> column_parts(const ExplorerView& v, const Steps& s, int k, i
 }
 
 bool draw_explorer_poster(const ExplorerView& v, const Axis& cols, int k, int width, int height,
-                          const RowColours& colours, const PosterRows& rows) {
+                          const RowColours& colours, const PosterRows& rows,
+                          std::size_t kept_bytes) {
   const std::vector<int> cmap = source_map(cols, k, width);
   const std::vector<int> rmap = source_map(explorer_rows(v), k, height);
-  BandedPoster poster(width, height, cmap, rmap, colours);
+  BandedPoster poster(width, height, cmap, rmap, colours, kept_bytes);
   return poster.draw(rows);
 }
 
 }  // namespace
 
 PosterDraw mandel_poster(const ExplorerView& v) {
-  return [v](int k, int width, int height, const PosterRows& rows, std::string& error) {
+  return mandel_poster_keeping(v, kKeptRowsMemory);
+}
+PosterDraw cosh_poster(const ExplorerView& v) {
+  return cosh_poster_keeping(v, kKeptRowsMemory);
+}
+
+PosterDraw mandel_poster_keeping(const ExplorerView& v, std::size_t kept_bytes) {
+  return [v, kept_bytes](int k, int width, int height, const PosterRows& rows, std::string& error) {
     const Steps s = steps(v);
     const std::vector<double> re = column_parts(v, s, k, width);
     const RowColours colours = [&](int row, int first, int count, std::int8_t* out) {
@@ -381,31 +380,39 @@ PosterDraw mandel_poster(const ExplorerView& v) {
       mandel_row_colours(re.data() + first, im, static_cast<std::size_t>(count), 32, out);
     };
     // Columns 2 to maxcol - 2 (the passes run while col < maxcol - 1), never mirrored.
-    if (draw_explorer_poster(v, Axis{2, v.maxcol - 2}, k, width, height, colours, rows))
+    if (draw_explorer_poster(v, Axis{2, v.maxcol - 2}, k, width, height, colours, rows, kept_bytes))
       return true;
     error = "the poster's rows could not be written";
     return false;
   };
 }
 
-PosterDraw cosh_poster(const ExplorerView& v) {
-  return [v](int k, int width, int height, const PosterRows& rows, std::string& error) {
+PosterDraw cosh_poster_keeping(const ExplorerView& v, std::size_t kept_bytes) {
+  return [v, kept_bytes](int k, int width, int height, const PosterRows& rows, std::string& error) {
     const Steps s = steps(v);
     const std::vector<double> re = column_parts(v, s, k, width);
     const RowColours colours = [&](int row, int first, int count, std::int8_t* out) {
       const double im = poster_coordinate(v.ymin, s.delrow, row, k);
-      std::vector<std::complex<double>> points(static_cast<std::size_t>(count));
-      std::vector<Iterate> orbits(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i)
-        points[static_cast<std::size_t>(i)] = {re[static_cast<std::size_t>(first + i)], im};
-      cosh_points(points.data(), points.size(), 32, orbits.data());
-      for (int i = 0; i < count; ++i)
-        out[i] = static_cast<std::int8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
+      // A few thousand points at a time: a whole row's points and orbits on each thread would be
+      // most of a wide poster's memory, and each call's last orbits leave lanes idle.
+      constexpr int kPoints = 4096;
+      std::vector<std::complex<double>> points(static_cast<std::size_t>(std::min(kPoints, count)));
+      std::vector<Iterate> orbits(points.size());
+      for (int done = 0; done < count; done += kPoints) {
+        const int n = std::min(kPoints, count - done);
+        for (int i = 0; i < n; ++i)
+          points[static_cast<std::size_t>(i)] = {re[static_cast<std::size_t>(first + done + i)],
+                                                 im};
+        cosh_points(points.data(), static_cast<std::size_t>(n), 32, orbits.data());
+        for (int i = 0; i < n; ++i)
+          out[done + i] =
+              static_cast<std::int8_t>(cosh_colour(orbits[static_cast<std::size_t>(i)]) & 15);
+      }
     };
     // Columns 3 to maxcol / mult; with mirror drawing, column s also at maxcol - s.
     Axis cols{3, v.maxcol / v.mult};
     if (v.mult == 2) cols = {3, v.maxcol / 2, v.maxcol - v.maxcol / 2, v.maxcol - 3, v.maxcol};
-    if (draw_explorer_poster(v, cols, k, width, height, colours, rows)) return true;
+    if (draw_explorer_poster(v, cols, k, width, height, colours, rows, kept_bytes)) return true;
     error = "the poster's rows could not be written";
     return false;
   };

@@ -122,6 +122,8 @@ char mandel_at(const ExplorerRegion& view) {
   const auto maxrow = static_cast<std::int16_t>(hold - 20);
   double xmin = view.xmin, xmax = view.xmax, ymin = view.ymin, ymax = view.ymax;
   for (;;) {  // the restart point
+    // The threads wake while the drawing is set up.
+    rouse_explorer_threads();
     report_picture("mandel", maxcol, maxrow, {xmin, xmax, ymin, ymax, mult});
     cleardevice();
     const PosterSource poster(mandel_poster({xmin, xmax, ymin, ymax, maxcol, maxrow, mult}),
@@ -164,8 +166,9 @@ char mandel_at(const ExplorerRegion& view) {
           for (const std::int16_t col : ascending)
             column_parts.push_back(plane_coordinate(xmin, delcol, col));
           drawn = draw_quiet_rows(
-              ascending, 2, rows, 1, mirrors, [&](std::int16_t row, std::int8_t* out) {
-                mandel_row_colours(column_parts.data(), im[row], column_parts.size(), maxiter, out);
+              ascending, 2, rows, 1, mirrors,
+              [&](std::int16_t row, std::size_t first, std::size_t count, std::int8_t* out) {
+                mandel_row_colours(column_parts.data() + first, im[row], count, maxiter, out);
               });
           first_row = 3;
         }

@@ -70,14 +70,14 @@ __attribute__((target("avx2"))) void lanes(double fixed, const double* varying, 
   }
 }
 
-// The colours of n points, computed in 24 lanes of AVX-512 (three groups of eight, so that one
+// The colours of n points, computed in 40 lanes of AVX-512 (five groups of eight, so that one
 // group's products fill the waits of the others). A lane whose point has ended keeps its last
 // values (the steps are masked) and takes the next point at the next harvest, every few steps,
 // so that no lane idles long while a slow neighbour runs on, and no step waits on a branch.
 // Each lane makes the operations of mandel_point, rounded as there (see lanes); its colour is
 // mandel_colour's: the count's colour where the plot test passes, decided in the lanes where
 // the sum of squares is clearly away from 16, and by mandel_colour itself where it is not.
-constexpr int kWideGroups = 3;
+constexpr int kWideGroups = 5;
 constexpr int kStepsPerHarvest = 4;
 
 // One group of eight lanes.
@@ -109,8 +109,9 @@ __attribute__((target("avx512f,avx512dq,bmi2"), always_inline)) inline __mmask8 
   return take;
 }
 
-// One step of the running lanes; the lanes that end stop running.
-template <bool kRow>
+// One step of the running lanes; the lanes that end stop running. Without kLimitEachStep the
+// lanes that reach the limit are stopped at the harvest instead (see colour_lanes).
+template <bool kRow, bool kLimitEachStep>
 __attribute__((target("avx512f,avx512dq"), always_inline)) inline void step(WideGroup& w,
                                                                             __m512d fixed,
                                                                             __m512i limit) {
@@ -124,14 +125,19 @@ __attribute__((target("avx512f,avx512dq"), always_inline)) inline void step(Wide
   w.count = _mm512_mask_add_epi64(w.count, r, w.count, _mm512_set1_epi64(1));
   const __m512d sum = _mm512_add_pd(w.xx, w.yy);
   // Ordered: a NaN sum never passes, as in the one-point test.
-  const __mmask8 ended = _mm512_mask_cmp_pd_mask(r, sum, _mm512_set1_pd(16.0), _CMP_GE_OQ) |
-                         _mm512_mask_cmpge_epi64_mask(r, w.count, limit);
+  __mmask8 ended = _mm512_mask_cmp_pd_mask(r, sum, _mm512_set1_pd(16.0), _CMP_GE_OQ);
+  if (kLimitEachStep) ended |= _mm512_mask_cmpge_epi64_mask(r, w.count, limit);
   w.running = static_cast<__mmask8>(r & ~ended);
 }
 
-// Writes the colours of the lanes that have ended and gives them the next points.
+// Writes the colours of the lanes that have ended and gives them the next points; with
+// `stop_at_limit`, the lanes that have reached the limit end first.
 __attribute__((target("avx512f,avx512dq,bmi2"), always_inline)) inline void harvest(
-    WideGroup& w, const double* varying, std::size_t n, std::size_t& next, std::int8_t* out) {
+    WideGroup& w, bool stop_at_limit, __m512i limit, const double* varying, std::size_t n,
+    std::size_t& next, std::int8_t* out) {
+  if (stop_at_limit)
+    w.running =
+        static_cast<__mmask8>(w.running & ~_mm512_mask_cmpge_epi64_mask(w.running, w.count, limit));
   const __mmask8 ended = static_cast<__mmask8>(w.live & ~w.running);
   if (ended == 0) return;
   const __m512d sixteen = _mm512_set1_pd(16.0);
@@ -175,7 +181,11 @@ __attribute__((target("avx512f,avx512dq,bmi2"), always_inline)) inline void harv
   w.running = static_cast<__mmask8>(w.running | took);
 }
 
-template <bool kRow>
+// Every point is taken at a harvest, and a running lane's count grows by one a step, so at each
+// harvest it is a multiple of kStepsPerHarvest: with the limit a positive multiple of it too, a
+// lane reaches the limit exactly at a harvest, which then ends it, as a test at every step would
+// (kLimitEachStep false); other limits are tested at every step.
+template <bool kRow, bool kLimitEachStep>
 __attribute__((target("avx512f,avx512dq,bmi2"))) void colour_lanes(
     double fixed, const double* varying, std::size_t n, std::int16_t maxiter, std::int8_t* out) {
   const __m512d f = _mm512_set1_pd(fixed);
@@ -190,12 +200,12 @@ __attribute__((target("avx512f,avx512dq,bmi2"))) void colour_lanes(
   for (;;) {
 #pragma GCC unroll 4
     for (int s = 0; s < kStepsPerHarvest; ++s)
-#pragma GCC unroll 3
-      for (WideGroup& g : w) step<kRow>(g, f, limit);
+#pragma GCC unroll 5
+      for (WideGroup& g : w) step<kRow, kLimitEachStep>(g, f, limit);
     bool any = false;
-#pragma GCC unroll 3
+#pragma GCC unroll 5
     for (WideGroup& g : w) {
-      harvest(g, varying, n, next, out);
+      harvest(g, !kLimitEachStep, limit, varying, n, next, out);
       any |= g.live != 0;
     }
     if (!any) return;
@@ -239,10 +249,18 @@ bool mandel_row_lanes(const double* cx, double cy, std::size_t n, std::int16_t m
 bool mandel_colour_lanes(double fixed, const double* varying, std::size_t n, std::int16_t maxiter,
                          bool row, std::int8_t* out) {
   if (!has_colour_lanes() || n == 0) return false;
-  if (row)
-    colour_lanes<true>(fixed, varying, n, maxiter, out);
-  else
-    colour_lanes<false>(fixed, varying, n, maxiter, out);
+  const bool limit_at_harvest = maxiter > 0 && maxiter % kStepsPerHarvest == 0;
+  if (row) {
+    if (limit_at_harvest)
+      colour_lanes<true, false>(fixed, varying, n, maxiter, out);
+    else
+      colour_lanes<true, true>(fixed, varying, n, maxiter, out);
+  } else {
+    if (limit_at_harvest)
+      colour_lanes<false, false>(fixed, varying, n, maxiter, out);
+    else
+      colour_lanes<false, true>(fixed, varying, n, maxiter, out);
+  }
   return true;
 }
 

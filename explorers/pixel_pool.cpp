@@ -30,6 +30,10 @@ int explorer_threads() {
   return hw == 0 ? 1 : static_cast<int>(hw);
 }
 
+void rouse_explorer_threads() {
+  if (explorer_threads() > 1) rouse_worker_threads();
+}
+
 PixelPool::PixelPool(std::vector<std::int16_t> columns, std::int16_t first_row,
                      std::int16_t last_row, PixelValue value, ColumnValues column)
     : columns_(std::move(columns)),

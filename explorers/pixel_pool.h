@@ -25,6 +25,9 @@ namespace vf {
 void explorer_threads(int n);
 // The number in force, 0 resolved (at least 1).
 int explorer_threads();
+// Wakes the threads for a drawing about to begin, so that they are awake when it hands them
+// work (with more than one thread in force).
+void rouse_explorer_threads();
 
 // A pixel's value: a pure function of column and row, safe to call from several threads.
 using PixelValue = std::function<std::int8_t(std::int16_t col, std::int16_t row)>;

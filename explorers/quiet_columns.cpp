@@ -17,6 +17,12 @@ constexpr std::size_t kTileRows = 16;
 constexpr std::size_t kFewestColumns = 16;
 // Blocks of at least this many columns are put by several threads.
 constexpr std::size_t kSharedBlock = 64;
+// A drawing by rows hands out its last rows (this many for each thread) in pieces of about a
+// quarter of a row, and no piece of fewer points than kFewestPiecePoints: whole rows elsewhere,
+// since each call of the lanes has a start and an end at which few of them are busy.
+constexpr std::size_t kSplitRowsPerThread = 2;
+constexpr std::size_t kPiecesPerRow = 4;
+constexpr std::size_t kFewestPiecePoints = 64;
 
 }  // namespace
 
@@ -105,28 +111,45 @@ bool draw_quiet_rows(const std::vector<std::int16_t>& columns, std::int16_t firs
   // their mirror images then run from right to left.
   bool run = true;
   for (std::size_t i = 1; i < n; ++i) run &= columns[i] == columns[i - 1] + 1;
-  const auto put_columns = [&](int row, const std::int8_t* colours) {
-    return run ? put_span(row, columns[0], colours, n) : put_row(row, columns.data(), colours, n);
+  // The columns [b, e), their values colours[0, e - b).
+  const auto put_columns = [&](int row, std::size_t b, std::size_t e, const std::int8_t* colours) {
+    return run ? put_span(row, columns[b], colours, e - b)
+               : put_row(row, columns.data() + b, colours, e - b);
   };
-  // The mirror images of a row's values: `reversed` holds them from left to right.
-  const auto put_mirrored = [&](int row, const std::int8_t* colours, const std::int8_t* reversed) {
-    return run ? put_span(row, mirrored_cols[n - 1], reversed, n)
-               : put_row(row, mirrored_cols.data(), colours, n);
+  // The mirror images of the columns [b, e): `reversed` holds their values from left to right.
+  const auto put_mirrored = [&](int row, std::size_t b, std::size_t e, const std::int8_t* colours,
+                                const std::int8_t* reversed) {
+    return run ? put_span(row, mirrored_cols[e - 1], reversed, e - b)
+               : put_row(row, mirrored_cols.data() + b, colours, e - b);
   };
+  // The pieces handed out: rows [0, whole) in full, then each of the other rows in `split`
+  // pieces.
+  const auto threads = static_cast<std::size_t>(std::max(1, explorer_threads()));
+  const std::size_t split =
+      threads > 1 ? std::clamp<std::size_t>(n / kFewestPiecePoints, 1, kPiecesPerRow) : 1;
+  const std::size_t whole = split > 1 ? rows - std::min(rows, kSplitRowsPerThread * threads) : rows;
+  const std::size_t pieces = whole + (rows - whole) * split;
   std::atomic<bool> any{false};
-  // Row first_row + r with its mirror images: a piece of the page no other row writes (a row's
-  // mirror image is a row of no other piece, or itself; so is a column's). `colours` has room
-  // for two rows of values.
-  const auto put = [&](std::size_t r, std::int8_t* colours) {
+  // Piece p with its mirror images: a piece of the page no other piece writes (a row's mirror
+  // image is a row of no other piece, or itself; so is a column's). `colours` has room for two
+  // rows of values.
+  const auto put = [&](std::size_t p, std::int8_t* colours) {
+    std::size_t r = p, b = 0, e = n;
+    if (p >= whole) {
+      r = whole + (p - whole) / split;
+      const std::size_t s = (p - whole) % split;
+      b = n * s / split;
+      e = n * (s + 1) / split;
+    }
     const int row = first_row + static_cast<int>(r);
-    values(static_cast<std::int16_t>(row), colours);
-    bool put = put_columns(row, colours);
-    if (mirrors.row_mirror >= 0) put |= put_columns(mirrors.row_mirror - row, colours);
+    values(static_cast<std::int16_t>(row), b, e - b, colours);
+    bool put = put_columns(row, b, e, colours);
+    if (mirrors.row_mirror >= 0) put |= put_columns(mirrors.row_mirror - row, b, e, colours);
     if (mirrors.col_mirror >= 0) {
       std::int8_t* reversed = colours + n;
-      if (run) std::reverse_copy(colours, colours + n, reversed);
-      put |= put_mirrored(row, colours, reversed);
-      put |= put_mirrored(mirrors.row_mirror - row, colours, reversed);
+      if (run) std::reverse_copy(colours, colours + (e - b), reversed);
+      put |= put_mirrored(row, b, e, colours, reversed);
+      put |= put_mirrored(mirrors.row_mirror - row, b, e, colours, reversed);
     }
     return put;
   };
@@ -137,10 +160,10 @@ bool draw_quiet_rows(const std::vector<std::int16_t>& columns, std::int16_t firs
     first_shared = 1;
   }
   std::atomic<std::size_t> next{first_shared};
-  const auto run_rows = [&](std::int8_t* out) {
+  const auto run_pieces = [&](std::int8_t* out) {
     bool put_any = false;
-    for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < rows;)
-      put_any |= put(r, out);
+    for (std::size_t p; (p = next.fetch_add(1, std::memory_order_relaxed)) < pieces;)
+      put_any |= put(p, out);
     if (put_any) any.store(true, std::memory_order_relaxed);
   };
   {
@@ -148,13 +171,12 @@ bool draw_quiet_rows(const std::vector<std::int16_t>& columns, std::int16_t firs
     std::fenv_t env;
     std::fegetenv(&env);
     ThreadTask helpers;
-    const auto wanted = static_cast<std::size_t>(std::max(1, explorer_threads()) - 1);
-    helpers.start(std::min(wanted, rows - first_shared), [&] {
+    helpers.start(std::min(threads - 1, pieces - first_shared), [&] {
       std::fesetenv(&env);
       std::vector<std::int8_t> out(2 * n);
-      run_rows(out.data());
+      run_pieces(out.data());
     });
-    run_rows(colours.data());
+    run_pieces(colours.data());
     helpers.finish();  // the rows are all taken: no wait for a helper still waking
   }
   if (any.load(std::memory_order_relaxed)) mark_page_drawn();

@@ -30,17 +30,20 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
                                std::size_t k, std::int16_t first_row, std::size_t rows,
                                ColumnMirrors mirrors);
 
-// The values of one row of a drawing: out[i] is the value of pixel (columns[i], row) for each of
-// the columns given to draw_quiet_rows, in their order. Safe to call from several threads.
-using RowValues = std::function<void(std::int16_t row, std::int8_t* out)>;
+// The values of a piece of one row of a drawing: out[i] is the value of pixel
+// (columns[first + i], row) for i < count, of the columns given to draw_quiet_rows, in their
+// order. Safe to call from several threads.
+using RowValues =
+    std::function<void(std::int16_t row, std::size_t first, std::size_t count, std::int8_t* out)>;
 
 // The whole drawing at once, when the polls known to be quiet cover the rest of it (every
 // column's `rows` pixels from first_row down, of which the first `polls_made` pixels have had
 // their polls): each row computed and put with its mirror images by one thread, on this thread
 // and the threads that stay (explorer_threads() in all), with no values kept between computing
-// and putting. The pixels already drawn are put again, with the same values. The columns are put
-// in the order given; pass them ascending, so that a row's writes go along its cache lines.
-// Returns false, having done nothing, when the polls do not cover the drawing.
+// and putting. The last rows are handed out in pieces, so that the threads end together. The pixels
+// already drawn are put again, with the same values. The columns are put in the order given; pass
+// them ascending, so that a row's writes go along its cache lines. Returns false, having done
+// nothing, when the polls do not cover the drawing.
 bool draw_quiet_rows(const std::vector<std::int16_t>& columns, std::int16_t first_row,
                      std::size_t rows, std::size_t polls_made, ColumnMirrors mirrors,
                      const RowValues& values);

@@ -31,11 +31,13 @@ struct Team {
   std::atomic<bool> held{false};  // a task has the threads
   const std::function<void()>* body = nullptr;
   std::size_t calls = 0;
-  std::atomic<std::uint64_t> offer{0};    // generation << 32 | calls not yet taken
-  std::atomic<std::uint32_t> bell{0};     // rung when there is something to look at
-  std::atomic<std::uint32_t> running{0};  // calls not yet returned
-  std::atomic<bool> stop{false};          // the threads end
-  std::atomic<std::size_t> begun{0};      // calls begun, ever
+  std::atomic<std::uint64_t> offer{0};      // generation << 32 | calls not yet taken
+  std::atomic<std::uint32_t> bell{0};       // rung when there is something to look at
+  std::atomic<std::uint32_t> running{0};    // calls not yet returned
+  std::atomic<bool> stop{false};            // the threads end
+  std::atomic<std::size_t> begun{0};        // calls begun, ever
+  std::atomic<std::uint64_t> all_woken{0};  // the last generation whose first call woke all
+  std::atomic<bool> rousing{false};         // the first thread to wake wakes all the others
 };
 
 // Never destroyed: the threads are joined at the program's end by an exit handler, and a thread
@@ -80,26 +82,35 @@ std::uint64_t take_back(Team& t, std::uint64_t generation, std::uint64_t most) {
   return taken;
 }
 
-// Wakes two of the sleeping threads: each thread that takes a call wakes two more while calls
-// are left, so the wake-ups spread as a tree instead of one thread waking all the others in turn.
+// Wakes two of the sleeping threads: each thread that takes a call of a task that wants only some
+// of the threads wakes two more while calls are left, so that no more threads wake than the
+// task has calls for, and the wake-ups spread as a tree.
 void wake_two(Team& t) {
   wake_one(t.bell);
   wake_one(t.bell);
 }
 
 // The first call taken of a task starts the threads the task wants and has not got yet, and
-// takes back the calls that no thread is left to make; then it wakes the others.
+// takes back the calls that no thread is left to make; then it wakes the others: all of them at
+// once when the task has a call for each (a drawing's task), since each level of a tree waits
+// for its threads to be scheduled, which on an idle machine costs a good part of the drawing.
 void gather(Team& t, std::uint64_t generation) {
-  std::size_t missing = 0;
+  std::size_t missing = 0, others = 0;
   {
     std::lock_guard guard(t.lock);
     while (t.threads.size() < t.calls && !t.ending && start_thread(t)) {
     }
     if (t.threads.size() < t.calls) missing = t.calls - t.threads.size();
+    others = t.threads.size() - 1;
   }
   if (missing > 0) take_back(t, generation, missing);
   t.bell.fetch_add(1, std::memory_order_release);
-  wake_two(t);
+  if (t.calls - missing - 1 >= others) {
+    t.all_woken.store(generation, std::memory_order_relaxed);
+    t.bell.notify_all();
+  } else {
+    wake_two(t);
+  }
 }
 
 // Takes a call of the task on offer, unless this thread has had one of it: the generation taken.
@@ -113,7 +124,7 @@ void take_a_call(Team& t, std::uint64_t& taken) {
       taken = generation;
       if ((w & kCalls) == t.calls)
         gather(t, generation);
-      else if ((w & kCalls) > 1)
+      else if ((w & kCalls) > 1 && t.all_woken.load(std::memory_order_relaxed) != generation)
         wake_two(t);
       t.begun.fetch_add(1, std::memory_order_relaxed);
       (*t.body)();
@@ -147,6 +158,7 @@ void* worker(void*) noexcept {
     if (t.stop.load(std::memory_order_acquire)) return nullptr;
     take_a_call(t, taken);
     wait_for_bell(t, heard);
+    if (t.rousing.load(std::memory_order_relaxed) && t.rousing.exchange(false)) t.bell.notify_all();
   }
 }
 
@@ -230,6 +242,18 @@ void ThreadTask::join() {
 void ThreadTask::finish() {
   if (holding_) take_back(team(), generation_, kCalls);
   join();
+}
+
+void rouse_worker_threads() {
+  Team& t = team();
+  if (t.held.load(std::memory_order_acquire)) return;  // a task has them awake
+  {
+    std::lock_guard guard(t.lock);
+    if (t.threads.empty()) return;
+  }
+  t.rousing.store(true, std::memory_order_relaxed);
+  t.bell.fetch_add(1, std::memory_order_release);
+  t.bell.notify_one();
 }
 
 std::size_t worker_threads_alive() {

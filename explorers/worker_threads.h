@@ -38,6 +38,12 @@ class ThreadTask {
   bool holding_ = false;  // this task holds the threads
 };
 
+// Wakes the threads that sleep without giving them a task, for a task about to come: one is
+// woken and wakes the others, and each then looks for a task for a moment (as after a task)
+// before it sleeps again. Costs the caller one wake-up; does nothing while a task has the
+// threads or none has been started.
+void rouse_worker_threads();
+
 // The threads started so far and not yet ended (for the tests).
 std::size_t worker_threads_alive();
 // Calls of a task's body that have not returned yet (for the tests): 0 when no work is running.

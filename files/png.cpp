@@ -127,6 +127,8 @@ void deflate_band(const std::uint8_t* src, int width, int rows, bool first, bool
   const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
   out.ok = (last ? status == Z_STREAM_END : status == Z_OK) && z.avail_in == 0;
   out.data.resize(start + z.total_out);
+  // Held until written, with the other bands of its batch: no room beyond its bytes.
+  out.data.shrink_to_fit();
   deflateEnd(&z);
   out.crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4), out.data.data(),
                   static_cast<uInt>(out.data.size()));

@@ -317,6 +317,45 @@ TEST(Poster, EveryPixelIsThePointsColourAtEveryScale) {
   }
 }
 
+// A mirrored poster keeps the rows its mirror images show again within a memory it is given,
+// and computes again those that do not fit: with no memory, a little (some rows kept, the rest
+// computed again) and the usual amount, the same poster, each mirrored row the row it shows (the
+// one at k * maxrow - Q). The usual amount's pixels are held against the points above.
+TEST(Poster, MirroredRowsAreTheSameKeptOrComputedAgain) {
+  test::start({});
+  const ExplorerView views[] = {{-2.7, 1.7, -2.0, 2.0, 319, 219, 2}, {-3, 3, -3, 3, 319, 219, 2}};
+  for (const ExplorerView& v : views)
+    for (const int k : {3, 16}) {
+      const int width = 320 * k, height = 240 * k;
+      const std::string what =
+          (v.xmin < -2.9 ? "cosh" : "mandel") + std::string(" at k = ") + std::to_string(k);
+      const auto draw = [&](std::size_t kept_bytes) {
+        const PosterDraw poster = v.xmin < -2.9 ? cosh_poster_keeping(v, kept_bytes)
+                                                : mandel_poster_keeping(v, kept_bytes);
+        std::vector<std::uint8_t> pixels;
+        const PosterRows rows = [&](const std::uint8_t* band, std::size_t count) {
+          pixels.insert(pixels.end(), band, band + count * static_cast<std::size_t>(width));
+          return true;
+        };
+        std::string error;
+        EXPECT_TRUE(poster(k, width, height, rows, error)) << what << ": " << error;
+        return pixels;
+      };
+      const std::vector<std::uint8_t> usual = draw(kKeptRowsMemory);
+      ASSERT_EQ(usual.size(), static_cast<std::size_t>(width) * height) << what;
+      EXPECT_EQ(draw(0), usual) << what << ", nothing kept";
+      EXPECT_EQ(draw(3 * static_cast<std::size_t>(width)), usual) << what << ", a little kept";
+      // Rows Q from k * (219 - 219 / 2) to k * 218 - 1 show the point of row k * 219 - Q, the
+      // row itself where it is drawn (from row 2 k on: Q up to k * 217).
+      long differ = 0;
+      for (int q = k * (219 - 219 / 2); q <= k * 217; ++q)
+        differ += !std::equal(usual.begin() + static_cast<long>(q) * width,
+                              usual.begin() + static_cast<long>(q + 1) * width,
+                              usual.begin() + static_cast<long>(k * 219 - q) * width);
+      EXPECT_EQ(differ, 0) << what;
+    }
+}
+
 struct GeneratorCase {
   const char* name;
   char (*routine)(char);

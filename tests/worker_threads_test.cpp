@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,35 @@ std::string other_threads_states() {
       if (close != std::string::npos && close + 2 < line.size()) states += line[close + 2];
     }
     closedir(d);
+  }
+  return states;
+}
+
+// How many times each thread of this process but the calling one has given up its core (slept),
+// by thread id.
+std::map<std::string, long long> other_threads_sleeps() {
+  std::map<std::string, long long> sleeps;
+  const std::string self = std::to_string(gettid());
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.' || self == e->d_name) continue;
+      std::ifstream status(std::string("/proc/self/task/") + e->d_name + "/status");
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+          sleeps[e->d_name] = std::stoll(line.substr(24));
+    }
+    closedir(d);
+  }
+  return sleeps;
+}
+
+// Waits until every thread of this process but the calling one sleeps; returns their states.
+std::string other_threads_asleep() {
+  std::string states;
+  for (int wait = 0; wait < 2000; ++wait) {
+    states = other_threads_states();
+    if (states.find_first_not_of("S") == std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return states;
 }
@@ -114,14 +144,59 @@ TEST(WorkerThreads, FinishWaitsForTheCallsBegunAndTakesBackTheRest) {
 // Between tasks the threads sleep: none is running or waiting for a core.
 TEST(WorkerThreads, IdleThreadsSleep) {
   EXPECT_EQ(calls_of_task(8), 8);
-  std::string states;
-  for (int wait = 0; wait < 2000; ++wait) {
-    states = other_threads_states();
-    if (states.find_first_not_of("S") == std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const std::string states = other_threads_asleep();
   EXPECT_GE(states.size(), 8u);
   EXPECT_EQ(states.find_first_not_of("S"), std::string::npos) << states;
+}
+
+// Rousing wakes every sleeping thread (each sleeps again, so each has slept once more: at least
+// as many threads as there are workers, since a sanitizer may have a thread of its own) and gives
+// them no call; the next task gets all of its calls. Without threads it starts none, and while a
+// task has the threads it leaves them to it.
+TEST(WorkerThreads, RousingWakesEveryThreadWithoutACall) {
+  end_worker_threads();
+  rouse_worker_threads();
+  EXPECT_EQ(worker_threads_alive(), 0u);
+  EXPECT_EQ(calls_of_task(8), 8);
+  ASSERT_EQ(worker_threads_alive(), 8u);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(other_threads_asleep().find_first_not_of("S"), std::string::npos);
+    const std::size_t begun = worker_calls_begun();
+    const std::map<std::string, long long> before = other_threads_sleeps();
+    ASSERT_GE(before.size(), 8u);
+    rouse_worker_threads();
+    const auto slept_again = [&] {
+      const std::map<std::string, long long> now = other_threads_sleeps();
+      std::size_t threads = 0;
+      for (const auto& [thread, sleeps] : before)
+        threads += now.contains(thread) && now.at(thread) > sleeps;
+      return threads;
+    };
+    std::size_t woken = slept_again();
+    for (int wait = 0; wait < 2000 && woken < 8; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      woken = slept_again();
+    }
+    EXPECT_GE(woken, 8u) << round;
+    EXPECT_EQ(other_threads_asleep().find_first_not_of("S"), std::string::npos);
+    EXPECT_EQ(worker_calls_begun(), begun);
+    EXPECT_EQ(worker_calls_running(), 0u);
+    EXPECT_EQ(calls_of_task(8), 8);
+  }
+  std::atomic<bool> release{false};
+  std::atomic<int> calls{0};
+  ThreadTask task;
+  ASSERT_EQ(task.start(8,
+                       [&] {
+                         ++calls;
+                         while (!release.load()) std::this_thread::yield();
+                       }),
+            8u);
+  rouse_worker_threads();
+  release = true;
+  task.join();
+  EXPECT_EQ(calls.load(), 8);
+  EXPECT_EQ(calls_of_task(8), 8);
 }
 
 // The program's end joins every thread; a later task starts them again.
