@@ -107,7 +107,7 @@ void gather(Team& t, std::uint64_t generation) {
   t.bell.fetch_add(1, std::memory_order_release);
   if (t.calls - missing - 1 >= others) {
     t.all_woken.store(generation, std::memory_order_relaxed);
-    t.bell.notify_all();
+    wake_all(t.bell);
   } else {
     wake_two(t);
   }
@@ -158,7 +158,7 @@ void* worker(void*) noexcept {
     if (t.stop.load(std::memory_order_acquire)) return nullptr;
     take_a_call(t, taken);
     wait_for_bell(t, heard);
-    if (t.rousing.load(std::memory_order_relaxed) && t.rousing.exchange(false)) t.bell.notify_all();
+    if (t.rousing.load(std::memory_order_relaxed) && t.rousing.exchange(false)) wake_all(t.bell);
   }
 }
 
@@ -253,7 +253,7 @@ void rouse_worker_threads() {
   }
   t.rousing.store(true, std::memory_order_relaxed);
   t.bell.fetch_add(1, std::memory_order_release);
-  t.bell.notify_one();
+  wake_one(t.bell);
 }
 
 std::size_t worker_threads_alive() {
