@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "explorers/cosh_map.h"
 #include "explorers/explorers.h"
 #include "tests/explorer_checks.h"
 #include "tests/real_lanes_checks.h"
@@ -94,6 +95,33 @@ TEST(CoshOrbits, SameOrbitsAsTheLibraryAtTheEdges) {
   for (double re : parts)
     for (double im : parts) points.emplace_back(re, im);
   for (std::int16_t limit : {32, 1, 5}) expect_library_orbits(points, limit);
+}
+
+// Points whose first iterate has a sum of squares just below 110.25 whose rounded square root
+// is 10.5 all the same: only the square root tells that they escape at once. (Found by bisecting
+// along rows of the first view for the last point below 110.25.) Each lane sits among others
+// that do not escape, at every lane width.
+TEST(CoshOrbits, EscapesThatOnlyTheSquareRootDecides) {
+  const C edge[] = {{0x1.66f3629cf7287p+1, -0x1.ae978d4fdf3b4p-1},
+                    {-0x1.5d12dd31efd73p+1, -0x1.7333333333334p-1},
+                    {0x1.576d40b632029p+1, -0x1.4e147ae147aep-1},
+                    {-0x1.7ebde17aaeabbp-4, 0x1.db22d0e5604p-7}};
+  std::vector<C> points;
+  for (const C& c : edge) {
+    const C z = cosh_step(C(0.0, 0.0), c);
+    const double sum = z.real() * z.real() + z.imag() * z.imag();
+    ASSERT_LT(sum, 110.25) << describe(c);
+    ASSERT_GE(std::sqrt(sum), 10.5) << describe(c);
+    EXPECT_EQ(cosh_point(c, 32).count, 1) << describe(c);
+    for (int k = 0; k < 5; ++k) points.emplace_back(-0.05 + 0.01 * k, -0.87);
+    points.push_back(c);
+  }
+  for (int width : test::lane_widths()) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(real::force_lane_width(width));
+    expect_library_orbits(points, 32);
+  }
+  real::force_lane_width(0);
 }
 
 // Random points over many scales, with every sign.
