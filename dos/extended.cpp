@@ -121,7 +121,9 @@ S rounded_outside(bool negative, std::uint64_t hi, std::uint64_t lo, std::int32_
   return {kept << up, S::kMinNormal - up, negative};
 }
 
-S add_special(S a, S b) {
+S add_special(std::uint64_t a_significand, std::int32_t a_exponent, bool a_negative,
+              std::uint64_t b_significand, std::int32_t b_exponent, bool b_negative) {
+  const S a(a_significand, a_exponent, a_negative), b(b_significand, b_exponent, b_negative);
   if (a.is_nan() || b.is_nan()) return nan_of(a, b);
   if (!a.is_finite()) return !b.is_finite() && a.negative != b.negative ? indefinite() : a;
   if (!b.is_finite()) return b;
@@ -129,7 +131,9 @@ S add_special(S a, S b) {
   return a.significand == 0 ? b : a;
 }
 
-S mul_special(S a, S b) {
+S mul_special(std::uint64_t a_significand, std::int32_t a_exponent, bool a_negative,
+              std::uint64_t b_significand, std::int32_t b_exponent, bool b_negative) {
+  const S a(a_significand, a_exponent, a_negative), b(b_significand, b_exponent, b_negative);
   if (a.is_nan() || b.is_nan()) return nan_of(a, b);
   const bool negative = a.negative != b.negative;
   if (!a.is_finite() || !b.is_finite())
@@ -137,11 +141,17 @@ S mul_special(S a, S b) {
   return zero(negative);
 }
 
-double to_double_outside(S a) {
-  return __builtin_bit_cast(double, to_binary(a, 52, 11));
+S mul_unusual_float(float a, std::uint64_t b_significand, std::int32_t b_exponent,
+                    bool b_negative) {
+  return soft_mul(S(a), S(b_significand, b_exponent, b_negative));
 }
-float to_float_outside(S a) {
-  return __builtin_bit_cast(float, static_cast<std::uint32_t>(to_binary(a, 23, 8)));
+
+double to_double_outside(std::uint64_t significand, std::int32_t exponent, bool negative) {
+  return __builtin_bit_cast(double, to_binary(S(significand, exponent, negative), 52, 11));
+}
+float to_float_outside(std::uint64_t significand, std::int32_t exponent, bool negative) {
+  return __builtin_bit_cast(
+      float, static_cast<std::uint32_t>(to_binary(S(significand, exponent, negative), 23, 8)));
 }
 
 }  // namespace soft_detail

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <type_traits>
 
 namespace vf {
 
@@ -18,6 +19,7 @@ class SoftExtended;
 SoftExtended soft_add(SoftExtended a, SoftExtended b);
 SoftExtended soft_mul(SoftExtended a, SoftExtended b);
 SoftExtended soft_div(SoftExtended a, SoftExtended b);
+SoftExtended soft_mul_float(float a, SoftExtended b);
 
 // A value: (-1)^negative * significand * 2^(exponent - 63). A finite non-zero value has the
 // significand's top bit set (a value of the format's subnormal range too: it is held normalised,
@@ -90,6 +92,13 @@ class SoftExtended {
   bool is_finite() const { return exponent != kSpecialExponent; }
   // Zero, infinity or NaN.
   bool is_special() const { return exponent == kZeroExponent || exponent == kSpecialExponent; }
+  // Whether a or b is, in one comparison each: a finite non-zero value's exponent lies strictly
+  // between the two special ones.
+  static bool either_special(SoftExtended a, SoftExtended b) {
+    constexpr auto inside = static_cast<std::uint32_t>(kSpecialExponent - kZeroExponent - 1);
+    return (static_cast<std::uint32_t>(a.exponent - kZeroExponent - 1) >= inside) |
+           (static_cast<std::uint32_t>(b.exponent - kZeroExponent - 1) >= inside);
+  }
 
   [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a) {
     a.negative = !a.negative;
@@ -103,6 +112,19 @@ class SoftExtended {
   }
   [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return soft_mul(a, b);
+  }
+  // A float has 24 significant bits: its product with a value takes two 64-bit products where
+  // two full significands take four (see soft_mul_float). Only for a float itself: a double or
+  // an integer would become a float on the way (a standard conversion beats the constructor).
+  template <class F>
+  requires std::is_same_v<F, float>
+  [[gnu::always_inline]] friend SoftExtended operator*(F a, SoftExtended b) {
+    return soft_mul_float(a, b);
+  }
+  template <class F>
+  requires std::is_same_v<F, float>
+  [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, F b) {
+    return soft_mul_float(b, a);
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
     return soft_div(a, b);
@@ -203,21 +225,29 @@ SoftExtended rounded_outside(bool negative, std::uint64_t hi, std::uint64_t lo,
   return {hi, exponent, negative};
 }
 
+// The slow paths below take the values' fields one by one: a value passed whole goes through
+// memory, and the inline operations would make its copy on their fast paths too.
 // The operations where an operand is zero, infinite or NaN.
-SoftExtended add_special(SoftExtended a, SoftExtended b);
-SoftExtended mul_special(SoftExtended a, SoftExtended b);
+SoftExtended add_special(std::uint64_t a_significand, std::int32_t a_exponent, bool a_negative,
+                         std::uint64_t b_significand, std::int32_t b_exponent, bool b_negative);
+SoftExtended mul_special(std::uint64_t a_significand, std::int32_t a_exponent, bool a_negative,
+                         std::uint64_t b_significand, std::int32_t b_exponent, bool b_negative);
+// soft_mul(a, b) for a float a that is not normal or a special b.
+SoftExtended mul_unusual_float(float a, std::uint64_t b_significand, std::int32_t b_exponent,
+                               bool b_negative);
 // To double or float where the result is not a normal one, or the value not finite and
 // non-zero.
-double to_double_outside(SoftExtended a);
-float to_float_outside(SoftExtended a);
+double to_double_outside(std::uint64_t significand, std::int32_t exponent, bool negative);
+float to_float_outside(std::uint64_t significand, std::int32_t exponent, bool negative);
 
 }  // namespace soft_detail
 
 // Written without branches where the operands decide at random (which is larger, whether the
 // signs agree): a mispredicted branch costs more than the few operations it would skip.
 [[gnu::always_inline]] inline SoftExtended soft_add(SoftExtended a, SoftExtended b) {
-  if (a.is_special() || b.is_special()) [[unlikely]]
-    return soft_detail::add_special(a, b);
+  if (SoftExtended::either_special(a, b)) [[unlikely]]
+    return soft_detail::add_special(a.significand, a.exponent, a.negative, b.significand,
+                                    b.exponent, b.negative);
   const bool swap = SoftExtended::magnitude_below(a, b);
   const std::uint64_t large = swap ? b.significand : a.significand;
   const std::uint64_t small = swap ? a.significand : b.significand;
@@ -264,8 +294,9 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
 }
 
 [[gnu::always_inline]] inline SoftExtended soft_mul(SoftExtended a, SoftExtended b) {
-  if (a.is_special() || b.is_special()) [[unlikely]]
-    return soft_detail::mul_special(a, b);
+  if (SoftExtended::either_special(a, b)) [[unlikely]]
+    return soft_detail::mul_special(a.significand, a.exponent, a.negative, b.significand,
+                                    b.exponent, b.negative);
   std::uint64_t hi, lo;
   soft_detail::multiply(a.significand, b.significand, hi, lo);
   std::int32_t exponent = a.exponent + b.exponent + 1;
@@ -276,6 +307,28 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
   lo <<= up;
   exponent -= static_cast<std::int32_t>(up);
   return soft_detail::rounded(a.negative != b.negative, hi, lo, exponent);
+}
+
+// soft_mul(a, b) for a float a. A normal float's significand is A * 2^40 with A below 2^24, so
+// the 128-bit product of the significands is (A * b's) * 2^40, an 88-bit product A * b's made
+// of A times each 32-bit half of b's.
+[[gnu::always_inline]] inline SoftExtended soft_mul_float(float a, SoftExtended b) {
+  const auto bits = __builtin_bit_cast(std::uint32_t, a);
+  const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xff);
+  if ((static_cast<std::uint32_t>(biased - 1) >= 0xfe) | b.is_special()) [[unlikely]]
+    return soft_detail::mul_unusual_float(a, b.significand, b.exponent, b.negative);
+  const std::uint64_t whole = (bits & 0x7fffff) | 0x800000;
+  const std::uint64_t upper = whole * (b.significand >> 32);         // below 2^56
+  const std::uint64_t lower = whole * (b.significand & 0xffffffff);  // below 2^56
+  // The product (upper * 2^32 + lower) * 2^40 as hi:lo: hi its bits from 2^24 up.
+  std::uint64_t hi = (upper << 8) + (lower >> 24);
+  std::uint64_t lo = lower << 40;
+  std::int32_t exponent = (biased - 127) + b.exponent + 1;
+  const std::uint64_t up = (hi >> 63) ^ 1;
+  hi = (hi << up) | ((lo >> 63) & up);
+  lo <<= up;
+  exponent -= static_cast<std::int32_t>(up);
+  return soft_detail::rounded((bits >> 31) != b.negative, hi, lo, exponent);
 }
 
 [[gnu::always_inline]] inline SoftExtended::operator double() const {
@@ -289,7 +342,7 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
                                (static_cast<std::uint64_t>(exponent + 1022) << 52) + kept;
     return __builtin_bit_cast(double, bits);
   }
-  return soft_detail::to_double_outside(*this);
+  return soft_detail::to_double_outside(significand, exponent, negative);
 }
 
 [[gnu::always_inline]] inline SoftExtended::operator float() const {
@@ -302,7 +355,7 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
                                (static_cast<std::uint64_t>(exponent + 126) << 23) + kept;
     return __builtin_bit_cast(float, static_cast<std::uint32_t>(bits));
   }
-  return soft_detail::to_float_outside(*this);
+  return soft_detail::to_float_outside(significand, exponent, negative);
 }
 
 [[gnu::always_inline]] inline bool soft_to_int16(SoftExtended v, std::int16_t& out) {
@@ -337,6 +390,74 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
     }
   }
   return soft_to_int16(soft_add(soft_mul(x, z), d), out);
+}
+
+namespace soft_detail {
+
+// hi + lo = a + b exactly, hi the rounded sum.
+[[gnu::always_inline]] inline void two_sum(double a, double b, double& hi, double& lo) {
+  hi = a + b;
+  const double b_part = hi - a;
+  lo = (a - (hi - b_part)) + (b - b_part);
+}
+
+// The double v holds, when it holds one (zero, or of magnitude 2^-800 to 2^800, which no product
+// with a float takes out of the normal doubles).
+[[gnu::always_inline]] inline bool moderate_double(SoftExtended v, double& out) {
+  if (v.exponent == SoftExtended::kZeroExponent) {
+    out = 0;
+    return true;
+  }
+  if (v.exponent < -800 || v.exponent > 800 || (v.significand & 0x7ff) != 0) return false;
+  out = __builtin_bit_cast(double, (static_cast<std::uint64_t>(v.negative) << 63) |
+                                       (static_cast<std::uint64_t>(v.exponent + 1023) << 52) |
+                                       ((v.significand >> 11) & ((std::uint64_t{1} << 52) - 1)));
+  return true;
+}
+
+}  // namespace soft_detail
+
+// static_cast<double>(a * x + b * y + e), the products and sums in the format: a map step of
+// the generators whose orbit is kept in doubles. Where x and y are doubles, the exact value of
+// a * x + b * y + e is found in doubles: each product as two exact ones (x split into its upper
+// 29 significant bits and the rest, each times a float's 24), and their sum with e as hi + lo,
+// exactly but for a part below 2^-100 of `size`, the sum of their magnitudes. The format's four
+// roundings move its result by at most 3 * 2^-64 * size from the exact value; where that value,
+// widened by more than that, lies strictly inside the interval of the values that round to hi,
+// the result rounded to double is hi. Elsewhere (near a tie between two doubles, out of the
+// range, a zero sum) the format's operations decide.
+[[gnu::always_inline]] inline double soft_affine_to_double(float a, SoftExtended x, float b,
+                                                           SoftExtended y, float e) {
+  double xd, yd;
+  if (soft_detail::moderate_double(x, xd) && soft_detail::moderate_double(y, yd)) {
+    constexpr std::uint64_t lower_bits = (std::uint64_t{1} << 24) - 1;
+    const double xh =
+        __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, xd) & ~lower_bits);
+    const double yh =
+        __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, yd) & ~lower_bits);
+    const double ad = a, bd = b, ed = e;
+    const double p1 = ad * xh, p2 = ad * (xd - xh), p3 = bd * yh, p4 = bd * (yd - yh);
+    const double size =
+        ((__builtin_fabs(p1) + __builtin_fabs(p2)) + (__builtin_fabs(p3) + __builtin_fabs(p4))) +
+        __builtin_fabs(ed);
+    double h, r1, r2, r3, r4, hi, lo;
+    soft_detail::two_sum(p1, p3, h, r1);
+    soft_detail::two_sum(h, p2, h, r2);
+    soft_detail::two_sum(h, p4, h, r3);
+    soft_detail::two_sum(h, ed, h, r4);
+    soft_detail::two_sum(h, (r1 + r2) + (r3 + r4), hi, lo);
+    const double magnitude = __builtin_fabs(hi);
+    if (size < 0x1p900 && magnitude > 0x1p-900) {  // (false for NaN)
+      // The neighbour of hi on lo's side: one step of its bits, away from zero where lo has
+      // hi's sign.
+      const auto hi_bits = __builtin_bit_cast(std::uint64_t, hi);
+      const bool away = (hi < 0) == (lo < 0);
+      const double neighbour = __builtin_bit_cast(double, away ? hi_bits + 1 : hi_bits - 1);
+      const double half_gap = __builtin_fabs(neighbour - hi) * 0.5;
+      if (__builtin_fabs(lo) + size * 0x1p-61 < half_gap) return hi;
+    }
+  }
+  return static_cast<double>(a * x + b * y + e);
 }
 
 // Whether long double is the 80-bit extended format on this target.

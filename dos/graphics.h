@@ -155,7 +155,8 @@ inline void mark_page_drawn() {
 template <int N>
 struct PixelBatch {
   std::uint32_t at[N];  // the pixel's index times 16 plus its colour (a page has < 2^26 pixels)
-  int count = 0;
+  // (Of a type the entries' stores cannot alias, so that the compiler may keep it in a register.)
+  std::int64_t count = 0;
 };
 
 // putpixel, into the batch. (A page not made yet is made, and the point put, at once: until
@@ -174,7 +175,7 @@ inline void batch_pixel(PixelBatch<N>& b, int x, int y, int color) {
 template <int N>
 inline void put_batch(PixelBatch<N>& b) {
   detail::PixelTarget& t = detail::pixel_target;
-  for (int i = 0; i < b.count; ++i)
+  for (std::int64_t i = 0; i < b.count; ++i)
     t.pixels[b.at[i] >> 4] = static_cast<std::uint8_t>(b.at[i] & 15);
   t.drawn = true;  // as putpixel does, also for points off the page
   b.count = 0;

@@ -55,6 +55,17 @@ inline bool to_int16(extended v, std::int16_t& out) {
 #endif
 }
 
+// static_cast<double>(a * x + b * y + e), the products and sums in extended precision: a map
+// step whose result is stored as a double.
+[[gnu::always_inline]] inline double affine_to_double(float a, extended x, float b, extended y,
+                                                      float e) {
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+  return static_cast<double>(a * x + b * y + e);
+#else
+  return soft_affine_to_double(a, x, b, y, e);
+#endif
+}
+
 // For a value that must become an integer whatever it is: a non-finite value gives -32768, the
 // "integer indefinite" that the x87 stores for it.
 inline std::int16_t trunc16(extended v) {

@@ -17,12 +17,4 @@ void randomize() {
   report_seed_clock(seconds);
 }
 
-std::uint32_t rand_state() {
-  return detail::rand_state;
-}
-
-void set_rand_state(std::uint32_t s) {
-  detail::rand_state = s;
-}
-
 }  // namespace vf

@@ -8,9 +8,11 @@
 // first) and rounded to single precision when it is stored in a table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "dos/graphics.h"
+#include "dos/keyboard.h"
 #include "dos/random.h"
 #include "generators/copy_chain.h"
 #include "generators/frame.h"
@@ -68,20 +70,27 @@ void draw_chain_offsets(ChainParams& p, extended di, Turn&& turn) {
 template <class Real>
 std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& newy) {
   const auto k = static_cast<std::int16_t>(random(2) + 1);
-  newx = static_cast<Real>(map_x(p.m, k, x, y));
-  newy = static_cast<Real>(map_y(p.m, k, x, y));
+  newx = map_x_to<Real>(p.m, k, x, y);
+  newy = map_y_to<Real>(p.m, k, x, y);
   return k;
 }
 
 // Colour of the points of chain map k: 17 - k, except that 8 becomes 14, 7 becomes 11 and
-// 6 becomes 10. Inline: it is asked for every chain point plotted.
-inline std::int16_t chain_colour(std::int16_t k) {
+// 6 becomes 10.
+constexpr std::int16_t chain_colour(std::int16_t k) {
   auto ko = static_cast<std::int16_t>(17 - k);
   if (ko == 8) ko = 14;
   if (ko == 7) ko = 11;
   if (ko == 6) ko = 10;
   return ko;
 }
+
+// chain_colour(k) for the chain maps 3 to 14, looked up rather than worked out at every point.
+inline constexpr auto kChainColours = [] {
+  std::array<std::int16_t, 15> colours{};
+  for (std::int16_t k = 3; k < 15; ++k) colours[k] = chain_colour(k);
+  return colours;
+}();
 
 // The view transform, at the precision of the generator's orbit.
 template <class Real>
@@ -112,23 +121,17 @@ void set_bounds(ChainBounds<Real>& b, extended x, extended y) {
   b.ly = static_cast<Real>(y);
 }
 
-// Plots (x, y) through the view transform.
-template <class Real>
-void plot(const ChainView<Real>& v, extended x, extended y, std::int16_t ko) {
-  plot(x, y, v.zx, v.zy, v.dx, v.dy, ko);
-}
-
 // The plotted part of an iteration: when `drawn` (past the warm-up), the base point (newx,
 // newy) in the colour of base map k; then the chain: the point is carried through chain maps
 // 3 to j in turn, each chain point plotted in its chain colour when `drawn` and then handed
 // to `bound(x, y)`, which adds it to the bounds as the generator does. The last chain point is
 // left in newx, newy.
-template <class Real, class Bound>
+template <class Real, class View, class Bound>
 void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Real& newy,
-                const ChainView<Real>& v, Bound&& bound) {
+                const View& v, Bound&& bound) {
   // The view is worked on in a copy: `bound` stores to the bounds, which are Reals too and
   // might, for all the compiler knows, be the view; it would load the view again at every point.
-  const ChainView<Real> view = v;
+  const View view = v;
   PixelBatch<15> points;  // the base point and the chain points of maps 3 to j, j < 15
   const auto put = [&](extended x, extended y, std::int16_t ko) {
     if (drawn) plot(points, x, y, view.zx, view.zy, view.dx, view.dy, ko);
@@ -137,10 +140,144 @@ void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Re
   run_chain(
       p.m, p.j, newx, newy, [](extended, extended) { return false; },  // it always runs through
       [&](int n, extended cx, extended cy) {
-        put(cx, cy, chain_colour(static_cast<std::int16_t>(n)));
+        put(cx, cy, kChainColours[n]);
         bound(cx, cy);
       });
   put_batch(points);
+}
+
+// Whether (x, y) would widen the bounds now.
+template <class Real>
+bool beyond(const ChainBounds<Real>& b, extended x, extended y) {
+  return x < b.sx || x > b.lx || y < b.sy || y > b.ly;
+}
+
+// The plotted part of the iteration after the current one, made beside the current one's by
+// plot_two_chains and kept until that iteration is known to be drawn: its pixels, and those of
+// its chain points that lay beyond the bounds when they were computed. Only those can widen the
+// bounds: the bounds only grow, so a point within them then is within them later too.
+struct ChainAhead {
+  PixelBatch<15> points;
+  extended beyond_x[15], beyond_y[15];
+  int beyond = 0;
+};
+
+// The iteration after the current one is drawn: its pixels are put and its chain points added
+// to the bounds, as plot_chain would have done.
+template <class Real>
+void commit_ahead(ChainAhead& ahead, ChainBounds<Real>& bounds) {
+  put_batch(ahead.points);
+  for (int i = 0; i < ahead.beyond; ++i) widen_bounds(bounds, ahead.beyond_x[i], ahead.beyond_y[i]);
+}
+
+// plot_chain for two iterations at once, past the warm-up (both drawn) and once the page is
+// made, for a generator that adds every chain point to the bounds: the current iteration's
+// base point (ax, ay) of base map ka, whose points are put and bounded at once; and the next
+// iteration's, (bx, by) of base map kb, whose points go to `ahead` (commit_ahead puts them, once
+// that iteration is drawn). Each chain's last point is left in its (x, y). The two chains do not
+// depend on each other, so the processor overlaps their steps, where a chain alone waits for
+// each step's result before it can begin the next.
+template <class Real, class View>
+void plot_two_chains(const ChainParams& p, const View& v, ChainBounds<Real>& bounds,
+                     std::int16_t ka, Real& ax, Real& ay, std::int16_t kb, Real& bx, Real& by,
+                     ChainAhead& ahead) {
+  View view = v;  // (as in plot_chain)
+  PixelBatch<15> points;
+  ahead.points.count = 0;
+  ahead.beyond = 0;
+  plot(points, ax, ay, view.zx, view.zy, view.dx, view.dy, ka == 1 ? p.colours.r : p.colours.rr);
+  plot(ahead.points, bx, by, view.zx, view.zy, view.dx, view.dy,
+       kb == 1 ? p.colours.r : p.colours.rr);
+  // The chains in Reals: with four points and their sums held at once, the compiler keeps some
+  // of them in memory, where a Real is stored and loaded at far less cost than an extended.
+  Real acx = ax, acy = ay, bcx = bx, bcy = by;
+  for (int k = 3; k <= p.j; ++k) {
+    const Real anx = static_cast<Real>(map_x(p.m, k, acx, acy));
+    const Real any = static_cast<Real>(map_y(p.m, k, acx, acy));
+    load_again();
+    const Real bnx = static_cast<Real>(map_x(p.m, k, bcx, bcy));
+    const Real bny = static_cast<Real>(map_y(p.m, k, bcx, bcy));
+    acx = anx;
+    acy = any;
+    bcx = bnx;
+    bcy = bny;
+    const std::int16_t ko = kChainColours[k];
+    plot(points, acx, acy, view, ko);
+    widen_bounds(bounds, acx, acy);
+    plot(ahead.points, bcx, bcy, view, ko);
+    if (beyond(bounds, bcx, bcy)) [[unlikely]] {
+      ahead.beyond_x[ahead.beyond] = bcx;
+      ahead.beyond_y[ahead.beyond] = bcy;
+      ++ahead.beyond;
+    }
+  }
+  ax = acx;
+  ay = acy;
+  bx = bcx;
+  by = bcy;
+  put_batch(points);
+}
+
+// What differs between the iterations of the chain generators past their first ones.
+struct ChainRules {
+  bool base_escapes;     // a base point farther than 800 from the origin ends the pass, with a
+                         // restart, before the key poll
+  bool bounds_base;      // the base point widens the bounds, after the key poll
+  PassEnd last_escapes;  // how a last chain point farther than 800 from the origin ends it
+};
+
+// The iterations of a pass from q on, past the warm-up (every point drawn, every chain point
+// widening the bounds) and once the page is made, from the orbit point (x, y): two at a time.
+// The next iteration's base step is taken ahead, its random draw given back should the current
+// iteration end the pass, and both chains are made together (plot_two_chains); what the next
+// one adds to the page and the bounds waits until its key poll has passed.
+template <class Real>
+PassEnd chain_pairs(const ChainParams& p, const ChainView<Real>& start_view,
+                    ChainBounds<Real>& bounds, ChainRules rules, std::int32_t q, Real x, Real y) {
+  return with_view(start_view.zx, start_view.zy, start_view.dx, start_view.dy,
+                   [&](auto zx, auto zy, auto dx, auto dy) {
+                     const ChainView<decltype(zx)> view{zx, zy, dx, dy};
+                     // An iteration up to its key poll, from its base point: whether it goes on to
+                     // its chain.
+                     const auto head = [&](Real basex, Real basey, PassEnd& end) {
+                       if (rules.base_escapes && escaped(basex, basey)) {
+                         end = PassEnd::restart;
+                         return false;
+                       }
+                       x = basex, y = basey;
+                       end = PassEnd::stopped;
+                       if (kbhit()) return false;
+                       if (rules.bounds_base) widen_bounds(bounds, basex, basey);
+                       return true;
+                     };
+                     const auto bound = [&](extended cx, extended cy) {
+                       widen_bounds(bounds, cx, cy);
+                     };
+                     ChainAhead ahead;
+                     PassEnd end;
+                     for (; q < p.numits; q += 2) {
+                       Real newx, newy;
+                       const std::int16_t k = base_step(p, x, y, newx, newy);
+                       if (!head(newx, newy, end)) return end;
+                       if (q + 1 == p.numits) {  // the last iteration has no pair
+                         plot_chain(p, k, true, newx, newy, view, bound);
+                         return escaped(newx, newy) ? rules.last_escapes : PassEnd::stopped;
+                       }
+                       const std::uint32_t drawn_so_far = rand_state();
+                       Real nextx, nexty;
+                       const std::int16_t next_k = base_step(p, x, y, nextx, nexty);
+                       Real lastx = nextx, lasty = nexty;
+                       plot_two_chains(p, view, bounds, k, newx, newy, next_k, lastx, lasty, ahead);
+                       if (escaped(newx, newy)) {
+                         set_rand_state(drawn_so_far);
+                         return rules.last_escapes;
+                       }
+                       if (!head(nextx, nexty, end)) return end;
+                       commit_ahead(ahead, bounds);
+                       if (escaped(lastx, lasty)) return rules.last_escapes;
+                     }
+                     return PassEnd::stopped;
+                   });
 }
 
 // A chain generator with its orbit in `Real`, from its entry: the screen size is read and the

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dos/numeric.h"
 #include "generators/map_common.h"
@@ -40,24 +41,35 @@ extended map_y(const MapTable<N>& m, int k, extended x, extended y) {
   return m.c[k] * x + m.d[k] * y + m.f[k];
 }
 
-// v rounded to T, held as an extended: exactly the T's value. The extended-precision steps
-// that use a rounded orbit point take it as it is, where a T would go out to memory and back
-// (a double lives in another register file than the extended arithmetic) at every use.
-template <class T>
-extended rounded(extended v) {
-  return static_cast<T>(v);
+// map_x and map_y rounded to T, as a pass stores them (a double straight from the operands,
+// which the software form can often find without its extended operations).
+template <class T, int N>
+T map_x_to(const MapTable<N>& m, int k, extended x, extended y) {
+  if constexpr (std::is_same_v<T, double>)
+    return affine_to_double(m.a[k], x, m.b[k], y, m.e[k]);
+  else
+    return static_cast<T>(map_x(m, k, x, y));
+}
+template <class T, int N>
+T map_y_to(const MapTable<N>& m, int k, extended x, extended y) {
+  if constexpr (std::is_same_v<T, double>)
+    return affine_to_double(m.c[k], x, m.d[k], y, m.f[k]);
+  else
+    return static_cast<T>(map_y(m, k, x, y));
 }
 
 // Carries the base point (x, y) through the chain maps 3 to j: each chain point is computed
 // from the previous one in extended precision and rounded to a T, then handed to
 // visit(k, x, y) (as extendeds holding the Ts) unless stop(x, y) ends the chain at it. On
-// return (x, y) is the last point computed, the one that stopped the chain if one did.
+// return (x, y) is the last point computed, the one that stopped the chain if one did. The
+// chain points are held as extendeds, exactly the Ts' values: a T would go out to memory and
+// back (a double lives in another register file than the extended arithmetic) at every use.
 template <class T, int N, class Stop, class Visit>
 void run_chain(const MapTable<N>& m, int j, T& x, T& y, Stop&& stop, Visit&& visit) {
   extended cx = x, cy = y;  // in locals, which no store the visit makes can reach
   for (int k = 3; k <= j; ++k) {
-    const extended nextx = rounded<T>(map_x(m, k, cx, cy));
-    const extended nexty = rounded<T>(map_y(m, k, cx, cy));
+    const extended nextx = map_x_to<T>(m, k, cx, cy);
+    const extended nexty = map_y_to<T>(m, k, cx, cy);
     cx = nextx;
     cy = nexty;
     if (stop(cx, cy)) break;

@@ -41,4 +41,8 @@ PosterDraw generator_poster(const std::function<void(std::int16_t, std::int16_t)
   };
 }
 
+bool screen_coordinate_apart(extended x, extended z, extended d, std::int16_t& out) {
+  return to_int16_of_sum(x, z, d, out);
+}
+
 }  // namespace vf

@@ -87,6 +87,11 @@ inline void widen(ExtAxis& a, extended v) {
   if (v < a.inner_small && v < a.small) set_small(a, v);
   if (v > a.inner_large && v > a.large) set_large(a, v);
 }
+// Whether widen(a, v) would change the bounds now. The bounds only grow, and with them their
+// inner doubles, so a point for which it is false now leaves them alone later too.
+inline bool beyond_widening(const ExtAxis& a, extended v) {
+  return v < a.inner_small || v > a.inner_large;
+}
 // if (v < small) small = v; if (v >= large) large = v.
 inline void widen_reaching(ExtAxis& a, extended v) {
   if (v < a.inner_small && v < a.small) set_small(a, v);
@@ -139,6 +144,44 @@ void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, const ExtAxis& x, c
   fit_to_window(maxcol, maxrow, x.small, x.large, y.small, y.large, zx, zy, dx, dy);
 }
 
+// Tells the compiler that v may have changed in memory, so that each use after this loads it
+// from there. A drawing loop with its orbit on the x87 stack has no register left for the view:
+// a double view the compiler had widened once, before the loop, would be kept as an extended in
+// memory and loaded with the slow 80-bit load at every point, where a double load (or an
+// operand taken from memory) is cheap. Elsewhere it does nothing.
+template <class T>
+[[gnu::always_inline]] inline void reload_each_use(T& v) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("" : "+m"(v));
+#else
+  (void)v;
+#endif
+}
+
+// A compiler barrier: every value in memory is loaded again after it. Between the steps of two
+// chains that use the same coefficients, it keeps the compiler from loading each coefficient
+// once for both and then, with no x87 register left to hold it, keeping it as an extended in
+// memory, loaded with the slow 80-bit load at each use. Elsewhere it does nothing.
+[[gnu::always_inline]] inline void load_again() {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("" ::: "memory");
+#endif
+}
+
+// Calls draw(zx, zy, dx, dy) with the view as doubles when each of its values is one (as the
+// view a picture starts with is), otherwise as extendeds. A double widens exactly, so every
+// product and sum is the same; but a double operand is loaded in one cheap instruction, where an
+// extended one, which a drawing loop with its orbit on the x87 stack cannot keep there, takes a
+// slow 80-bit load at every point.
+template <class Draw>
+decltype(auto) with_view(extended zx, extended zy, extended dx, extended dy, Draw&& draw) {
+  const auto is_double = [](extended v) { return static_cast<double>(v) == v; };
+  if (is_double(zx) && is_double(zy) && is_double(dx) && is_double(dy))
+    return draw(static_cast<double>(zx), static_cast<double>(zy), static_cast<double>(dx),
+                static_cast<double>(dy));
+  return draw(zx, zy, dx, dy);
+}
+
 // What the key wait does with a key other than ESC, Space, Tab and 'p'.
 enum class OtherKeys { ignored, returned };
 
@@ -182,10 +225,34 @@ char run_frame(std::int16_t maxcol, std::int16_t maxrow, const char* status, Oth
 
 // ---------------------------------------------------------------------------------------------
 
+// to_int16_of_sum(x, z, d, out), out of line.
+bool screen_coordinate_apart(extended x, extended z, extended d, std::int16_t& out);
+
+// to_int16_of_sum(x, z, d, out). With the x87 format and SSE3 the sum is truncated by fisttp
+// at once, without comparing it with the 64-bit range first: a sum beyond that range, or NaN,
+// stores the integer indefinite (the least 64-bit integer, as the exceptions are masked), and
+// only that value takes the general conversion, which also decides the sum that is exactly it.
+[[gnu::always_inline]] inline bool screen_coordinate(extended x, extended z, extended d,
+                                                     std::int16_t& out) {
+#if defined(VF_EXTENDED_IS_LONG_DOUBLE) && defined(__SSE3__)
+  std::int64_t whole;
+  asm("fisttpll %0" : "=m"(whole) : "t"(x * z + d) : "st");
+  if (whole != INT64_MIN) [[likely]] {
+    out = static_cast<std::int16_t>(static_cast<std::uint16_t>(whole));
+    return true;
+  }
+  // (A call, so that the loop need not keep a copy of the sum for this rare case.)
+  return screen_coordinate_apart(x, z, d, out);
+#else
+  return to_int16_of_sum(x, z, d, out);
+#endif
+}
+
 inline void plot(extended x, extended y, extended zx, extended zy, extended dx, extended dy,
                  std::int16_t ko) {
   std::int16_t col, row;
-  if (to_int16_of_sum(x, zx, dx, col) && to_int16_of_sum(y, zy, dy, row)) putpixel(col, row, ko);
+  if (screen_coordinate(x, zx, dx, col) && screen_coordinate(y, zy, dy, row))
+    putpixel(col, row, ko);
 }
 
 // The same, into a batch of points (see PixelBatch). Always inline: a call would pass the six
@@ -194,8 +261,23 @@ template <int N>
 [[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, extended x, extended y, extended zx,
                                         extended zy, extended dx, extended dy, std::int16_t ko) {
   std::int16_t col, row;
-  if (to_int16_of_sum(x, zx, dx, col) && to_int16_of_sum(y, zy, dy, row))
+  if (screen_coordinate(x, zx, dx, col) && screen_coordinate(y, zy, dy, row))
     batch_pixel(batch, col, row, ko);
+}
+
+// The same through a view (zx, zy, dx, dy), each value taken from memory just where it is used
+// (see reload_each_use): in a loop that holds several points, a view loaded earlier would be
+// spilled, as extendeds.
+template <int N, class View>
+[[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, extended x, extended y, View& view,
+                                        std::int16_t ko) {
+  std::int16_t col, row;
+  reload_each_use(view.zx);
+  reload_each_use(view.dx);
+  if (!screen_coordinate(x, view.zx, view.dx, col)) return;
+  reload_each_use(view.zy);
+  reload_each_use(view.dy);
+  if (screen_coordinate(y, view.zy, view.dy, row)) batch_pixel(batch, col, row, ko);
 }
 
 }  // namespace vf

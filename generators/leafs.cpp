@@ -41,7 +41,9 @@ char leafs(char) {
       [](const ChainParams& p, const ChainView<extended>& view, ChainBounds<extended>& bounds) {
         extended x = 0, y = 0;  // the orbit reset, after the status text
         extended newx = 0, newy = 0;
-        for (std::int32_t q = 1; q < p.numits; ++q) {
+        std::int32_t q = 1;
+        // Iterations one at a time until the warm-up is over and the page is made.
+        for (; q < p.numits && (q <= 10 || !page_made()); ++q) {
           const std::int16_t k = base_step(p, x, y, newx, newy);
           x = newx, y = newy;
           // A base point farther than 800 from the origin drops the parameters before the key
@@ -58,7 +60,9 @@ char leafs(char) {
           // So does a last chain point farther than 800 from the origin.
           if (escaped(newx, newy)) return PassEnd::restart;
         }
-        return PassEnd::stopped;
+        return chain_pairs(
+            p, view, bounds,
+            {.base_escapes = true, .bounds_base = true, .last_escapes = PassEnd::restart}, q, x, y);
       });
 }
 

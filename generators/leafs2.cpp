@@ -48,7 +48,9 @@ char leafs2(char) {
       [](const ChainParams& p, const ChainView<double>& view, ChainBounds<double>& bounds) {
         double x = 0, y = 0;  // the orbit reset, after the status text
         double newx = 0, newy = 0;
-        for (std::int32_t q = 1; q < p.numits; ++q) {
+        std::int32_t q = 1;
+        // Iterations one at a time until the warm-up is over and the page is made.
+        for (; q < p.numits && (q <= 10 || !page_made()); ++q) {
           const std::int16_t k = base_step(p, x, y, newx, newy);
           // A new base point farther than 800 from the origin drops the parameters before the
           // orbit takes it.
@@ -63,7 +65,10 @@ char leafs2(char) {
           // So does a last chain point farther than 800 from the origin.
           if (escaped(newx, newy)) return PassEnd::restart;
         }
-        return PassEnd::stopped;
+        return chain_pairs(
+            p, view, bounds,
+            {.base_escapes = true, .bounds_base = false, .last_escapes = PassEnd::restart}, q, x,
+            y);
       });
 }
 

@@ -75,29 +75,118 @@ char mix3(char) {
   const auto pass = [&] {
     // The view in copies of its own: the bounds are doubles too, and for all the compiler knows
     // a store to them could change the view, which it would then load again at every point.
-    const double vzx = zx, vzy = zy, vdx = dx, vdy = dy;
+    struct {
+      double zx, zy, dx, dy;
+    } view{zx, zy, dx, dy};
     double x = 0, y = 0;
-    for (std::int32_t q = 1; q < p.numits; ++q) {
+    // One iteration as written: false when it ends the pass. Past the bounds' start (iteration
+    // 11), the bounds are only widened.
+    const auto alone = [&](std::int32_t q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      double newx = static_cast<double>(map_x(m, k, x, y));
-      double newy = static_cast<double>(map_y(m, k, x, y));
+      double newx = map_x_to<double>(m, k, x, y);
+      double newy = map_y_to<double>(m, k, x, y);
       x = newx;
       y = newy;
-      if (kbhit()) break;     // nothing of this iteration is plotted
-      PixelBatch<11> points;  // the base point and the chain points of maps 3 to j, j <= 12
+      if (kbhit()) return false;  // nothing of this iteration is plotted
+      PixelBatch<11> points;      // the base point and the chain points of maps 3 to j, j <= 12
       const bool drawn = q > 10;
-      if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.colours.r : p.colours.rr);
+      if (drawn) plot(points, newx, newy, view, k == 1 ? p.colours.r : p.colours.rr);
       bound(q, 11, x, y, sx, lx, sy, ly);  // earlier: the preset, widened
       // A chain point that stops the chain is neither plotted nor bounded.
       run_chain(m, p.j, newx, newy, chain_stops, [&](int n, extended cx, extended cy) {
-        if (drawn) plot(points, cx, cy, vzx, vzy, vdx, vdy, kChainColour[n]);
+        if (drawn) plot(points, cx, cy, view, kChainColour[n]);
         widen(sx, lx, cx);
         widen(sy, ly, cy);
       });
       put_batch(points);
       // The last point the chain computed, also the one that stopped it.
-      if (escaped(newx, newy)) break;
+      return !escaped(newx, newy);
+    };
+    std::int32_t q = 1;
+    // Iterations one at a time until the bounds have their start and the page is made.
+    for (; q < p.numits && (q <= 11 || !page_made()); ++q)
+      if (!alone(q)) return PassEnd::stopped;
+    // Then two at a time: the next iteration's base step is taken ahead (its random draw given
+    // back if this iteration ends the pass) and both chains are made together, the two orbits'
+    // steps overlapped by the processor. What the next iteration puts on the page and adds to
+    // the bounds waits until its key poll has passed: its pixels, and the chain points that lay
+    // beyond the bounds when they were made (only those can widen the bounds, which only grow).
+    const auto beyond = [&](double cx, double cy) {
+      return cx < sx || cx > lx || cy < sy || cy > ly;
+    };
+    PixelBatch<11> ahead;
+    double beyond_x[11], beyond_y[11];
+    for (; q + 1 < p.numits; q += 2) {
+      const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
+      double ax = static_cast<double>(map_x(m, k, x, y));
+      double ay = static_cast<double>(map_y(m, k, x, y));
+      x = ax;
+      y = ay;
+      if (kbhit()) return PassEnd::stopped;
+      PixelBatch<11> points;
+      plot(points, ax, ay, view, k == 1 ? p.colours.r : p.colours.rr);
+      widen(sx, lx, ax);
+      widen(sy, ly, ay);
+      const std::uint32_t drawn_so_far = rand_state();
+      const std::int16_t next_k = static_cast<std::int16_t>(random(2) + 1);
+      const double nextx = static_cast<double>(map_x(m, next_k, x, y));
+      const double nexty = static_cast<double>(map_y(m, next_k, x, y));
+      ahead.count = 0;
+      plot(ahead, nextx, nexty, view, next_k == 1 ? p.colours.r : p.colours.rr);
+      int beyond_count = 0;
+      double bx = nextx, by = nexty;
+      bool a_on = true, b_on = true;  // the chains not stopped yet
+      for (int n = 3; n <= p.j && (a_on || b_on); ++n) {
+        const double anx = static_cast<double>(map_x(m, n, ax, ay));
+        const double any = static_cast<double>(map_y(m, n, ax, ay));
+        load_again();
+        const double bnx = static_cast<double>(map_x(m, n, bx, by));
+        const double bny = static_cast<double>(map_y(m, n, bx, by));
+        if (a_on) {
+          ax = anx;
+          ay = any;
+          if (chain_stops(ax, ay)) {
+            a_on = false;
+          } else {
+            plot(points, ax, ay, view, kChainColour[n]);
+            widen(sx, lx, ax);
+            widen(sy, ly, ay);
+          }
+        }
+        if (b_on) {
+          bx = bnx;
+          by = bny;
+          if (chain_stops(bx, by)) {
+            b_on = false;
+          } else {
+            plot(ahead, bx, by, view, kChainColour[n]);
+            if (beyond(bx, by)) [[unlikely]] {
+              beyond_x[beyond_count] = bx;
+              beyond_y[beyond_count] = by;
+              ++beyond_count;
+            }
+          }
+        }
+      }
+      put_batch(points);
+      if (escaped(ax, ay)) {
+        set_rand_state(drawn_so_far);
+        return PassEnd::stopped;
+      }
+      // The next iteration.
+      x = nextx;
+      y = nexty;
+      if (kbhit()) return PassEnd::stopped;
+      widen(sx, lx, nextx);
+      widen(sy, ly, nexty);
+      put_batch(ahead);
+      for (int i = 0; i < beyond_count; ++i) {
+        widen(sx, lx, beyond_x[i]);
+        widen(sy, ly, beyond_y[i]);
+      }
+      if (escaped(bx, by)) return PassEnd::stopped;
     }
+    if (q < p.numits) alone(q);  // the last iteration, when it has no pair
     return PassEnd::stopped;
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {

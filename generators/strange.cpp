@@ -109,7 +109,6 @@ char strange(char) {
   StrangeParams p;
   extended zx = 0, zy = 0, dx = 0, dy = 0;
   ExtAxis bx, by;  // the bounds
-  extended x = 0, y = 0;
   const auto params = [&] {
     dx = 230;
     dy = 180;
@@ -122,7 +121,7 @@ char strange(char) {
   // One pass. A point farther than 800 from the origin ends it with a restart: fresh
   // parameters from the running random sequence, a new screen and pass, no key wait.
   const auto pass = [&] {
-    x = y = 0;
+    extended x = 0, y = 0;
     // The base maps' cosines and sines depend on the parameters alone: taken once per pass,
     // they are the values every iteration would take.
     double cos_a[3], sin_b[3], cos_c[3], sin_d[3];
@@ -132,45 +131,139 @@ char strange(char) {
       cos_c[m] = real::cos(double{p.c[m]});
       sin_d[m] = real::sin(double{p.d[m]});
     }
-    // The view in copies of its own: the bounds are extendeds too, and for all the compiler
-    // knows a store to them could change the view, which it would then load again at every point.
-    const extended vzx = zx, vzy = zy, vdx = dx, vdy = dy;
-    for (std::uint16_t q = 1; q < numits; ++q) {
-      std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      x = cos_a[k] * x + sin_b[k] * y + p.e[k];
-      y = cos_c[k] * x / p.sam + sin_d[k] * y + p.f[k];
-      extended newx = x, newy = y;
-      if (kbhit()) return PassEnd::stopped;
-      widen_reaching(bx, newx);  // the largest bounds also take a point equal to them
-      widen_reaching(by, newy);
-      // The iteration's points, put on the page before any end of the pass.
-      PixelBatch<21> points;  // the base point and the chain points of maps 3 to j, j <= 22
-      const bool drawn = q > 10;
-      if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, k == 1 ? p.r : p.rr);
-      if (escaped(newx, newy)) {
-        put_batch(points);
-        return PassEnd::restart;
-      }
-      for (k = 3; k <= p.j; ++k) {
-        const extended nextx = p.a[k] * newx + p.b[k] * newy + p.e[k];
-        const extended nexty = p.c[k] * newx + p.d[k] * newy + p.f[k];
-        newx = nextx;
-        newy = nexty;
-        if (drawn) plot(points, newx, newy, vzx, vzy, vdx, vdy, strange_chain_colour(k));
-        if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
-          set_axis(bx, x);
-          set_axis(by, y);
-        }
-        widen(bx, newx);
-        widen(by, newy);
-        if (escaped(newx, newy)) {
+    // The view comes in a copy of its own: the bounds are extendeds too, and for all the
+    // compiler knows a store to them could change the view, which it would then load again at
+    // every point.
+    const auto iterate = [&]<class View>(View vzx, View vzy, View vdx, View vdy) {
+      struct {
+        View zx, zy, dx, dy;
+      } view{vzx, vzy, vdx, vdy};
+      // Base map k applied to (bx_, by_): the new x first, then the new y from it.
+      const auto base_map = [&](std::int16_t k, extended& px, extended& py) {
+        px = cos_a[k] * px + sin_b[k] * py + p.e[k];
+        py = cos_c[k] * px / p.sam + sin_d[k] * py + p.f[k];
+      };
+      // An iteration up to its chain, from its base point: false when it ends the pass (`end`).
+      const auto head = [&](std::int16_t k, PixelBatch<21>& points, bool drawn, PassEnd& end) {
+        end = PassEnd::stopped;
+        if (kbhit()) return false;
+        widen_reaching(bx, x);  // the largest bounds also take a point equal to them
+        widen_reaching(by, y);
+        if (drawn) plot(points, x, y, view, k == 1 ? p.r : p.rr);
+        if (escaped(x, y)) {
           put_batch(points);
-          return PassEnd::restart;
+          end = PassEnd::restart;
+          return false;
         }
+        return true;
+      };
+      PassEnd end;
+      std::uint16_t q = 1;
+      // Iterations one at a time until the warm-up is over and the page is made, and the last
+      // one when it has no pair.
+      const auto alone = [&] {
+        const auto k = static_cast<std::int16_t>(random(2) + 1);
+        base_map(k, x, y);
+        // The iteration's points, put on the page before any end of the pass.
+        PixelBatch<21> points;  // the base point and the chain points of maps 3 to j, j <= 22
+        const bool drawn = q > 10;
+        if (!head(k, points, drawn, end)) return false;
+        extended newx = x, newy = y;
+        for (int n = 3; n <= p.j; ++n) {
+          const extended nextx = p.a[n] * newx + p.b[n] * newy + p.e[n];
+          const extended nexty = p.c[n] * newx + p.d[n] * newy + p.f[n];
+          newx = nextx;
+          newy = nexty;
+          if (drawn) plot(points, newx, newy, view, kStrangeChainColours[n]);
+          if (q == 1) {  // iteration 1 keeps only the base point and the latest chain point
+            set_axis(bx, x);
+            set_axis(by, y);
+          }
+          widen(bx, newx);
+          widen(by, newy);
+          if (escaped(newx, newy)) {
+            put_batch(points);
+            end = PassEnd::restart;
+            return false;
+          }
+        }
+        put_batch(points);
+        return true;
+      };
+      for (; q < numits && (q <= 10 || !page_made()); ++q)
+        if (!alone()) return end;
+      // Then two at a time: the next iteration's base step is taken ahead (its random draw
+      // given back if this iteration ends the pass) and both chains are made together, the two
+      // orbits' steps overlapped by the processor. What the next iteration puts on the page and
+      // adds to the bounds waits until its key poll has passed: its pixels, and the chain points
+      // that lay beyond the bounds when they were made (only those can widen the bounds, which
+      // only grow). A next iteration that ends the pass, with a point farther than 800 from the
+      // origin, is drawn again alone, its random draw given back first.
+      PixelBatch<21> ahead;
+      extended beyond_x[21], beyond_y[21];
+      while (q < numits) {
+        if (q + 1 == numits) return alone() ? PassEnd::stopped : end;
+        const auto k = static_cast<std::int16_t>(random(2) + 1);
+        base_map(k, x, y);
+        PixelBatch<21> points;
+        if (!head(k, points, true, end)) return end;
+        const std::uint32_t drawn_so_far = rand_state();
+        const auto next_k = static_cast<std::int16_t>(random(2) + 1);
+        extended nextx = x, nexty = y;
+        base_map(next_k, nextx, nexty);
+        ahead.count = 0;
+        plot(ahead, nextx, nexty, view, next_k == 1 ? p.r : p.rr);
+        int beyond = 0;
+        bool next_escapes = escaped(nextx, nexty);
+        extended ax_ = x, ay_ = y, bx_ = nextx, by_ = nexty;
+        for (int n = 3; n <= p.j; ++n) {
+          const extended anx = p.a[n] * ax_ + p.b[n] * ay_ + p.e[n];
+          const extended any = p.c[n] * ax_ + p.d[n] * ay_ + p.f[n];
+          load_again();
+          const extended bnx = p.a[n] * bx_ + p.b[n] * by_ + p.e[n];
+          const extended bny = p.c[n] * bx_ + p.d[n] * by_ + p.f[n];
+          ax_ = anx;
+          ay_ = any;
+          bx_ = bnx;
+          by_ = bny;
+          plot(points, ax_, ay_, view, kStrangeChainColours[n]);
+          widen(bx, ax_);
+          widen(by, ay_);
+          if (escaped(ax_, ay_)) {
+            put_batch(points);
+            set_rand_state(drawn_so_far);
+            return PassEnd::restart;
+          }
+          plot(ahead, bx_, by_, view, kStrangeChainColours[n]);
+          if (beyond_widening(bx, bx_) || beyond_widening(by, by_)) [[unlikely]] {
+            beyond_x[beyond] = bx_;
+            beyond_y[beyond] = by_;
+            ++beyond;
+          }
+          next_escapes = next_escapes || escaped(bx_, by_);
+        }
+        put_batch(points);
+        ++q;
+        // The next iteration.
+        if (next_escapes) [[unlikely]] {
+          set_rand_state(drawn_so_far);
+          if (!alone()) return end;
+        } else {
+          x = nextx, y = nexty;
+          if (kbhit()) return PassEnd::stopped;
+          widen_reaching(bx, x);
+          widen_reaching(by, y);
+          put_batch(ahead);
+          for (int i = 0; i < beyond; ++i) {
+            widen(bx, beyond_x[i]);
+            widen(by, beyond_y[i]);
+          }
+        }
+        ++q;
       }
-      put_batch(points);
-    }
-    return PassEnd::stopped;
+      return PassEnd::stopped;
+    };
+    return with_view(zx, zy, dx, dy, iterate);
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
     fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);

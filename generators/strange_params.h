@@ -30,7 +30,7 @@ StrangeParams strange_parameters();
 
 // Colour of the point made by chain map k (3..22): 23 - k, with 4, 8, 6 and 7 replaced.
 // Inline: it is asked for every chain point plotted.
-inline std::int16_t strange_chain_colour(std::int16_t k) {
+constexpr std::int16_t strange_chain_colour(std::int16_t k) {
   auto ko = static_cast<std::int16_t>(23 - k);
   if (ko == 4) ko = 9;
   if (ko == 8) ko = 14;
@@ -38,5 +38,13 @@ inline std::int16_t strange_chain_colour(std::int16_t k) {
   if (ko == 7) ko = 11;
   return ko;
 }
+
+// strange_chain_colour(k) for the chain maps 3 to 22, looked up rather than worked out at every
+// point.
+inline constexpr auto kStrangeChainColours = [] {
+  std::array<std::int16_t, kStrangeMaps> colours{};
+  for (std::int16_t k = 3; k < kStrangeMaps; ++k) colours[k] = strange_chain_colour(k);
+  return colours;
+}();
 
 }  // namespace vf

@@ -40,7 +40,9 @@ char swirl2(char) {
       [](const ChainParams& p, const ChainView<double>& view, ChainBounds<double>& bounds) {
         double x = 0, y = 0;  // the orbit reset, after the status text
         double newx = 0, newy = 0;
-        for (std::int32_t q = 1; q < p.numits; ++q) {
+        std::int32_t q = 1;
+        // Iterations one at a time until the warm-up is over and the page is made.
+        for (; q < p.numits && (q <= 10 || !page_made()); ++q) {
           const std::int16_t k = base_step(p, x, y, newx, newy);
           x = newx, y = newy;
           if (kbhit()) return PassEnd::stopped;  // polled before anything of the iteration counts
@@ -55,7 +57,10 @@ char swirl2(char) {
           // so far stays and the key wait follows.
           if (escaped(newx, newy)) return PassEnd::stopped;
         }
-        return PassEnd::stopped;
+        return chain_pairs(
+            p, view, bounds,
+            {.base_escapes = false, .bounds_base = true, .last_escapes = PassEnd::stopped}, q, x,
+            y);
       });
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -549,6 +551,11 @@ TEST(Extended, SpecialValuesAndExactConversions) {
   EXPECT_TRUE(std::isnan(d(S(NAN) + S(1.0))));
   EXPECT_TRUE(std::isnan(static_cast<float>(S(1.0) * S(NAN))));
   EXPECT_EQ(bits(d(-S(0.0))), bits(-0.0));
+  // A double or a wide integer operand is not taken for a float.
+  EXPECT_EQ(d(S(1.0) * 0x1.0000000000001p0), 0x1.0000000000001p0);
+  EXPECT_EQ(d(0x1.0000000000001p0 * S(1.0)), 0x1.0000000000001p0);
+  EXPECT_EQ(d(S(1.0) * 16777217), 16777217.0);
+  EXPECT_EQ(d(S(2.0) * 0x1.000002p0f), 0x1.000002p1);
   // The comparisons, NaN unordered and the zeros equal.
   EXPECT_TRUE(S(-inf) < S(-1e308));
   EXPECT_TRUE(S(-1e-300) < S(0.0));
@@ -580,6 +587,53 @@ TEST(Extended, SpecialValuesAndExactConversions) {
   EXPECT_FALSE(soft_to_int16(S(NAN), n));
   EXPECT_FALSE(soft_to_int16(S(-inf), n));
   EXPECT_EQ(n, 7);
+}
+
+// A map step rounded to double, a * x + b * y + e: the format's roundings first, then the
+// double's, which may round a second time (cases 2 and 3 round otherwise than the exact value
+// would); zero sums, values beyond the doubles' range or between doubles, infinities, NaN.
+TEST(Extended, MapStepsToDouble) {
+  using S = SoftExtended;
+  const double inf = std::numeric_limits<double>::infinity();
+  const S one_and_a_bit{SoftExtended::kTop | 8, 0, false};        // 1 + 2^-60, not a double
+  const S above_tie{SoftExtended::kTop | 1 << 10 | 8, 0, false};  // 1 + 2^-53 + 2^-60
+  struct Case {
+    float a;
+    S x;
+    float b;
+    S y;
+    float e;
+    double want;
+  };
+  const Case cases[] = {
+      // 1.5 (1 + 2^-52) = 1.5 + 2^-52 + 2^-53 is exact, a tie: to the even 1.5 + 2^-51.
+      {1.5f, 0x1.0000000000001p0, 0, 0.0, 0, 0x1.8000000000002p0},
+      // Less 2^-70, a 128th of the format's last place: the format keeps the tie.
+      {1.5f, 0x1.0000000000001p0, 0, 0.0, -0x1p-70f, 0x1.8000000000002p0},
+      // Less 1.5 * 2^-63: a tie of the format's, to the even one 2^-62 below, under the
+      // double's tie.
+      {1.5f, 0x1.0000000000001p0, 0, 0.0, -0x1.8p-63f, 0x1.8000000000001p0},
+      {0.5f, 3.0, 0.25f, 4.0, 1.0f, 3.5},
+      {1.0f, 2.0, -1.0f, 2.0, 0, 0.0},
+      {-1.0f, 0.0, 1.0f, -0.0, -0.0f, -0.0},
+      {3.0e38f, 0x1p800, 0, 0.0, 0, static_cast<double>(3.0e38f) * 0x1p800},
+      {1.0f, one_and_a_bit, 0, 0.0, 0, 1.0},
+      {1.0f, one_and_a_bit, 0x1p-60f, 1.0, 0, 1.0},  // 1 + 2^-59
+      {1.0f, above_tie, 0, 0.0, 0, 0x1.0000000000001p0},
+      {1.0f, inf, 2.0f, 1.0, 0, inf},
+  };
+  for (const Case& c : cases) {
+    const double got = soft_affine_to_double(c.a, c.x, c.b, c.y, c.e);
+    EXPECT_EQ(bits(got), bits(c.want))
+        << std::hexfloat << c.a << " " << static_cast<double>(c.x) << " " << c.b << " "
+        << static_cast<double>(c.y) << " " << c.e << ": " << got;
+    EXPECT_EQ(bits(affine_to_double(c.a, static_cast<long double>(c.x), c.b,
+                                    static_cast<long double>(c.y), c.e)),
+              bits(c.want))
+        << "extended " << std::hexfloat << c.a << " " << c.e;
+  }
+  EXPECT_TRUE(std::isnan(soft_affine_to_double(NAN, 1.0, 1.0f, 1.0, 0)));
+  EXPECT_TRUE(std::isnan(soft_affine_to_double(0, inf, 1.0f, 1.0, 0)));
 }
 
 // Where long double is the extended format, the software form agrees with it over random
@@ -647,6 +701,25 @@ TEST(Extended, TheSoftwareFormIsTheFormat) {
     const auto fa = static_cast<float>(mantissa(rng)), fb = static_cast<float>(mantissa(rng)),
                fe = static_cast<float>(std::ldexp(mantissa(rng), 4));
     check(fa * a + fb * b + fe, fa * sa + fb * sb + fe, "map step", a, b);
+    // A float of every kind on either side of a product: zeros, subnormals, the least normal and
+    // the largest, infinities, NaN, or one at random.
+    static constexpr float kFloats[] = {0.0f,       -0.0f,   0x1p-149f, -0x1.fffffcp-127f,
+                                        0x1p-126f,  FLT_MAX, -FLT_MAX,  HUGE_VALF,
+                                        -HUGE_VALF, NAN,     1.0f,      -0.75f};
+    const float f = i % 4 ? fa : kFloats[i / 4 % std::size(kFloats)];
+    // The same step rounded to double, as the generators whose orbits are doubles store it.
+    const long double map_step = fa * a + fb * b + fe;
+    if (double_bits(static_cast<double>(map_step)) !=
+            double_bits(soft_affine_to_double(fa, sa, fb, sb, fe)) &&
+        ++wrong <= 8)
+      ADD_FAILURE() << "map step to double " << std::hexfloat << a << ", " << b;
+    // Products with a double or an integer beyond a float's bits keep all their bits.
+    const double full = mantissa(rng);
+    check(a * static_cast<long double>(full), sa * full, "product by a double", a, full);
+    check(static_cast<long double>(full) * b, full * sb, "double product", full, b);
+    check(a * 100000007, sa * 100000007, "product by an integer", a, 100000007);
+    check(static_cast<long double>(f) * a, f * sa, "float product", f, a);
+    check(a * static_cast<long double>(f), sa * f, "product by a float", a, f);
     check(c * 16 + a, sc * 16 + sa, "view", c, a);
     check(b / 3, sb / 3, "third", b, 3);
     if (double_bits(static_cast<double>(a)) != double_bits(static_cast<double>(sa)) && ++wrong <= 8)

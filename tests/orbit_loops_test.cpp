@@ -205,11 +205,15 @@ const Case kCases[] = {
     {"strange", [] { return int(strange(0)); }, plain_strange},
 };
 
-// Clocks 0 to 9 and a few more; among them, leafs2's clock 121 and leafs's clock 2 restart
-// (tests/leafs2_test.cpp, tests/leafs_test.cpp), and the keys stop passes at several points.
+// Clocks 0 to 19 and a few more; among them, leafs2's clock 121 and leafs's clock 2 restart
+// (tests/leafs2_test.cpp, tests/leafs_test.cpp), and the keys stop passes at several points:
+// after odd and even numbers of polls, since the loops take their iterations two at a time
+// once past the first ones.
 TEST(OrbitLoops, DrawAsThePlainLoopsOfTheirDefinitions) {
-  const std::vector<std::int64_t> clocks = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 121, 31337};
-  const std::vector<std::string> keys = {"", "p", "<after 11>x", "<after 500>x", "<after 4321>xp"};
+  const std::vector<std::int64_t> clocks = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,   10,
+                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 121, 31337};
+  const std::vector<std::string> keys = {
+      "", "p", "<after 11>x", "<after 12>x", "<after 500>x", "<after 501>xp", "<after 4321>xp"};
   for (const Case& c : kCases) {
     for (std::int64_t clock : clocks) {
       for (const std::string& k : keys) {

@@ -8,6 +8,7 @@ target_link_libraries(vf_page PRIVATE vf_core)
 # generator, kbhit.
 target_link_options(vf_page PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=operator.new*,std::__2::__throw_*"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0
   "-sEXPORTED_FUNCTIONS=_main,_vf_key_down,_vf_pointer,_vf_wheel,_vf_set_room,_vf_go_to_stop,_vf_cycle_frame,_vf_set_auto,_malloc,_free"
