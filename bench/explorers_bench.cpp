@@ -324,6 +324,53 @@ BENCHMARK(BM_MandelPoints)
     ->ArgNames({"column", "colour"})
     ->Unit(benchmark::kMillisecond);
 
+// The work of the Mandelbrot views the explorer draws by rows, on one core, with no drawing: the
+// rows of the first view's upper half or of the 30-PgDn zoom (the region accept_box gives for
+// the box shrunk 30 times where it opens), in the lanes the drawing uses. The iterations of the
+// view and the time of one, so that the view's time on n cores is at least this time over n.
+void BM_MandelRowWork(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const bool zoomed = state.range(2) == 1;
+  const auto maxcol = static_cast<std::int16_t>(width - 1);
+  const auto maxrow = static_cast<std::int16_t>(height - 21);
+  ExplorerRegion r = kMandelFirstView;
+  if (zoomed) {
+    const int s = 30;
+    accept_box(static_cast<std::int16_t>(24 + 4 * s), static_cast<std::int16_t>(3 + 3 * s),
+               static_cast<std::int16_t>(maxcol - 24 - 4 * s),
+               static_cast<std::int16_t>(maxrow - 3 - 3 * s), plane_step(r.xmin, r.xmax, maxcol),
+               plane_step(r.ymin, r.ymax, maxrow), r.xmin, r.xmax, r.ymin, r.ymax);
+    r.mult = 1;
+  }
+  const double delcol = plane_step(r.xmin, r.xmax, maxcol);
+  const double delrow = plane_step(r.ymin, r.ymax, maxrow);
+  std::vector<double> re, im;
+  for (std::int16_t col = 2; col < maxcol - 1; ++col)
+    re.push_back(plane_coordinate(r.xmin, delcol, col));
+  for (std::int16_t row = 2; row <= maxrow / r.mult; ++row)
+    im.push_back(plane_coordinate(r.ymin, delrow, row));
+  long long iterations = 0;
+  for (const double y : im)
+    for (const double x : re) iterations += mandel_point({x, y}, 32).count;
+  std::vector<std::int8_t> out(re.size());
+  for (auto _ : state) {
+    for (const double y : im) mandel_row_colours(re.data(), y, re.size(), 32, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["iterations"] = static_cast<double>(iterations);
+  state.counters["per_iteration"] = benchmark::Counter(
+      static_cast<double>(iterations),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(zoomed ? "30 PgDn, one core" : "first view, one core");
+}
+BENCHMARK(BM_MandelRowWork)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->ArgNames({"w", "h", "zoomed"})
+    ->Unit(benchmark::kMillisecond);
+
 // The drawing of a poster of the first view of 640 x 480 at scale k, on all threads, with its rows
 // handed to nothing (the PNG encoding is not timed here): the Mandelbrot poster and the
 // hyperbolic cosine one.

@@ -46,6 +46,8 @@ import time
 BUDGETS = {
     ("mandel first view", 640, 0): 0.15,
     ("mandel first view", 1920, 0): 1,
+    ("mandel 30-PgDn zoom", 640, 0): 0.15,
+    ("mandel 30-PgDn zoom", 1920, 0): 1,
     ("cosh first view", 640, 0): 8,
     ("cosh fully zoomed in (32 iterations a pixel)", 640, 0): 25,
     ("cosh fully zoomed in (32 iterations a pixel)", 640, 1): 250,

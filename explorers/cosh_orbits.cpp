@@ -96,24 +96,30 @@ struct Calls {
 namespace avx512 {
 #define VF_LANE_TARGET __attribute__((target("avx512f,avx512dq")))
 #define VF_LANE_WIDTH 8
+#define VF_LANE_INTEGER_COMPARES 1
 #include "explorers/cosh_orbits_lanes.h"
 #undef VF_LANE_TARGET
 #undef VF_LANE_WIDTH
+#undef VF_LANE_INTEGER_COMPARES
 }  // namespace avx512
 namespace avx {
 #define VF_LANE_TARGET __attribute__((target("avx")))
 #define VF_LANE_WIDTH 4
+#define VF_LANE_INTEGER_COMPARES 0
 #include "explorers/cosh_orbits_lanes.h"
 #undef VF_LANE_TARGET
 #undef VF_LANE_WIDTH
+#undef VF_LANE_INTEGER_COMPARES
 }  // namespace avx
 #endif
 namespace baseline {
 #define VF_LANE_TARGET
 #define VF_LANE_WIDTH 2
+#define VF_LANE_INTEGER_COMPARES 0
 #include "explorers/cosh_orbits_lanes.h"
 #undef VF_LANE_TARGET
 #undef VF_LANE_WIDTH
+#undef VF_LANE_INTEGER_COMPARES
 }  // namespace baseline
 
 void iterate(Lanes& o) {

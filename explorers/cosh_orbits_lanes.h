@@ -1,9 +1,12 @@
 // The iteration of the orbits in vectors, included by cosh_orbits.cpp once for each instruction
-// set it is compiled for, inside a namespace of that set's own, with VF_LANE_TARGET the set's
-// target attribute (empty for the baseline). Every function here carries it, so that the compiler
-// builds each vector comparison for that set's registers (a comparison made in a function of the
-// baseline and inlined into a wider one is made one lane at a time). The operations and their
-// rounding are the same for each.
+// set it is compiled for, inside a namespace of that set's own, with
+// - VF_LANE_TARGET the set's target attribute (empty for the baseline). Every function here
+//   carries it, so that the compiler builds each vector comparison for that set's registers (a
+//   comparison made in a function of the baseline and inlined into a wider one is made one lane
+//   at a time);
+// - VF_LANE_WIDTH the lanes of its vectors;
+// - VF_LANE_INTEGER_COMPARES 1 where it compares 64-bit integer lanes in vectors, 0 elsewhere.
+// The operations and their rounding are the same for each.
 //
 // The lanes, the calls and the constants are cosh_orbits.cpp's.
 
@@ -68,17 +71,26 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
   return r;
 }
 // The lanes where a and b hold the same bits (all ones there, zeros elsewhere), and those where
-// a >= b, by shifts of differences: comparisons of 64-bit integer lanes would be made one lane
-// at a time in general registers.
+// a >= b: by comparisons where the set compares 64-bit integer lanes in its registers
+// (VF_LANE_INTEGER_COMPARES), elsewhere by shifts of differences (comparisons would be made one
+// lane at a time in general registers).
 [[gnu::always_inline]] VF_LANE_TARGET inline Mask same_bits(Mask a, Mask b) {
+#if VF_LANE_INTEGER_COMPARES
+  return a == b;
+#else
   using Bits = std::uint64_t __attribute__((vector_size(sizeof(Mask))));
   const Bits d = reinterpret_cast<Bits>(a ^ b);
   // d | -d (unsigned: no overflow) has its top bit set exactly where d is not 0.
   return ~(reinterpret_cast<Mask>(d | (Bits{} - d)) >> 63);
+#endif
 }
 // For a - b that cannot overflow (counts).
 [[gnu::always_inline]] VF_LANE_TARGET inline Mask at_least(Mask a, std::int64_t b) {
+#if VF_LANE_INTEGER_COMPARES
+  return a >= b;
+#else
   return ~((a - b) >> 63);
+#endif
 }
 
 // Whether any lane of m is set: the halves folded onto each other, in registers (a loop over

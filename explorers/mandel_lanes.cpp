@@ -77,8 +77,10 @@ __attribute__((target("avx2"))) void lanes(double fixed, const double* varying, 
 // Each lane makes the operations of mandel_point, rounded as there (see lanes); its colour is
 // mandel_colour's: the count's colour where the plot test passes, decided in the lanes where
 // the sum of squares is clearly away from 16, and by mandel_colour itself where it is not.
+// Eight steps between harvests: the groups' values stay in registers through them (a harvest
+// needs them in memory), which in the deeper views outweighs the lanes that wait longer.
 constexpr int kWideGroups = 5;
-constexpr int kStepsPerHarvest = 4;
+constexpr int kStepsPerHarvest = 8;
 
 // One group of eight lanes.
 struct WideGroup {
@@ -198,7 +200,7 @@ __attribute__((target("avx512f,avx512dq,bmi2"))) void colour_lanes(
     g.live = g.running = refill(g, 0xff, varying, n, next);
   }
   for (;;) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int s = 0; s < kStepsPerHarvest; ++s)
 #pragma GCC unroll 5
       for (WideGroup& g : w) step<kRow, kLimitEachStep>(g, f, limit);

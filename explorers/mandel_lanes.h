@@ -20,7 +20,7 @@ void mandel_column(double cx, const double* cy, std::size_t n, std::int16_t maxi
 void mandel_row(const double* cx, double cy, std::size_t n, std::int16_t maxiter, Iterate* out);
 
 // The colours mandel_colour gives those points (as int8: -1 where the plot test fails), down a
-// column and along a row: in 32 lanes of AVX-512 that take the next point as soon as theirs has
+// column and along a row: in 40 lanes of AVX-512 that take the next point as soon as theirs has
 // ended, where the processor has it, through mandel_column or mandel_row elsewhere.
 void mandel_column_colours(double cx, const double* cy, std::size_t n, std::int16_t maxiter,
                            std::int8_t* out);

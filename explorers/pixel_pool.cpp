@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "explorers/atomic_wait.h"
+
 namespace vf {
 namespace {
 
@@ -79,7 +81,7 @@ void PixelPool::work() {
     for (std::size_t r = 0; r < rows_; r += piece) {
       if (cancelled_.load(std::memory_order_relaxed)) {
         state_[k].value.store(kFree, std::memory_order_release);
-        state_[k].value.notify_all();
+        wake_all(state_[k].value);
         return;
       }
       const auto row = static_cast<std::int16_t>(first_row_ + r);
@@ -89,7 +91,7 @@ void PixelPool::work() {
         out[r] = value_(columns_[k], row);
     }
     state_[k].value.store(kDone, std::memory_order_release);
-    state_[k].value.notify_all();
+    wake_all(state_[k].value);
   }
 }
 
@@ -170,7 +172,7 @@ const std::int8_t* PixelPool::column(std::size_t k) {
     }
     // A worker is computing the column (s holds what the exchange found).
     while (s == kBusy) {
-      state_[k].value.wait(kBusy, std::memory_order_acquire);
+      wait_while_equal(state_[k].value, kBusy, std::memory_order_acquire);
       s = state_[k].value.load(std::memory_order_acquire);
     }
     if (s != kDone) return nullptr;
@@ -193,7 +195,7 @@ std::int8_t PixelPool::fetch(std::size_t k, std::int16_t row) {
       state_[k].value.compare_exchange_strong(s, kOwn, std::memory_order_acq_rel))
     return value_(col, row);
   while (s == kBusy) {
-    state_[k].value.wait(kBusy, std::memory_order_acquire);
+    wait_while_equal(state_[k].value, kBusy, std::memory_order_acquire);
     s = state_[k].value.load(std::memory_order_acquire);
   }
   if (s != kDone) return value_(col, row);

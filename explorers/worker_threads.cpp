@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "explorers/atomic_wait.h"
+
 namespace vf {
 namespace {
 
@@ -57,7 +59,7 @@ inline void spin_pause() {
 }
 
 void call_returned(Team& t) {
-  if (t.running.fetch_sub(1, std::memory_order_acq_rel) == 1) t.running.notify_all();
+  if (t.running.fetch_sub(1, std::memory_order_acq_rel) == 1) wake_all(t.running);
 }
 
 bool start_thread(Team& t);
@@ -76,7 +78,7 @@ std::uint64_t take_back(Team& t, std::uint64_t generation, std::uint64_t most) {
   }
   if (taken > 0 &&
       t.running.fetch_sub(static_cast<std::uint32_t>(taken), std::memory_order_acq_rel) == taken)
-    t.running.notify_all();
+    wake_all(t.running);
   return taken;
 }
 
@@ -84,8 +86,8 @@ std::uint64_t take_back(Team& t, std::uint64_t generation, std::uint64_t most) {
 // of the threads wakes two more while calls are left, so that no more threads wake than the
 // task has calls for, and the wake-ups spread as a tree.
 void wake_two(Team& t) {
-  t.bell.notify_one();
-  t.bell.notify_one();
+  wake_one(t.bell);
+  wake_one(t.bell);
 }
 
 // The first call taken of a task starts the threads the task wants and has not got yet, and
@@ -105,7 +107,7 @@ void gather(Team& t, std::uint64_t generation) {
   t.bell.fetch_add(1, std::memory_order_release);
   if (t.calls - missing - 1 >= others) {
     t.all_woken.store(generation, std::memory_order_relaxed);
-    t.bell.notify_all();
+    wake_all(t.bell);
   } else {
     wake_two(t);
   }
@@ -145,7 +147,7 @@ void wait_for_bell(Team& t, std::uint32_t heard) {
     spin_pause();
     if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
   }
-  while (t.bell.load(std::memory_order_acquire) == heard) t.bell.wait(heard);
+  wait_while_equal(t.bell, heard, std::memory_order_acquire);
 }
 
 void* worker(void*) noexcept {
@@ -156,7 +158,7 @@ void* worker(void*) noexcept {
     if (t.stop.load(std::memory_order_acquire)) return nullptr;
     take_a_call(t, taken);
     wait_for_bell(t, heard);
-    if (t.rousing.load(std::memory_order_relaxed) && t.rousing.exchange(false)) t.bell.notify_all();
+    if (t.rousing.load(std::memory_order_relaxed) && t.rousing.exchange(false)) wake_all(t.bell);
   }
 }
 
@@ -221,7 +223,7 @@ std::size_t ThreadTask::start(std::size_t n, std::function<void()> body) {
   generation_ = generation;
   t.offer.store(generation << 32 | n, std::memory_order_release);
   t.bell.fetch_add(1, std::memory_order_release);
-  t.bell.notify_one();  // the thread that takes the first call wakes the others
+  wake_one(t.bell);  // the thread that takes the first call wakes the others
   holding_ = true;
   return n;
 }
@@ -230,7 +232,7 @@ void ThreadTask::join() {
   if (!holding_) return;
   Team& t = team();
   for (std::uint32_t r; (r = t.running.load(std::memory_order_acquire)) != 0;)
-    t.running.wait(r, std::memory_order_acquire);
+    wait_while_equal(t.running, r, std::memory_order_acquire);
   t.body = nullptr;
   body_ = nullptr;
   holding_ = false;
@@ -251,7 +253,7 @@ void rouse_worker_threads() {
   }
   t.rousing.store(true, std::memory_order_relaxed);
   t.bell.fetch_add(1, std::memory_order_release);
-  t.bell.notify_one();
+  wake_one(t.bell);
 }
 
 std::size_t worker_threads_alive() {
@@ -278,7 +280,7 @@ void end_worker_threads() {
   }
   t.stop.store(true, std::memory_order_release);
   t.bell.fetch_add(1, std::memory_order_release);
-  t.bell.notify_all();
+  wake_all(t.bell);
   for (const pthread_t id : threads) pthread_join(id, nullptr);
   std::lock_guard guard(t.lock);
   t.stop.store(false, std::memory_order_release);

@@ -142,7 +142,7 @@ std::vector<std::pair<double, double>> near_circle_ends() {
 // The colours in the wide lanes, down columns and along rows cut into pieces of 1 to 100
 // points (fewer points than lanes, and many more), against the one-point colour of every pixel
 // of the views, at the explorer's limit and at others: limits that are multiples of the lanes'
-// steps between harvests (4, 32, 200) and limits that are not (1, 33).
+// steps between harvests (8, 32, 200) and limits that are not (1, 4, 33).
 TEST(MandelColourLanes, SameColoursAsOnePointOverWholeViews) {
   std::int8_t probe;
   const double zero = 0;
@@ -152,7 +152,7 @@ TEST(MandelColourLanes, SameColoursAsOnePointOverWholeViews) {
     std::vector<double> re, im;
     for (int col = 0; col <= plane.maxcol; ++col) re.push_back(plane.point(col, 0).real());
     for (int row = 0; row <= plane.maxrow; ++row) im.push_back(plane.point(0, row).imag());
-    for (const std::int16_t limit : {32, 1, 4, 33, 200}) {
+    for (const std::int16_t limit : {32, 1, 4, 8, 33, 200}) {
       if (limit != 32 && v.width != 640) continue;
       long long mismatches = 0;
       const auto expect_colours = [&](bool row, std::size_t line, const std::vector<double>& along,

@@ -11,7 +11,8 @@ runs; the show uses one thread). Prints one line a picture and the medians. With
 the environment the page is served with the headers that isolate it, so that it runs its
 threaded build (the explorers' keys, `3` for the cosh explorer's first view): then the figures
 compared are wall times, the page's against the native program's on all its threads (the main
-thread's CPU time leaves out the workers').
+thread's CPU time leaves out the workers'): the page's own, from each key's arrival in the
+page to the program's next key wait.
 
 usage: show_time.py NATIVE_BINARY PAGE_FOLDER [KEYS] [CLOCK ...]
 """
@@ -53,15 +54,18 @@ def thread_time(browser):
 
 
 def page_ms(browser, url, clock, keys):
-    """The page's main-thread CPU time and wall time for the keys, in ms."""
+    """The page's main-thread CPU time and wall time for the keys, in ms, and the page's own
+    wall time from each key's arrival to the program's next key wait, summed (the wall time
+    seen from here also holds the driver's calls and its looks 50 ms apart)."""
     query = urllib.parse.urlencode({"bare": 1, "clock": clock, "size": SIZE})
     browser.open(f"{url}?{query}", SIZE)
     waits = browser.wait_for_key_wait()[1]
-    cpu, wall = thread_time(browser), time.perf_counter()
+    cpu, wall, inside = thread_time(browser), time.perf_counter(), 0.0
     for k in keys:
         browser.type([k])
         waits = browser.wait_for_key_wait(waits)[1]
-    return (thread_time(browser) - cpu) * 1000, (time.perf_counter() - wall) * 1000
+        inside += browser.js("return Module.vfWaitStart - Module.vfKeyMs")
+    return (thread_time(browser) - cpu) * 1000, (time.perf_counter() - wall) * 1000, inside
 
 
 def main():
@@ -79,23 +83,26 @@ def main():
             ref = page_test.native(binary, os.path.join(work, str(clock)), SIZE, clock, keys)
             runs = [page_ms(browser, url, clock, keys) for _ in range(RUNS)]
             cpu, wall = min(r[0] for r in runs), min(r[1] for r in runs)
+            inside = min(r[2] for r in runs)
             equal = page_test.same_pixels(browser.screenshot(), ref, SIZE, work, f"show-{clock}")
             if browser.js("return Module.vfThreads") is not THREADS:
                 print(f"the page runs {'without' if THREADS else 'with'} threads")
                 equal = False
             n = native_ms(binary, work, clock, keys)
-            figure = wall if THREADS else cpu
+            figure = inside if THREADS else cpu
             pages.append(figure)
             natives.append(n)
             same += equal
-            print(f"clock {clock:6} keys {keys!r}: page {cpu:6.0f} ms CPU ({wall:4.0f} ms wall),"
+            print(f"clock {clock:6} keys {keys!r}: page {cpu:6.0f} ms CPU ({wall:4.0f} ms wall,"
+                  f" {inside:5.1f} ms key to wait),"
                   f" native {n:5.1f} ms {'wall' if THREADS else 'CPU'},"
                   f" {figure / n if n > 0 else 0:5.1f}x,"
                   f" pixels {'equal' if equal else 'DIFFER'}")
     finally:
         browser.close()
         server.shutdown()
-    print(f"median: page {statistics.median(pages):.0f} ms {'wall' if THREADS else 'CPU'}, native "
+    print(f"median: page {statistics.median(pages):.1f} ms"
+          f" {'key to wait' if THREADS else 'CPU'}, native "
           f"{statistics.median(natives):.1f} ms; {same} of {len(clocks)} pictures equal")
 
 

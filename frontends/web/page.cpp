@@ -140,8 +140,15 @@ EM_ASYNC_JS(void, vf_js_wait_for_start, (), {
 namespace vf {
 namespace {
 
-// kbhit() calls between two looks at the clock: a drawing loop calls it once per point.
+// kbhit() calls between two looks at the clock: a drawing loop calls it once per point. At full
+// speed no key can come between two turns of the browser (its events reach the program only
+// there), so the calls between looks grow while the looks come sooner than a millisecond apart
+// and shrink when they are further apart than four: the explorers then put the pixels the pool
+// has computed a block at a time (what quiet_polls() allows), instead of asking one by one. At
+// the most, some 20 ms of pixels put one by one.
 constexpr int kCallsPerClockCheck = 64;
+constexpr int kMostCallsPerLook = 1 << 16;
+constexpr double kSoonestLookMs = 1, kLatestLookMs = 4;
 // The time the program draws between two turns of the browser: two frames of a 60 Hz display
 // (one of a slower one), so that the screen is shown some 30 times a second. Each turn costs
 // the drawing the copy of the screen to the page and the browser's own work: a turn every
@@ -172,11 +179,13 @@ std::string json_string(const std::string& text) {
 }
 
 // The keys card as JSON: [[keys, what], ...], a heading with empty keys. The window's card, less
-// its autopilot, and with the page's own keys for the pace, which browsers keep F5 and F6 from.
+// its autopilot, with the page's own keys for the pace, which browsers keep F5 and F6 from, and
+// the window's keys under the name of what has them here.
 std::string card_json(const Place& place) {
   std::string out = "[";
   for (HelpLine line : help_card(place)) {
     if (line.keys == "F4") continue;
+    if (line.keys.empty() && line.what == "Window") line.what = "Page";
     if (line.keys == "F5 / F6 / F7") line.what += " (also Alt+- / = / 0)";
     if (out.size() > 1) out += ',';
     out += "[" + json_string(line.keys) + "," + json_string(line.what) + "]";
@@ -212,12 +221,16 @@ class Page final : public Backend {
     if (--calls_to_skip_ > 0) return;
     const long long points = calls_per_look_;
     if (keep_pace(points)) take(typed);
+    const double now = emscripten_get_now();
+    fit_looks(now - last_look_ms_);
+    last_look_ms_ = now;
     calls_to_skip_ = calls_per_look_ = look_every();
-    if (emscripten_get_now() < next_turn_ && !vf_js_input_pending()) return;
+    if (now < next_turn_ && !vf_js_input_pending()) return;
     if (stale()) present();
     vf_js_yield();
     take(typed);
-    next_turn_ = emscripten_get_now() + turn_ms();
+    last_look_ms_ = emscripten_get_now();
+    next_turn_ = last_look_ms_ + turn_ms();
   }
 
   void wait(std::deque<std::uint8_t>& typed) override {
@@ -250,7 +263,11 @@ class Page final : public Backend {
       vf_js_sleep_until_key(sleep_ms);
       take(typed);
     }
-    next_turn_ = emscripten_get_now() + turn_ms();
+    last_look_ms_ = emscripten_get_now();
+    next_turn_ = last_look_ms_ + turn_ms();
+    // Each drawing begins with looks as often as its pixels one by one need them.
+    full_speed_calls_ = kCallsPerClockCheck;
+    calls_to_skip_ = std::min(calls_to_skip_, full_speed_calls_);
     // A paced drawing keeps to its pace from its first point.
     schedule_.restart(SteadyClock::now());
     if (schedule_.pace() > kFullSpeed) calls_to_skip_ = calls_per_look_ = 1;
@@ -403,8 +420,16 @@ class Page final : public Backend {
   // The calls to kbhit until the next look at the clock: at a pace, about a display frame's
   // points (at least one).
   int look_every() const {
-    if (pace_ <= kFullSpeed) return kCallsPerClockCheck;
+    if (pace_ <= kFullSpeed) return full_speed_calls_;
     return static_cast<int>(std::max(1LL, pace_ / kPacedLooksPerSecond));
+  }
+
+  // The full-speed calls between looks, after a look `ms` after the last one.
+  void fit_looks(double ms) {
+    if (ms < kSoonestLookMs)
+      full_speed_calls_ = std::min(2 * full_speed_calls_, kMostCallsPerLook);
+    else if (ms > kLatestLookMs)
+      full_speed_calls_ = std::max(full_speed_calls_ / 2, kCallsPerClockCheck);
   }
 
   // The pace at a look, `points` after the last one: a drawing ahead of it sleeps until they are
@@ -542,6 +567,8 @@ class Page final : public Backend {
   std::uint64_t shown_generation_ = 0;
   bool shown_ = false;
   int calls_to_skip_ = 0;
+  int full_speed_calls_ = kCallsPerClockCheck;  // kbhit calls between looks at full speed
+  double last_look_ms_ = 0;
   double next_turn_ = 0;
 };
 

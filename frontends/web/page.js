@@ -121,9 +121,21 @@ var Module = (function () {
       return;
     }
     var dpr = window.devicePixelRatio || 1;
-    var w = Math.floor(stage.clientWidth * dpr), h = Math.floor(stage.clientHeight * dpr);
+    // Where the stage is as high as the screen on it (a portrait screen, where the keys follow
+    // the picture without a gap), its room also holds the page's free space below.
+    var w = Math.floor(stage.clientWidth * dpr);
+    var h = Math.floor((stage.clientHeight + freeBelow()) * dpr);
     if (w > 0 && h > 0) module._vf_set_room(w, h);
     sizeCanvas();
+  }
+  // The height the page leaves free under its last part.
+  function freeBelow() {
+    var bottom = 0;
+    Array.prototype.forEach.call(body.children, function (child) {
+      if (child.offsetParent !== null) bottom = Math.max(bottom, child.getBoundingClientRect().bottom);
+    });
+    var padding = parseFloat(getComputedStyle(body).paddingBottom) || 0;
+    return Math.max(0, Math.floor(body.getBoundingClientRect().bottom - padding - bottom));
   }
   // The screen and its overlay on whole device pixels: the page around them (the heading's
   // lines, the centring) may put them at a fraction of a pixel, where the browser would shift
@@ -235,6 +247,7 @@ var Module = (function () {
     if (audio && audio.state === "suspended") audio.resume();
     // A direct call: while the program sleeps, ccall would hand back a promise, too late for
     // preventDefault.
+    module.vfKeyMs = performance.now();  // the moment the program was handed the key
     var r = module._vf_key_down(text(key), text(code), mods || 0);
     if (r & 2) toggleFullscreen();
     if (r & 4) togglePanel();
@@ -412,6 +425,12 @@ var Module = (function () {
     vfFrameMs: 1000 / 60,
     print: function (text) { console.log(text); },
     printErr: function (text) {
+      // The threaded build's note that the page's thread waited (for the explorers' workers,
+      // which never wait for it in turn) is the runtime's, not the program's: not for the user.
+      if (/^Blocking on the main thread/.test(text)) {
+        console.warn(text);
+        return;
+      }
       console.error(text);
       lastError = text;
       say(text);

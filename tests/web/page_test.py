@@ -326,10 +326,15 @@ def client_point(rect, x, y, screen=(640, 480)):
 def fits(browser):
     """The canvas's pixels, its size on the page and what the stage's room asks for: the largest
     whole factor of 640 x 480 that fits, or, where 1x does not, the screen's shape shrunk to
-    the room's width or height (whole pixels, rounded down)."""
+    the room's width or height (whole pixels, rounded down). The room is the stage with the
+    height the page leaves free under its last part (inside the body's padding of 8 px)."""
     cw, ch, css_w, css_h, w, h = browser.js(
         "var c = document.getElementById('screen'), s = document.getElementById('stage');"
-        " return [c.width, c.height, c.clientWidth, c.clientHeight, s.clientWidth, s.clientHeight]")
+        " var bottom = Math.max(...Array.from(document.body.children, e =>"
+        "   e.offsetParent === null ? 0 : e.getBoundingClientRect().bottom));"
+        " var free = Math.max(0, Math.floor(innerHeight - 8 - bottom));"
+        " return [c.width, c.height, c.clientWidth, c.clientHeight, s.clientWidth,"
+        "         s.clientHeight + free]")
     if w >= 640 and h >= 480:
         f = min(w // 640, h // 480)
         want = (640, 480, 640 * f, 480 * f)
@@ -378,6 +383,12 @@ def check_sizes(browser, url, binary, work, out):
         print(f"FAIL sizes: at 1920x1080 {got[:4]} (want {want}), panel {got[4][:60]!r},"
               f" touch keys shown: {got[5] != 'none'}")
         ok = False
+    # The panel's headings: the explorer's keys, then those of the page itself.
+    headings = browser.js("return Array.from(document.querySelectorAll('#panel h2'),"
+                          " h => h.textContent)")
+    if headings != ["Mandelbrot explorer", "Page"]:
+        print(f"FAIL sizes: the panel's headings are {headings}")
+        ok = False
     # The panel follows the place: PgDn opens the zoom box.
     before = browser.waits()
     browser.type(["\ue00f"])  # PageDown
@@ -391,15 +402,21 @@ def check_sizes(browser, url, binary, work, out):
     browser.wait_for_key_wait()
     got = browser.js("var c = document.getElementById('screen'), s = document.getElementById('stage');"
                      " return [c.width, c.height, c.clientWidth, c.clientHeight, s.clientWidth,"
-                     " s.clientHeight, getComputedStyle(document.getElementById('strip')).display]")
-    cw, ch, css_w, css_h, stage_w, stage_h, strip = got
-    # The screen's shape kept, as wide as the stage (or as high, where that is narrower).
-    want_w = min(stage_w, stage_h * 640 // 480)
-    want_h = want_w * 480 // 640 if want_w == stage_w else stage_h
+                     " getComputedStyle(document.getElementById('strip')).display,"
+                     " c.getBoundingClientRect().bottom,"
+                     " document.getElementById('side').getBoundingClientRect().top]")
+    cw, ch, css_w, css_h, stage_w, strip, screen_bottom, side_top = got
+    # The screen's shape kept, as wide as the stage (a portrait phone's width is what limits it).
+    want_w, want_h = stage_w, stage_w * 480 // 640
     if (cw, ch) != (want_w, want_h) or (css_w, css_h) != (cw, ch) or strip == "none":
         print(f"FAIL sizes: at 390x844 the canvas is {cw}x{ch} shown {css_w}x{css_h}, want"
-              f" {want_w}x{want_h} in a stage of {stage_w}x{stage_h}; touch keys {strip}")
+              f" {want_w}x{want_h} in a stage {stage_w} wide; touch keys {strip}")
         return False
+    # The buttons right under the picture: no more between them than the layout's gap of 8 px.
+    if not 0 <= side_top - screen_bottom <= 9:
+        print(f"FAIL sizes: at 390x844 the buttons are {side_top - screen_bottom:.0f} px under"
+              " the picture")
+        ok = False
     ref = native(binary, os.path.join(work, "phone", "native"), "640x480", 0, "3")
     want = box_filter(ref, cw, ch)
     if not check_refit(browser, [("844x390", True), ("390x844", True)]):
@@ -1035,6 +1052,12 @@ def main():
             ok = same_pixels(browser.screenshot(), ref, size, out, name)
             if browser.js("return Module.vfThreads") is not threads:
                 print(f"FAIL {name}: the page runs {'without' if threads else 'with'} threads")
+                ok = False
+            # Nothing over the picture but the program's own lines (the runtime's notes are not
+            # for the user).
+            status = browser.js("return document.getElementById('status').textContent")
+            if status and not status.startswith("vgafractals: "):
+                print(f"FAIL {name}: the page says {status!r}")
                 ok = False
             for f in files:
                 got = downloaded(downloads, f)
