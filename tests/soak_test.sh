@@ -86,6 +86,22 @@ PY
 # folder that keys typed before its name made one that does not exist.
 expected_lines='^vgafractals: (saved [^/]*(sub\.d/[^/]*)?\.pcx \([0-9]+ x [0-9]+\)|cannot create fifo\.pcx: no reader on the pipe|cannot create [^/]*/[^/]*\.pcx: No such file or directory)$'
 
+# Waits until the program under timeout PID has blocked signal number N, which it then takes in
+# its own thread. The signal's moment counts from there: one sent while the program is still
+# loading would end it by the default action, with no line and no screenshot, which proves
+# nothing about the program. Under a loaded machine that start can take longer than the delay.
+program_blocks() {
+  local child mask _
+  for _ in $(seq 1 1000); do
+    child=$(pgrep -P "$1" | head -n1) || true
+    if [ -n "$child" ] && [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$program" ]; then
+      mask=$(sed -n 's/^SigBlk:[[:space:]]*//p' "/proc/$child/status" 2>/dev/null) || true
+      [ -n "$mask" ] && (((16#$mask >> ($2 - 1)) & 1)) && return 0
+    fi
+    sleep 0.01
+  done
+}
+
 run_one() {
   local keys_file=$1 id clock size mode sig delay status=0 why=""
   id=$(basename "$keys_file" .keys)
@@ -101,6 +117,7 @@ run_one() {
     # second signal that ends the run at once.
     timeout --foreground -k 5 "$limit" "${command[@]}" >stdout 2>stderr &
     local pid=$!
+    program_blocks "$pid" "$(kill -l "$sig")"
     sleep "$delay"
     kill -"$sig" "$pid" 2>/dev/null
     wait "$pid" || status=$?
@@ -138,7 +155,7 @@ run_one() {
   cd "$work"
   rm -rf "$work/run$id"
 }
-export -f run_one
+export -f run_one program_blocks
 export program work limit expected_lines
 
 start=$SECONDS
