@@ -134,8 +134,9 @@ quit "F5, F6, F7"
 
 # --- --auto ---------------------------------------------------------------------------------------
 # A second at the menu, then a second after each picture is complete: 1, then Space after Space.
+# The third picture's title shows that 1 and two Spaces were typed.
 launch dummy --scale 1 --auto 1 --record "$work/auto.txt"
-sleep 5.5
+titles_seen 3 "vgafractals — Mixed show: [^ ]+"
 "$python" "$here/window/close_window.py" "$window"
 ends_with_0 "--auto"
 keys=$(grep -v '^#' "$work/auto.txt" | tr -d '\n' | sed 's/<clock [0-9]*>//g')
@@ -144,7 +145,8 @@ keys=$(grep -v '^#' "$work/auto.txt" | tr -d '\n' | sed 's/<clock [0-9]*>//g')
 # --- The autopilot (F4) and its recording -------------------------------------------------------
 start dummy --scale 1 --keys 2 --record "$work/autopilot.txt"
 xdotool key F4
-sleep 6
+# Two zooms, each a title of its own after the first view's.
+titles_seen 3 "vgafractals — Mandelbrot explorer, zoom [^ ]+x"
 xdotool key F4
 sleep 1
 idle
@@ -159,7 +161,7 @@ quit "the autopilot"
 script=$(recorded_before "$work/autopilot.txt" "<Esc>")
 # Two of the autopilot's zooms, and the one that Enter, Enter and Space may make.
 [[ "$script" == *"<Enter><Space>"*"<Enter><Space>"*"<Enter>"*"<Space>"* ]] ||
-  fail "the autopilot did not zoom twice in six seconds: '$script'"
+  fail "the autopilot's recording has not two zooms: '$script'"
 shows_file autopilot "$script"
 
 # --- Colour cycling (F3), F12 while it runs, and a video of the session -------------------------

@@ -103,6 +103,9 @@ shows cursor-keys "x<Up><PgDn>" 1
 # F12 saves the screen as a PNG in the current folder. (F11, full screen, needs a window
 # manager, which this X server lacks.)
 press F12
+# Snapped at once: the message lasts a few seconds, and a loaded machine's headless runs below
+# may take that long.
+snap f12-message
 shot=$(cd "$work/cwd" && ls vgafractals-*.png 2>/dev/null | head -n1)
 if [[ ! "$shot" =~ ^vgafractals-[0-9]{8}-[0-9]{6}\.png$ ]]; then
   fail "F12 wrote no screenshot named vgafractals-YYYYMMDD-HHMMSS.png: '$(ls "$work/cwd")'"
@@ -112,7 +115,7 @@ else
   "$python" "$here/window/compare.py" "$work/cwd/$shot" "$work/f12-headless.png" 1 ||
     fail "the F12 screenshot differs from the screen"
   # The window says so for a few seconds, over the screen, which stays as it was.
-  shows_over f12-message "x<Up><PgDn>" 1 "message 'Saved $shot'"
+  snapped_over f12-message "x<Up><PgDn>" 1 "message 'Saved $shot'"
   sleep 3.5
   shows f12-message-gone "x<Up><PgDn>" 1
 fi

@@ -85,14 +85,37 @@ press() {
 # The window's title (_NET_WM_NAME) must be TITLE.
 titled() {
   local got
-  got=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  got=$(title_now)
   [ "$got" = "$1" ] || fail "the title is '$got', not '$1'"
+}
+
+# The window's title now.
+title_now() {
+  xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+
+# Waits (up to a minute) until the window has had COUNT different titles matching the extended
+# regular expression PATTERN since the call: what a program going on by itself has reached, read
+# from the window rather than guessed from the time a loaded machine takes.
+titles_seen() {
+  local count=$1 pattern=$2 got seen=" "
+  for _ in $(seq 600); do
+    got=$(title_now)
+    if [[ "$got" =~ ^$pattern$ ]] && [[ "$seen" != *" $got "* ]]; then
+      seen+="$got "
+      count=$((count - 1))
+      [ $count -le 0 ] && return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window did not show $1 titles like '$pattern' within a minute (it showed:$seen)"
+  return 1
 }
 
 # The title must match the extended regular expression PATTERN.
 titled_like() {
   local got
-  got=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  got=$(title_now)
   [[ "$got" =~ ^$1$ ]] || fail "the title is '$got', not like '$1'"
 }
 
@@ -113,8 +136,13 @@ headless() {
 # The window must NOT show exactly what the headless run of SCRIPT shows (something is drawn over
 # it), at FACTOR; WHAT says what should be over it.
 shows_over() {
+  snap "$1"
+  snapped_over "$@"
+}
+
+# The same for a window snapped before as NAME.png (when what is over it lasts only a while).
+snapped_over() {
   local name=$1 script=$2 factor=$3 what=$4
-  snap "$name"
   headless "$name-headless" "$script"
   "$python" "$here/window/compare.py" "$work/$name.png" "$work/$name-headless.png" "$factor" \
     >/dev/null 2>&1 && fail "$name: no $what over the screen of --keys '$script'"
