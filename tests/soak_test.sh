@@ -93,6 +93,9 @@ expected_lines='^vgafractals: (saved [^/]*(sub\.d/[^/]*)?\.pcx \([0-9]+ x [0-9]+
 program_blocks() {
   local child mask _
   for _ in $(seq 1 1000); do
+    # A run that has already ended has nothing to wait for (and its number must not be taken by
+    # this loop's own children before the caller's wait has read its status).
+    kill -0 "$1" 2>/dev/null || return 0
     child=$(pgrep -P "$1" | head -n1) || true
     if [ -n "$child" ] && [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$program" ]; then
       mask=$(sed -n 's/^SigBlk:[[:space:]]*//p' "/proc/$child/status" 2>/dev/null) || true
