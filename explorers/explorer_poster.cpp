@@ -11,6 +11,7 @@
 
 #include "dos/end_request.h"
 #include "dos/extended.h"
+#include "explorers/atomic_wait.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorer_poster_runs.h"
 #include "explorers/explorers.h"
@@ -179,21 +180,21 @@ class BandedPoster {
       // A signal abandons the poster, as rows that cannot be written do.
       handed = end_signal() == 0 && rows(band_rows(b), static_cast<std::size_t>(count));
       emitted_.store(b + 1, std::memory_order_release);
-      emitted_.notify_all();  // only the rare waits for a kept row: mostly nobody
+      wake_all(emitted_);  // only the rare waits for a kept row: mostly nobody
       // The band that takes this slot next, and only its worker, may go on.
       std::atomic<int>& open = slot_[static_cast<std::size_t>(b) % slots_].open_to;
       open.store(b + static_cast<int>(slots_), std::memory_order_release);
-      open.notify_all();
+      wake_all(open);
       const int percent = static_cast<int>((b + 1) * 100LL / bands_);
       if (percent != shown) poster_progress(shown = percent);
     }
     if (!handed) {  // the workers stop at their next band
       cancelled_.store(true, std::memory_order_release);
       emitted_.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
-      emitted_.notify_all();
+      wake_all(emitted_);
       for (Slot& slot : slot_) {
         slot.open_to.store(bands_ + static_cast<int>(slots_), std::memory_order_release);
-        slot.open_to.notify_all();
+        wake_all(slot.open_to);
       }
     }
     task.finish();  // every band is drawn or given up: no wait for a thread still waking
@@ -214,7 +215,7 @@ class BandedPoster {
       draw_band(b);
       return;
     }
-    for (int d; (d = done.load(std::memory_order_acquire)) != b;) done.wait(d);
+    for (int d; (d = done.load(std::memory_order_acquire)) != b;) wait_while_equal(done, d);
   }
 
   // A worker: the next band not taken, once its place is free (the band that had it handed on).
@@ -232,13 +233,13 @@ class BandedPoster {
   // a hand-over wakes only the worker that waits for it. False when the drawing was given up.
   bool wait_open(int b) {
     std::atomic<int>& open = slot_[static_cast<std::size_t>(b) % slots_].open_to;
-    for (int o; (o = open.load(std::memory_order_acquire)) < b;) open.wait(o);
+    for (int o; (o = open.load(std::memory_order_acquire)) < b;) wait_while_equal(open, o);
     return !cancelled_.load(std::memory_order_acquire);
   }
 
   // Waits until bands [0, n) are handed on; false when the drawing was given up.
   bool wait_emitted(int n) {
-    for (int e; (e = emitted_.load(std::memory_order_acquire)) < n;) emitted_.wait(e);
+    for (int e; (e = emitted_.load(std::memory_order_acquire)) < n;) wait_while_equal(emitted_, e);
     return !cancelled_.load(std::memory_order_acquire);
   }
 
@@ -251,7 +252,7 @@ class BandedPoster {
       draw_row(first + r, out + static_cast<std::size_t>(r) * width_, source.data(), runs.data());
     std::atomic<int>& done = slot_[static_cast<std::size_t>(b) % slots_].done;
     done.store(b, std::memory_order_release);
-    done.notify_all();
+    wake_all(done);
   }
 
   // Poster row q; `source` holds the colours of the columns the row needs, `runs` room for a
