@@ -2,7 +2,8 @@
 // every base point is carried through the chain maps 3 to j, each chain point plotted in its
 // map's colour. What the three share beyond the copy chains' tables and map step: the draws
 // they have in common, the chain colours, the view and bounds, the walk along the chain and the
-// frame around a pass.
+// frame around a pass. circ, a copy-chain generator, takes its iterations two at a time through
+// the same pair loop.
 //
 // Every coefficient formula is evaluated in extended precision (rand() converted to a real
 // first) and rounded to single precision when it is stored in a table.
