@@ -460,6 +460,24 @@ namespace soft_detail {
   return static_cast<double>(a * x + b * y + e);
 }
 
+// v < d, v > d and v >= d for a double d, exactly, without the format's comparison where v
+// rounded to double decides: rounding to nearest is monotone and d is a double, so v >= d rounds
+// to a value >= d and v <= d to one <= d. Only a v that rounds to d itself is compared in the
+// format. (A NaN on either side is unequal and fails the double comparison, as it fails the
+// exact one.)
+[[gnu::always_inline]] inline bool soft_less_than(SoftExtended v, double d) {
+  const double r = static_cast<double>(v);
+  return r != d ? r < d : v < SoftExtended(d);
+}
+[[gnu::always_inline]] inline bool soft_greater_than(SoftExtended v, double d) {
+  const double r = static_cast<double>(v);
+  return r != d ? r > d : v > SoftExtended(d);
+}
+[[gnu::always_inline]] inline bool soft_at_least(SoftExtended v, double d) {
+  const double r = static_cast<double>(v);
+  return r != d ? r > d : v >= SoftExtended(d);
+}
+
 // Whether long double is the 80-bit extended format on this target.
 inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG == 64;
 

@@ -118,8 +118,8 @@ char mix3(char) {
     double beyond_x[11], beyond_y[11];
     for (; q + 1 < p.numits; q += 2) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      double ax = static_cast<double>(map_x(m, k, x, y));
-      double ay = static_cast<double>(map_y(m, k, x, y));
+      double ax = map_x_to<double>(m, k, x, y);
+      double ay = map_y_to<double>(m, k, x, y);
       x = ax;
       y = ay;
       if (kbhit()) return PassEnd::stopped;
@@ -129,19 +129,19 @@ char mix3(char) {
       widen(sy, ly, ay);
       const std::uint32_t drawn_so_far = rand_state();
       const std::int16_t next_k = static_cast<std::int16_t>(random(2) + 1);
-      const double nextx = static_cast<double>(map_x(m, next_k, x, y));
-      const double nexty = static_cast<double>(map_y(m, next_k, x, y));
+      const double nextx = map_x_to<double>(m, next_k, x, y);
+      const double nexty = map_y_to<double>(m, next_k, x, y);
       ahead.count = 0;
       plot(ahead, nextx, nexty, view, next_k == 1 ? p.colours.r : p.colours.rr);
       int beyond_count = 0;
       double bx = nextx, by = nexty;
       bool a_on = true, b_on = true;  // the chains not stopped yet
       for (int n = 3; n <= p.j && (a_on || b_on); ++n) {
-        const double anx = static_cast<double>(map_x(m, n, ax, ay));
-        const double any = static_cast<double>(map_y(m, n, ax, ay));
+        const double anx = map_x_to<double>(m, n, ax, ay);
+        const double any = map_y_to<double>(m, n, ax, ay);
         load_again();
-        const double bnx = static_cast<double>(map_x(m, n, bx, by));
-        const double bny = static_cast<double>(map_y(m, n, bx, by));
+        const double bnx = map_x_to<double>(m, n, bx, by);
+        const double bny = map_y_to<double>(m, n, bx, by);
         if (a_on) {
           ax = anx;
           ay = any;
