@@ -91,6 +91,7 @@ char circ(char) {
   set_axis(by, 180.0);
 
   const auto pass = [&] {
+    const PlotView view = plot_view(zx, zy, dx, dy);
     extended x = 0, y = 0;
     for (std::int32_t q = 1; q < p.numits; ++q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
@@ -102,10 +103,10 @@ char circ(char) {
       // widening by that same point changes nothing, so updates count from iteration 11.
       if (q >= 10) bound(q, 10, newx, newy, bx, by);
       if (kbhit()) break;  // after the bounds, before anything of this iteration is plotted
-      if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
+      if (q > 10) plot(newx, newy, view, k == 1 ? p.colours.r : p.colours.rr);
       run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, extended cx, extended cy) {
         if (q > 10) {
-          plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
+          plot(cx, cy, view, kChainColour[n]);
           widen(bx, cx);
           widen(by, cy);
         }

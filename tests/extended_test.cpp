@@ -772,6 +772,18 @@ TEST(Extended, TheSoftwareFormIsTheFormat) {
                       << got << ", long double " << want;
     };
     coordinate(a, b, c);
+    // The same through a view of doubles, as plot takes it from a view made once: at random and
+    // next to a whole number.
+    const double zd = mantissa(rng) * 640;
+    for (const double dd : {std::ldexp(mantissa(rng), cell(rng) & 15),
+                            static_cast<double>(std::trunc(a * zd) - a * zd)}) {
+      std::int16_t want = 1, got = 1;
+      const bool ok_want = to_int16(a * zd + dd, want);
+      const bool ok_got = soft_to_int16_of_sum(sa, zd, dd, got);
+      if ((ok_want != ok_got || want != got) && ++wrong <= 8)
+        ADD_FAILURE() << "coordinate of doubles " << std::hexfloat << a << " * " << zd << " + "
+                      << dd << ": " << got << ", long double " << want;
+    }
     const long double x = std::ldexp(static_cast<long double>(mantissa(rng)), cell(rng) & 31);
     const long double z = i % 2 ? static_cast<long double>(mantissa(rng)) : c;
     const long double product = x * z, whole = std::trunc(product);
