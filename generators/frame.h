@@ -306,36 +306,6 @@ VF_INLINE_WITH_SOFT void plot(extended x, extended y, extended zx, extended zy, 
     putpixel(col, row, ko);
 }
 
-// A view for plot, made once a pass: in the software form it also holds each value rounded to
-// double, where every screen coordinate starts (see soft_to_int16_of_sum), so that a point does
-// not convert the view again.
-struct PlotView {
-  extended zx, zy, dx, dy;
-  double zx_double, zy_double, dx_double, dy_double;
-};
-inline PlotView plot_view(extended zx, extended zy, extended dx, extended dy) {
-  return {zx,
-          zy,
-          dx,
-          dy,
-          static_cast<double>(zx),
-          static_cast<double>(zy),
-          static_cast<double>(dx),
-          static_cast<double>(dy)};
-}
-
-// plot(x, y, view's zx, zy, dx, dy, ko).
-VF_INLINE_WITH_SOFT void plot(extended x, extended y, const PlotView& view, std::int16_t ko) {
-#ifdef VF_EXTENDED_IS_LONG_DOUBLE
-  plot(x, y, view.zx, view.zy, view.dx, view.dy, ko);
-#else
-  std::int16_t col, row;
-  if (soft_to_int16_of_sum(x, view.zx, view.zx_double, view.dx, view.dx_double, col) &&
-      soft_to_int16_of_sum(y, view.zy, view.zy_double, view.dy, view.dy_double, row))
-    putpixel(col, row, ko);
-#endif
-}
-
 // The same, into a batch of points (see PixelBatch). Always inline: a call would pass the six
 // extended-precision arguments through memory.
 // (View values of doubles are taken as they are: see screen_coordinate.)

@@ -101,19 +101,13 @@ class Plot : public ::testing::TestWithParam<PlotCase> {};
 
 TEST_P(Plot, TruncatesWrapsOrSkips) {
   const PlotCase& c = GetParam();
-  // The view given value by value, and made once with its doubles.
-  for (const bool made : {false, true}) {
-    test::start({});
-    if (made)
-      plot(c.x, c.y, plot_view(c.zx, c.zy, c.dx, c.dy), 9);
-    else
-      plot(c.x, c.y, c.zx, c.zy, c.dx, c.dy, 9);
-    if (c.drawn) {
-      EXPECT_EQ(lit_pixels(), 1) << made;
-      EXPECT_EQ(getpixel(c.col, c.row), 9) << made;
-    } else {
-      EXPECT_EQ(lit_pixels(), 0) << made;
-    }
+  test::start({});
+  plot(c.x, c.y, c.zx, c.zy, c.dx, c.dy, 9);
+  if (c.drawn) {
+    EXPECT_EQ(lit_pixels(), 1);
+    EXPECT_EQ(getpixel(c.col, c.row), 9);
+  } else {
+    EXPECT_EQ(lit_pixels(), 0);
   }
 }
 
