@@ -33,11 +33,11 @@ struct ChainPoints {
   out.ax[2] = ax, out.ay[2] = ay, out.bx[2] = bx, out.by[2] = by;
   int a_end = j + 1, b_end = j + 1;
   for (int n = 3; n <= j; ++n) {
-    const double anx = static_cast<double>(map_x(m, n, ax, ay));
-    const double any = static_cast<double>(map_y(m, n, ax, ay));
+    const double anx = map_x_to<double>(m, n, ax, ay);
+    const double any = map_y_to<double>(m, n, ax, ay);
     load_again();
-    const double bnx = static_cast<double>(map_x(m, n, bx, by));
-    const double bny = static_cast<double>(map_y(m, n, bx, by));
+    const double bnx = map_x_to<double>(m, n, bx, by);
+    const double bny = map_y_to<double>(m, n, bx, by);
     ax = out.ax[n] = anx, ay = out.ay[n] = any;
     bx = out.bx[n] = bnx, by = out.by[n] = bny;
     if (a_end > j && chain_stops(anx, any)) a_end = n;
