@@ -100,6 +100,14 @@ std::vector<std::int16_t> mandel_columns(std::int16_t maxcol) {
   return columns;
 }
 
+// The same columns in ascending order: the three passes together take every column from 2 to
+// maxcol - 2 once.
+std::vector<std::int16_t> mandel_columns_ascending(std::int16_t maxcol) {
+  std::vector<std::int16_t> columns;
+  for (auto col = static_cast<std::int16_t>(2); col < maxcol - 1; ++col) columns.push_back(col);
+  return columns;
+}
+
 // The imaginary parts of rows 0 to last_row.
 std::vector<double> mandel_row_parts(double ymin, double delrow, std::int16_t last_row) {
   std::vector<double> parts;
@@ -160,8 +168,7 @@ char mandel_at(const ExplorerRegion& view) {
         if (kbhit()) {
           first_k = 1;  // the key waits: the rest of this column is skipped
         } else {
-          std::vector<std::int16_t> ascending = columns;
-          std::sort(ascending.begin(), ascending.end());
+          const std::vector<std::int16_t> ascending = mandel_columns_ascending(maxcol);
           std::vector<double> column_parts;
           for (const std::int16_t col : ascending)
             column_parts.push_back(plane_coordinate(xmin, delcol, col));
