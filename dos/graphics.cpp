@@ -129,11 +129,24 @@ void span(Page& p, wide y, wide x0, wide x1, int color, Mode mode) {
   if (y < 0 || y >= p.height) return;
   x0 = std::max<wide>(x0, 0);
   x1 = std::min<wide>(x1, p.width - 1);
+  if (x0 > x1) return;
   const auto c = static_cast<std::uint8_t>(color & 15);
-  for (wide x = x0; x <= x1; ++x) {
-    std::uint8_t& px = at(p, x, y);
-    px = mode == Mode::exclusive_or ? static_cast<std::uint8_t>(px ^ c) : c;
+  std::uint8_t* const first = &at(p, x0, y);
+  const auto n = static_cast<std::size_t>(x1 - x0 + 1);
+  if (mode != Mode::exclusive_or) {
+    std::memset(first, c, n);
+    return;
   }
+  // Sixteen pixels at a time (a box's top and bottom edges cross the screen).
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, first + i, sizeof v);
+    v ^= c;
+    std::memcpy(first + i, &v, sizeof v);
+  }
+  for (; i < n; ++i) first[i] = static_cast<std::uint8_t>(first[i] ^ c);
 }
 
 // Combines a colour into the bands of columns [l - h, l + h] and [r - h, r + h] (apart) of the
