@@ -54,16 +54,18 @@ int main(int argc, char** argv) {
                           {-1e-3, 1e-3, false},
                           {-1e6, 1e6, false},
                           {-1e15, 1e15, true}};
-  const char* const names[] = {"sin",       "cos",        "tan",        "exp",        "expm1",
-                               "sinh",      "cosh",       "sincos.sin", "sincos.cos", "lanes.sin",
-                               "lanes.cos", "lanes.sinh", "lanes.cosh"};
+  const char* const names[] = {
+      "sin",        "cos",        "tan",        "exp",         "expm1",      "sinh",
+      "cosh",       "sincos.sin", "sincos.cos", "lanes.sin",   "lanes.cos",  "lanes.sinh",
+      "lanes.cosh", "paired.sin", "paired.cos", "paired.sinh", "paired.cosh"};
   constexpr int kFunctions = sizeof names / sizeof names[0];
   constexpr int n = vf::real::kLanes;
   Draw draw;
   int r = 0;
   for (const Range& range : ranges) {
     Digest d[kFunctions];
-    double x[n], s[n], c[n], sh[n], ch[n];
+    double x[n], last[n] = {}, s[n], c[n], sh[n], ch[n];
+    vf::real::PairedLanes paired;
     for (long i = 0; i < count; ++i) {
       const int k = static_cast<int>(i % n);
       x[k] = range.any_bits && (i & 1) ? draw.any_bits() : draw.between(range.lo, range.hi);
@@ -88,6 +90,16 @@ int main(int argc, char** argv) {
           d[11].add(sh[j]);
           d[12].add(ch[j]);
         }
+        // The paired call with this batch and the one before, in both orders.
+        vf::real::paired_lanes(x, last, last, x, paired);
+        for (int h = 0; h < 2; ++h)
+          for (int j = 0; j < n; ++j) {
+            d[13].add(paired.sin[h][j]);
+            d[14].add(paired.cos[h][j]);
+            d[15].add(paired.sinh[h][j]);
+            d[16].add(paired.cosh[h][j]);
+          }
+        std::memcpy(last, x, sizeof last);
       }
     }
     for (int f = 0; f < kFunctions; ++f)
