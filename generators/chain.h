@@ -131,17 +131,18 @@ struct ExtBounds {
   ExtAxis x, y;
 };
 
-// The bounds widened by one point (strict comparisons).
-inline void widen_bounds(ExtBounds& b, extended x, extended y) {
+// The bounds widened by one point (strict comparisons). Inlined where the software form computes,
+// as the plotting is: a call there passes every value through memory.
+VF_INLINE_WITH_SOFT void widen_bounds(ExtBounds& b, extended x, extended y) {
   widen(b.x, x);
   widen(b.y, y);
 }
 template <class Real>
-void widen_bounds(ChainBounds<Real>& b, extended x, extended y) {
+VF_INLINE_WITH_SOFT void widen_bounds(ChainBounds<Real>& b, extended x, extended y) {
   widen(b.sx, b.lx, x);
   widen(b.sy, b.ly, y);
 }
-inline void widen_bounds(ChainBounds<extended>& b, extended x, extended y) {
+VF_INLINE_WITH_SOFT void widen_bounds(ChainBounds<extended>& b, extended x, extended y) {
   if (x < b.sx) b.sx = static_cast<float>(x);
   if (x > b.inner_lx && x > b.lx) b.lx = x, b.inner_lx = double_below(x);
   if (y < b.sy) b.sy = static_cast<float>(y);
@@ -194,13 +195,13 @@ void plot_chain(const Params& p, std::int16_t k, bool drawn, Real& newx, Real& n
 // Whether (x, y) might widen the bounds now; false only when it cannot, now or later (the
 // bounds only grow).
 template <class Real>
-bool beyond(const ChainBounds<Real>& b, extended x, extended y) {
+VF_INLINE_WITH_SOFT bool beyond(const ChainBounds<Real>& b, extended x, extended y) {
   return x < b.sx || x > b.lx || y < b.sy || y > b.ly;
 }
-inline bool beyond(const ChainBounds<extended>& b, extended x, extended y) {
+VF_INLINE_WITH_SOFT bool beyond(const ChainBounds<extended>& b, extended x, extended y) {
   return x < b.sx || x > b.inner_lx || y < b.sy || y > b.inner_ly;
 }
-inline bool beyond(const ExtBounds& b, extended x, extended y) {
+VF_INLINE_WITH_SOFT bool beyond(const ExtBounds& b, extended x, extended y) {
   return beyond_widening(b.x, x) || beyond_widening(b.y, y);
 }
 
