@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,10 @@ EM_JS(void, vf_js_overlay, (const int* rects, int count, int width, int height),
 
 EM_JS(double, vf_js_frame_ms, (), { return Module.vfFrameMs || 1000 / 60; });
 
+// True once every worker of the threaded build has loaded (never in the one-thread build).
+EM_JS(int, vf_js_workers_loaded, (), { return Module.vfWorkersLoaded ? 1 : 0; });
+EM_JS(void, vf_js_workers_started, (), { Module.vfWorkersStarted = true; });
+
 // True when a key, click or touch waits for the browser (where the browser can tell).
 EM_JS(int, vf_js_input_pending, (), {
   var s = navigator.scheduling;
@@ -199,7 +204,10 @@ Page* the_page = nullptr;  // the page the browser's key events reach
 class Page final : public Backend {
  public:
   explicit Page(const PageStart& start)
-      : mute_(start.mute), pace_(start.pace), auto_seconds_(start.auto_seconds) {
+      : mute_(start.mute),
+        pace_(start.pace),
+        auto_seconds_(start.auto_seconds),
+        workers_loaded_(start.workers_loaded) {
     the_page = this;
     set_place(Place{});
     present();
@@ -258,6 +266,15 @@ class Page final : public Backend {
           break;
         }
         sleep_ms = std::chrono::duration<double, std::milli>(left).count() + 1;
+      }
+      // The workers have all loaded (the page wakes the wait when they have): their use begins
+      // here, where no drawing waits for them.
+      if (workers_loaded_ && vf_js_workers_loaded()) {
+        std::function<void()> begin = std::move(workers_loaded_);
+        workers_loaded_ = nullptr;
+        begin();
+        vf_js_workers_started();
+        continue;
       }
       if (stale()) present();
       vf_js_sleep_until_key(sleep_ms);
@@ -547,8 +564,9 @@ class Page final : public Backend {
   }
 
   bool mute_;
-  long long pace_;    // points a second, 0 full speed: F5, F6 and F7 change it
-  int auto_seconds_;  // --auto, < 0 off
+  long long pace_;                        // points a second, 0 full speed: F5, F6 and F7 change it
+  int auto_seconds_;                      // --auto, < 0 off
+  std::function<void()> workers_loaded_;  // not yet called
   PaceSchedule schedule_;
   int calls_per_look_ = 1;  // kbhit calls between the last two looks at the clock
   Place place_;

@@ -401,6 +401,37 @@ var Module = (function () {
     }
   }, { passive: false });
 
+  // The threaded build's workers load while the program already runs. A thread is only ever
+  // given a worker that has loaded: one given a worker still loading would start only once the
+  // page's thread has returned to the browser, and a caller waiting for it there would wait
+  // forever. With none loaded the thread is refused, as when all are busy, and the caller works
+  // alone. Once every worker has loaded, the program is woken (where it waits for a key) to start
+  // the explorers' threads.
+  function watchWorkers() {
+    var threads = module.PThread;
+    if (!threads) return;  // the one-thread build
+    threads.getNewWorker = function () {
+      var idle = threads.unusedWorkers;
+      for (var i = idle.length - 1; i >= 0; --i)
+        if (idle[i].loaded) return idle.splice(i, 1)[0];
+      return undefined;
+    };
+    var loading = threads.unusedWorkers.filter(function (w) { return !w.loaded; });
+    var left = loading.length;
+    function loaded() {
+      module.vfWorkersLoaded = true;
+      wake();
+    }
+    if (left === 0) loaded();
+    loading.forEach(function (w) {
+      w.addEventListener("message", function seen(e) {
+        if (!e.data || e.data.cmd !== "loaded") return;
+        w.removeEventListener("message", seen);
+        if (--left === 0) loaded();
+      });
+    });
+  }
+
   function startAgain() {
     if (!module.vfStart) return;
     body.classList.remove("ended");
@@ -419,7 +450,7 @@ var Module = (function () {
       if (linkKeys === null) return;
       module.FS.writeFile(kLinkFile, linkKeys);
       args.push("--keys=@" + kLinkFile);
-    }],
+    }, watchWorkers],
     canvas: canvas,
     vfState: "loading",
     vfFrameMs: 1000 / 60,
