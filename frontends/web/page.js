@@ -444,6 +444,31 @@ var Module = (function () {
   }
   onClick("start", startAgain);
 
+  // The last place the program reached: its title and its keys card (JSON text), not yet shown.
+  var placeShown = null;
+  function showPlace() {
+    if (placeShown === null) return;
+    var title = placeShown[0], card = JSON.parse(placeShown[1]);
+    placeShown = null;
+    document.title = title;
+    panel.textContent = "";
+    var table = null;
+    card.forEach(function (line) {
+      if (!line[0]) {
+        var heading = document.createElement("h2");
+        heading.textContent = line[1];
+        panel.appendChild(heading);
+        table = panel.appendChild(document.createElement("table"));
+        return;
+      }
+      var row = (table || panel.appendChild(document.createElement("table"))).insertRow();
+      var keys = row.insertCell(), what = row.insertCell();
+      keys.className = "keys";
+      keys.textContent = line[0];
+      what.textContent = line[1];
+    });
+  }
+
   var module = {
     arguments: args,
     preRun: [function () {
@@ -489,25 +514,15 @@ var Module = (function () {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
     },
+    // The place's title and keys: shown at the browser's next turn or when the program waits
+    // for a key, whichever comes first, so that a drawing that begins with its place does not
+    // wait for the page to build the panel (only the last of the places in between is shown).
+    vfShowPlace: showPlace,
     vfPlace: function (title, card, kind) {
-      document.title = title;
       module.vfPlaceKind = kind;
-      panel.textContent = "";
-      var table = null;
-      card.forEach(function (line) {
-        if (!line[0]) {
-          var heading = document.createElement("h2");
-          heading.textContent = line[1];
-          panel.appendChild(heading);
-          table = panel.appendChild(document.createElement("table"));
-          return;
-        }
-        var row = (table || panel.appendChild(document.createElement("table"))).insertRow();
-        var keys = row.insertCell(), what = row.insertCell();
-        keys.className = "keys";
-        keys.textContent = line[0];
-        what.textContent = line[1];
-      });
+      var first = placeShown === null;
+      placeShown = [title, card];
+      if (first) setTimeout(showPlace, 0);
     },
     // The zoom box drawn again over the screen (the program's overlay, as the window's): the
     // rectangles in the device pixels the screen is shown at, dark (0) or light (1), in order.
