@@ -20,6 +20,9 @@
 
 #include "bench/headless.h"
 #include "dos/backend.h"
+#include "dos/numeric.h"
+#include "dos/real_functions.h"
+#include "explorers/cosh_map.h"
 #include "explorers/cosh_orbits.h"
 #include "explorers/explorer_poster.h"
 #include "explorers/explorers.h"
@@ -255,6 +258,53 @@ BENCHMARK(BM_CoshIteration)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"view", "lanes"})
     ->Unit(benchmark::kMillisecond);
+
+// The real functions alone of the lanes' iterations over the still part (BM_CoshIteration's
+// third view): one paired call (two sincos, two sinh, two cosh of eight lanes) for every eight
+// steps the orbits make, on the arguments of those steps. Its time beside that of
+// BM_CoshIteration's third view in lanes is the part of the lanes' time that no arithmetic of
+// their own can cut. The orbits end as the lanes end them: escaped, at the limit, or at an exact
+// repeat of one of the four iterates before (so `iterations` counts the steps made, where
+// BM_CoshIteration's counts up to the limit).
+void BM_CoshRealFunctions(benchmark::State& state) {
+  std::vector<double> ar, ai, br, bi;
+  const auto same = [](std::complex<double> a, std::complex<double> b) {
+    return double_bits(a.real()) == double_bits(b.real()) &&
+           double_bits(a.imag()) == double_bits(b.imag());
+  };
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 64; ++j) {
+      const std::complex<double> c(kStillX - 0.05 + 0.1 * i / 64, kStillY - 0.03 + 0.06 * j / 64);
+      std::vector<std::complex<double>> orbit{{0.0, 0.0}};
+      for (int k = 1; k <= 32; ++k) {
+        const std::complex<double> z = orbit.back();
+        ar.push_back(z.real() + c.real());
+        ai.push_back(z.imag() + c.imag());
+        br.push_back(z.real() - c.real());
+        bi.push_back(z.imag() - c.imag());
+        orbit.push_back(cosh_step(z, c));
+        if (modulus(orbit.back()) >= 10.5) break;
+        bool repeats = false;
+        for (int p = 1; p <= 4 && p < k; ++p) repeats = repeats || same(orbit[k], orbit[k - p]);
+        if (repeats) break;
+      }
+    }
+  const std::size_t steps = ar.size();
+  for (auto* v : {&ar, &ai, &br, &bi}) v->resize((steps + 7) / 8 * 8, v->back());
+  real::PairedLanes out;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < ar.size(); i += real::kLanes) {
+      real::paired_lanes(ai.data() + i, br.data() + i, ar.data() + i, bi.data() + i, out);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.counters["per_iteration"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+  state.counters["iterations"] = static_cast<double>(steps);
+  state.SetLabel("still part, real functions of the lanes alone");
+}
+BENCHMARK(BM_CoshRealFunctions)->Unit(benchmark::kMillisecond);
 
 // The keys that shrink the first view's box by 30 PgDn, accept it where it opens, centred, and
 // draw the new region: the zoom users make first.

@@ -89,7 +89,7 @@ void sinh1(const double* x, double* out) {
 void cosh1(const double* x, double* out) {
   for (int k = 0; k < kLanes; ++k) out[k] = cosh(x[k]);
 }
-const lanes::Set one_at_a_time{1, sincos1, sinh1, cosh1};
+const lanes::Set one_at_a_time{1, sincos1, sinh1, cosh1, lanes::paired_of<sincos1, sinh1, cosh1>};
 
 #if !defined(VF_NO_SLEEF) && (defined(__x86_64__) || defined(__i386__))
 #define VF_TWO_LANES 1
@@ -129,7 +129,7 @@ void cosh2(const double* x, double* out) {
 }
 #endif
 #ifdef VF_TWO_LANES
-const lanes::Set two_at_a_time{2, sincos2, sinh2, cosh2};
+const lanes::Set two_at_a_time{2, sincos2, sinh2, cosh2, lanes::paired_of<sincos2, sinh2, cosh2>};
 #endif
 
 // The widest set this processor runs.
@@ -185,6 +185,10 @@ void sinh_lanes(const double* x, double* out) {
 }
 void cosh_lanes(const double* x, double* out) {
   current().cosh(x, out);
+}
+void paired_lanes(const double* circular0, const double* circular1, const double* hyperbolic0,
+                  const double* hyperbolic1, PairedLanes& out) {
+  current().paired(circular0, circular1, hyperbolic0, hyperbolic1, out);
 }
 
 int lane_width() {

@@ -33,6 +33,15 @@ void sincos_lanes(const double* x, double* sin, double* cos);
 void sinh_lanes(const double* x, double* out);
 void cosh_lanes(const double* x, double* out);
 
+// sincos_lanes of two arrays and sinh_lanes and cosh_lanes of two more, with the same bits, in
+// one call: what a step of a complex map built on complex cosh and tan needs (the parts of
+// two arguments), without a call through the chosen width for each of the six.
+struct PairedLanes {
+  alignas(64) double sin[2][kLanes], cos[2][kLanes], sinh[2][kLanes], cosh[2][kLanes];
+};
+void paired_lanes(const double* circular0, const double* circular1, const double* hyperbolic0,
+                  const double* hyperbolic1, PairedLanes& out);
+
 int lane_width();
 // Makes the lanes compute `width` values per call (1, 2, 4 or 8) where this processor can, so
 // that every width can be checked against the others; 0 gives back the first-use choice. False,

@@ -29,7 +29,7 @@ void cosh4(const double* x, double* out) {
 
 }  // namespace
 
-const Set avx{4, sincos4, sinh4, cosh4};
+const Set avx{4, sincos4, sinh4, cosh4, paired_of<sincos4, sinh4, cosh4>};
 
 }  // namespace vf::real::lanes
 #endif

@@ -25,7 +25,7 @@ void cosh8(const double* x, double* out) {
 
 }  // namespace
 
-const Set avx512{8, sincos8, sinh8, cosh8};
+const Set avx512{8, sincos8, sinh8, cosh8, paired_of<sincos8, sinh8, cosh8>};
 
 }  // namespace vf::real::lanes
 #endif

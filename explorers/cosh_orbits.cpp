@@ -21,6 +21,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "dos/numeric.h"
 #include "dos/real_functions.h"
 #include "explorers/cosh_map.h"
@@ -82,11 +86,12 @@ struct Lanes {
   for (int r = 0; r < kRing; ++r) o.ring_re[r][l] = o.ring_im[r][l] = kNoIterate;
 }
 
-// The real functions of the arguments z + c and z - c of every lane, by set.
+// The arguments a = z + c and b = z - c of every lane, and their real functions by set: the
+// sine and cosine of im a (circular 0) and re b (circular 1), the hyperbolic sine and cosine of
+// re a (hyperbolic 0) and im b (hyperbolic 1).
 struct Calls {
   alignas(64) double ar[kLanes], ai[kLanes], br[kLanes], bi[kLanes];
-  alignas(64) double sa[kLanes], ca[kLanes], sb[kLanes], cb[kLanes];
-  alignas(64) double cha[kLanes], sha[kLanes], chb[kLanes], shb[kLanes];
+  real::PairedLanes set[kSets];
 };
 
 // The iteration compiled for each instruction set that the real functions' lanes may use, with

@@ -93,9 +93,29 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
 #endif
 }
 
-// Whether any lane of m is set: the halves folded onto each other, in registers (a loop over
-// the lanes would move each one out to a general register).
-[[gnu::always_inline]] VF_LANE_TARGET inline std::int64_t fold(Mask m) {
+// The lanes of m as bits, lane l as bit l. The few steps that need single lanes go through
+// these bits and memory: reading a mask's or a vector's lanes one by one would let the compiler
+// make every comparison that led to it one lane at a time.
+[[gnu::always_inline]] VF_LANE_TARGET inline Mask lane_bit() {
+  static constexpr std::int64_t kBit[8] = {1, 2, 4, 8, 16, 32, 64, 128};
+  return load_mask(kBit);
+}
+[[gnu::always_inline]] VF_LANE_TARGET inline unsigned lane_bits(Mask m) {
+#if defined(__x86_64__) || defined(__i386__)
+  // One instruction gathers the lanes' top bits.
+#if VF_LANE_WIDTH == 8
+  return _mm512_movepi64_mask(reinterpret_cast<__m512i>(m));
+#elif VF_LANE_WIDTH == 4
+  return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m)));
+#elif VF_LANE_WIDTH == 2
+  return static_cast<unsigned>(_mm_movemask_pd(reinterpret_cast<__m128d>(m)));
+#else
+#error "lanes of 8, 4 or 2"
+#endif
+#else
+  // The lanes' bits, with the halves folded onto each other in registers (a loop over the lanes
+  // would move each one out to a general register).
+  m &= lane_bit();
 #if VF_LANE_WIDTH == 8
   m |= __builtin_shufflevector(m, m, 4, 5, 6, 7, 0, 1, 2, 3);
   m |= __builtin_shufflevector(m, m, 2, 3, 0, 1, 6, 7, 4, 5);
@@ -108,20 +128,12 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
 #else
 #error "lanes of 8, 4 or 2"
 #endif
-  return m[0];
+  return static_cast<unsigned>(m[0]);
+#endif
 }
+// Whether any lane of m is set.
 [[gnu::always_inline]] VF_LANE_TARGET inline bool any(Mask m) {
-  return fold(m) != 0;
-}
-// The lanes of m as bits, lane l as bit l. The few steps that need single lanes go through
-// these bits and memory: reading a mask's or a vector's lanes one by one would let the compiler
-// make every comparison that led to it one lane at a time.
-[[gnu::always_inline]] VF_LANE_TARGET inline Mask lane_bit() {
-  static constexpr std::int64_t kBit[8] = {1, 2, 4, 8, 16, 32, 64, 128};
-  return load_mask(kBit);
-}
-[[gnu::always_inline]] VF_LANE_TARGET inline unsigned lane_bits(Mask m) {
-  return static_cast<unsigned>(fold(m & lane_bit()));
+  return lane_bits(m) != 0;
 }
 
 [[gnu::always_inline]] VF_LANE_TARGET inline void call(const Lanes& o, Calls& f) {
@@ -132,14 +144,8 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
     store(f.br + s, zr - cr);
     store(f.bi + s, zi - ci);
   }
-  for (int s = 0; s < kLanes; s += kSet) {
-    real::sincos_lanes(f.ai + s, f.sa + s, f.ca + s);
-    real::sincos_lanes(f.br + s, f.sb + s, f.cb + s);
-    real::cosh_lanes(f.ar + s, f.cha + s);
-    real::sinh_lanes(f.ar + s, f.sha + s);
-    real::cosh_lanes(f.bi + s, f.chb + s);
-    real::sinh_lanes(f.bi + s, f.shb + s);
-  }
+  for (int s = 0; s < kLanes; s += kSet)
+    real::paired_lanes(f.ai + s, f.br + s, f.ar + s, f.bi + s, f.set[s / kSet]);
 }
 
 // The rest of the step of the kWidth lanes from s, whose ring row is `row`. The sets' steps
@@ -148,8 +154,12 @@ constexpr double kExpLimit = 709, kHalfExpLimit = 354;
                                                          std::int64_t row) {
   const Vec cr = load(o.cr + s), ci = load(o.ci + s);
   const Vec ar = load(f.ar + s), ai = load(f.ai + s), br = load(f.br + s), bi = load(f.bi + s);
-  const double *sa = f.sa + s, *ca = f.ca + s, *sb = f.sb + s, *cb = f.cb + s;
-  const double *cha = f.cha + s, *sha = f.sha + s, *chb = f.chb + s, *shb = f.shb + s;
+  const real::PairedLanes& parts = f.set[s / kSet];
+  const int at = s % kSet;
+  const double *sa = parts.sin[0] + at, *ca = parts.cos[0] + at, *sb = parts.sin[1] + at,
+               *cb = parts.cos[1] + at;
+  const double *cha = parts.cosh[0] + at, *sha = parts.sinh[0] + at, *chb = parts.cosh[1] + at,
+               *shb = parts.sinh[1] + at;
   // At and below the smallest normal magnitude the complex functions take the argument itself
   // as its sine (and sinh) and 1 as its cosine (and cosh).
   const Vec one = splat(1.0);

@@ -2,7 +2,8 @@
 // every base point is carried through the chain maps 3 to j, each chain point plotted in its
 // map's colour. What the three share beyond the copy chains' tables and map step: the draws
 // they have in common, the chain colours, the view and bounds, the walk along the chain and the
-// frame around a pass.
+// frame around a pass. circ, a copy-chain generator, takes its iterations two at a time through
+// the same pair loop.
 //
 // Every coefficient formula is evaluated in extended precision (rand() converted to a real
 // first) and rounded to single precision when it is stored in a table.
@@ -66,9 +67,10 @@ void draw_chain_offsets(ChainParams& p, extended di, Turn&& turn) {
 
 // The map step: base map k = random(2) + 1 (1 or 2 with equal chances) applied to (x, y),
 // both results from the old point, evaluated in extended precision and stored at the orbit's
-// precision in (newx, newy); returns k.
-template <class Real>
-std::int16_t base_step(const ChainParams& p, Real x, Real y, Real& newx, Real& newy) {
+// precision in (newx, newy); returns k. (Params: ChainParams or circ's CircParams.)
+template <class Real, class Params>
+[[gnu::always_inline]] inline std::int16_t base_step(const Params& p, Real x, Real y, Real& newx,
+                                                     Real& newy) {
   const auto k = static_cast<std::int16_t>(random(2) + 1);
   newx = map_x_to<Real>(p.m, k, x, y);
   newy = map_y_to<Real>(p.m, k, x, y);
@@ -92,6 +94,14 @@ inline constexpr auto kChainColours = [] {
   return colours;
 }();
 
+// The colours of the chain maps, by map number, of a parameter set's generator.
+inline const std::int16_t* chain_colours(const ChainParams&) {
+  return kChainColours.data();
+}
+inline const std::int16_t* chain_colours(const CircParams&) {
+  return kCircChainColours;
+}
+
 // The view transform, at the precision of the generator's orbit.
 template <class Real>
 struct ChainView {
@@ -105,7 +115,16 @@ struct ChainBounds {
   Real lx, ly;
 };
 
+// Bounds kept in extended precision on both sides, each with its inner double (circ).
+struct ExtBounds {
+  ExtAxis x, y;
+};
+
 // The bounds widened by one point (strict comparisons).
+inline void widen_bounds(ExtBounds& b, extended x, extended y) {
+  widen(b.x, x);
+  widen(b.y, y);
+}
 template <class Real>
 void widen_bounds(ChainBounds<Real>& b, extended x, extended y) {
   widen(b.sx, b.lx, x);
@@ -126,12 +145,13 @@ void set_bounds(ChainBounds<Real>& b, extended x, extended y) {
 // 3 to j in turn, each chain point plotted in its chain colour when `drawn` and then handed
 // to `bound(x, y)`, which adds it to the bounds as the generator does. The last chain point is
 // left in newx, newy.
-template <class Real, class View, class Bound>
-void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Real& newy,
-                const View& v, Bound&& bound) {
+template <class Real, class Params, class View, class Bound>
+void plot_chain(const Params& p, std::int16_t k, bool drawn, Real& newx, Real& newy, const View& v,
+                Bound&& bound) {
   // The view is worked on in a copy: `bound` stores to the bounds, which are Reals too and
   // might, for all the compiler knows, be the view; it would load the view again at every point.
   const View view = v;
+  const std::int16_t* const colours = chain_colours(p);
   PixelBatch<15> points;  // the base point and the chain points of maps 3 to j, j < 15
   const auto put = [&](extended x, extended y, std::int16_t ko) {
     if (drawn) plot(points, x, y, view.zx, view.zy, view.dx, view.dy, ko);
@@ -140,16 +160,20 @@ void plot_chain(const ChainParams& p, std::int16_t k, bool drawn, Real& newx, Re
   run_chain(
       p.m, p.j, newx, newy, [](extended, extended) { return false; },  // it always runs through
       [&](int n, extended cx, extended cy) {
-        put(cx, cy, kChainColours[n]);
+        put(cx, cy, colours[n]);
         bound(cx, cy);
       });
   put_batch(points);
 }
 
-// Whether (x, y) would widen the bounds now.
+// Whether (x, y) might widen the bounds now; false only when it cannot, now or later (the
+// bounds only grow).
 template <class Real>
 bool beyond(const ChainBounds<Real>& b, extended x, extended y) {
   return x < b.sx || x > b.lx || y < b.sy || y > b.ly;
+}
+inline bool beyond(const ExtBounds& b, extended x, extended y) {
+  return beyond_widening(b.x, x) || beyond_widening(b.y, y);
 }
 
 // The plotted part of the iteration after the current one, made beside the current one's by
@@ -164,8 +188,8 @@ struct ChainAhead {
 
 // The iteration after the current one is drawn: its pixels are put and its chain points added
 // to the bounds, as plot_chain would have done.
-template <class Real>
-void commit_ahead(ChainAhead& ahead, ChainBounds<Real>& bounds) {
+template <class Bounds>
+void commit_ahead(ChainAhead& ahead, Bounds& bounds) {
   put_batch(ahead.points);
   for (int i = 0; i < ahead.beyond; ++i) widen_bounds(bounds, ahead.beyond_x[i], ahead.beyond_y[i]);
 }
@@ -177,11 +201,11 @@ void commit_ahead(ChainAhead& ahead, ChainBounds<Real>& bounds) {
 // that iteration is drawn). Each chain's last point is left in its (x, y). The two chains do not
 // depend on each other, so the processor overlaps their steps, where a chain alone waits for
 // each step's result before it can begin the next.
-template <class Real, class View>
-void plot_two_chains(const ChainParams& p, const View& v, ChainBounds<Real>& bounds,
-                     std::int16_t ka, Real& ax, Real& ay, std::int16_t kb, Real& bx, Real& by,
-                     ChainAhead& ahead) {
+template <class Real, class Params, class View, class Bounds>
+void plot_two_chains(const Params& p, const View& v, Bounds& bounds, std::int16_t ka, Real& ax,
+                     Real& ay, std::int16_t kb, Real& bx, Real& by, ChainAhead& ahead) {
   View view = v;  // (as in plot_chain)
+  const std::int16_t* const colours = chain_colours(p);
   PixelBatch<15> points;
   ahead.points.count = 0;
   ahead.beyond = 0;
@@ -201,7 +225,7 @@ void plot_two_chains(const ChainParams& p, const View& v, ChainBounds<Real>& bou
     acy = any;
     bcx = bnx;
     bcy = bny;
-    const std::int16_t ko = kChainColours[k];
+    const std::int16_t ko = colours[k];
     plot(points, acx, acy, view, ko);
     widen_bounds(bounds, acx, acy);
     plot(ahead.points, bcx, bcy, view, ko);
@@ -218,12 +242,15 @@ void plot_two_chains(const ChainParams& p, const View& v, ChainBounds<Real>& bou
   put_batch(points);
 }
 
+// Whether and when the base point widens the bounds.
+enum class BaseBounds { no, after_poll, before_poll };
+
 // What differs between the iterations of the chain generators past their first ones.
 struct ChainRules {
-  bool base_escapes;     // a base point farther than 800 from the origin ends the pass, with a
-                         // restart, before the key poll
-  bool bounds_base;      // the base point widens the bounds, after the key poll
-  PassEnd last_escapes;  // how a last chain point farther than 800 from the origin ends it
+  bool base_escapes;       // a base point farther than 800 from the origin ends the pass, with
+                           // a restart, before the key poll
+  BaseBounds bounds_base;  // when the base point widens the bounds
+  PassEnd last_escapes;    // how a last chain point farther than 800 from the origin ends it
 };
 
 // The iterations of a pass from q on, past the warm-up (every point drawn, every chain point
@@ -231,9 +258,9 @@ struct ChainRules {
 // The next iteration's base step is taken ahead, its random draw given back should the current
 // iteration end the pass, and both chains are made together (plot_two_chains); what the next
 // one adds to the page and the bounds waits until its key poll has passed.
-template <class Real>
-PassEnd chain_pairs(const ChainParams& p, const ChainView<Real>& start_view,
-                    ChainBounds<Real>& bounds, ChainRules rules, std::int32_t q, Real x, Real y) {
+template <class Real, class Params, class Bounds>
+PassEnd chain_pairs(const Params& p, const ChainView<Real>& start_view, Bounds& bounds,
+                    ChainRules rules, std::int32_t q, Real x, Real y) {
   return with_view(start_view.zx, start_view.zy, start_view.dx, start_view.dy,
                    [&](auto zx, auto zy, auto dx, auto dy) {
                      const ChainView<decltype(zx)> view{zx, zy, dx, dy};
@@ -245,9 +272,12 @@ PassEnd chain_pairs(const ChainParams& p, const ChainView<Real>& start_view,
                          return false;
                        }
                        x = basex, y = basey;
+                       if (rules.bounds_base == BaseBounds::before_poll)
+                         widen_bounds(bounds, basex, basey);
                        end = PassEnd::stopped;
                        if (kbhit()) return false;
-                       if (rules.bounds_base) widen_bounds(bounds, basex, basey);
+                       if (rules.bounds_base == BaseBounds::after_poll)
+                         widen_bounds(bounds, basex, basey);
                        return true;
                      };
                      const auto bound = [&](extended cx, extended cy) {

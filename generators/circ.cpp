@@ -4,22 +4,12 @@
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/random.h"
+#include "generators/chain.h"
 #include "generators/copy_chain.h"
 #include "generators/frame.h"
 #include "generators/generators.h"
 
 namespace vf {
-namespace {
-
-// Colours of the chain maps 3 to 10: 17 - k, except that maps 9 and 10 take 14.
-constexpr std::int16_t kChainColour[11] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 14};
-
-// Every chain map is applied.
-bool no_chain_stop(extended, extended) {
-  return false;
-}
-
-}  // namespace
 
 CircParams circ_params(float di) {
   CircParams p{};
@@ -86,13 +76,15 @@ char circ(char) {
   const CircParams p = circ_params(di);
   const MapTable<25>& m = p.m;
   extended zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
-  ExtAxis bx, by;  // the bounds
-  set_axis(bx, 230.0);
-  set_axis(by, 180.0);
+  ExtBounds bounds;
+  set_axis(bounds.x, 230.0);
+  set_axis(bounds.y, 180.0);
 
   const auto pass = [&] {
     extended x = 0, y = 0;
-    for (std::int32_t q = 1; q < p.numits; ++q) {
+    std::int32_t q = 1;
+    // Iterations one at a time until the warm-up is over and the page is made.
+    for (; q < p.numits && (q <= 10 || !page_made()); ++q) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
       extended newx = map_x(m, k, x, y);
       extended newy = map_y(m, k, x, y);
@@ -100,23 +92,23 @@ char circ(char) {
       y = newy;
       // The preset stays until iteration 10 sets the bounds to its (unplotted) base point;
       // widening by that same point changes nothing, so updates count from iteration 11.
-      if (q >= 10) bound(q, 10, newx, newy, bx, by);
-      if (kbhit()) break;  // after the bounds, before anything of this iteration is plotted
-      if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
-      run_chain(m, p.j, newx, newy, no_chain_stop, [&](int n, extended cx, extended cy) {
-        if (q > 10) {
-          plot(cx, cy, zx, zy, dx, dy, kChainColour[n]);
-          widen(bx, cx);
-          widen(by, cy);
-        }
-      });
+      if (q >= 10) bound(q, 10, newx, newy, bounds.x, bounds.y);
+      if (kbhit()) return PassEnd::stopped;  // after the bounds, before anything is plotted
+      plot_chain(p, k, q > 10, newx, newy, ChainView<extended>{zx, zy, dx, dy},
+                 [&](extended cx, extended cy) {
+                   if (q > 10) widen_bounds(bounds, cx, cy);
+                 });
       // The last chain point, or the base point when there is no chain map.
-      if (escaped(newx, newy)) break;
+      if (escaped(newx, newy)) return PassEnd::stopped;
     }
-    return PassEnd::stopped;
+    return chain_pairs(p, ChainView<extended>{zx, zy, dx, dy}, bounds,
+                       {.base_escapes = false,
+                        .bounds_base = BaseBounds::before_poll,
+                        .last_escapes = PassEnd::stopped},
+                       q, x, y);
   };
   const auto fit = [&](std::int16_t cols, std::int16_t rows) {
-    fit_to_window(cols, rows, bx, by, zx, zy, dx, dy);
+    fit_to_window(cols, rows, bounds.x, bounds.y, zx, zy, dx, dy);
   };
   return run_frame(
       maxcol, maxrow, kStandardStatus, OtherKeys::ignored, [] {}, pass, fit);

@@ -117,4 +117,7 @@ struct CircParams {
 };
 CircParams circ_params(float di);
 
+// Colours of circ's chain maps 3 to 10: 17 - k, except that maps 9 and 10 take 14.
+inline constexpr std::int16_t kCircChainColours[11] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 14};
+
 }  // namespace vf

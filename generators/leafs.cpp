@@ -62,7 +62,7 @@ char leafs(char) {
         }
         return chain_pairs(
             p, view, bounds,
-            {.base_escapes = true, .bounds_base = true, .last_escapes = PassEnd::restart}, q, x, y);
+            {.base_escapes = true, .bounds_base = BaseBounds::after_poll, .last_escapes = PassEnd::restart}, q, x, y);
       });
 }
 

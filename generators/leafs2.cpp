@@ -67,7 +67,7 @@ char leafs2(char) {
         }
         return chain_pairs(
             p, view, bounds,
-            {.base_escapes = true, .bounds_base = false, .last_escapes = PassEnd::restart}, q, x,
+            {.base_escapes = true, .bounds_base = BaseBounds::no, .last_escapes = PassEnd::restart}, q, x,
             y);
       });
 }

@@ -59,7 +59,7 @@ char swirl2(char) {
         }
         return chain_pairs(
             p, view, bounds,
-            {.base_escapes = false, .bounds_base = true, .last_escapes = PassEnd::stopped}, q, x,
+            {.base_escapes = false, .bounds_base = BaseBounds::after_poll, .last_escapes = PassEnd::stopped}, q, x,
             y);
       });
 }

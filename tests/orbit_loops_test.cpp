@@ -1,4 +1,4 @@
-// The drawing loops of the swirl, the leaf rosette, the leaf variant, mix3 and the strange
+// The drawing loops of the swirl, the leaf rosette, the leaf variant, mix3, circ and the strange
 // attractor hold their points in registers and put them on the page in batches. Here each
 // generator's first picture (every pass up to the first key wait, restarts included) is held,
 // pixel for pixel and poll for poll, against the plain loop of its definition: every value in a
@@ -135,6 +135,53 @@ int plain_mix3() {
       });
 }
 
+int plain_circ() {
+  CircParams p{};
+  L zx = 0, zy = 0, dx = 0, dy = 0;
+  L sx = 230, lx = 230, sy = 180, ly = 180;  // the preset, until iteration 10
+  return plain_frame(
+      [&] {  // once: circ never restarts
+        p = circ_params(32700.0f);
+        zx = p.zx, zy = p.zy, dx = p.dx, dy = p.dy;
+      },
+      [&] {
+        static constexpr std::int16_t colour[11] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 14};
+        L x = 0, y = 0;
+        for (std::int32_t q = 1; q < p.numits; ++q) {
+          const auto k = static_cast<std::int16_t>(random(2) + 1);
+          L newx = next_x(p.m, k, x, y);
+          L newy = next_y(p.m, k, x, y);
+          x = newx, y = newy;
+          if (q == 10) sx = lx = x, sy = ly = y;
+          if (q >= 10) {
+            if (x < sx) sx = x;
+            if (x > lx) lx = x;
+            if (y < sy) sy = y;
+            if (y > ly) ly = y;
+          }
+          if (kbhit()) return false;
+          if (q > 10) plot(newx, newy, zx, zy, dx, dy, k == 1 ? p.colours.r : p.colours.rr);
+          for (int n = 3; n <= p.j; ++n) {
+            const L cx = next_x(p.m, n, newx, newy);
+            const L cy = next_y(p.m, n, newx, newy);
+            newx = cx, newy = cy;
+            if (q > 10) {
+              plot(cx, cy, zx, zy, dx, dy, colour[n]);
+              if (cx < sx) sx = cx;
+              if (cx > lx) lx = cx;
+              if (cy < sy) sy = cy;
+              if (cy > ly) ly = cy;
+            }
+          }
+          if (escaped(newx, newy)) return false;
+        }
+        return false;
+      },
+      [&](std::int16_t cols, std::int16_t rows) {
+        fit_to_window(cols, rows, sx, lx, sy, ly, zx, zy, dx, dy);
+      });
+}
+
 int plain_strange() {
   StrangeParams p;
   L sx = 0, lx = 0, sy = 0, ly = 0;  // the bounds, without ExtAxis's inner doubles
@@ -202,18 +249,27 @@ const Case kCases[] = {
        return plain_chain<double>(Chain::leafs2, leafs2_params, {0.5, 0.4, 230, 180});
      }},
     {"mix3", [] { return int(mix3(0)); }, plain_mix3},
+    {"circ", [] { return int(circ(0)); }, plain_circ},
     {"strange", [] { return int(strange(0)); }, plain_strange},
 };
 
 // Clocks 0 to 19 and a few more; among them, leafs2's clock 121 and leafs's clock 2 restart
 // (tests/leafs2_test.cpp, tests/leafs_test.cpp), and the keys stop passes at several points:
 // after odd and even numbers of polls, since the loops take their iterations two at a time
-// once past the first ones.
+// once past the first ones. A fit just after an early stop frames the few points seen so far,
+// so it shows whether the stopped iteration's base point entered the bounds before its poll.
 TEST(OrbitLoops, DrawAsThePlainLoopsOfTheirDefinitions) {
   const std::vector<std::int64_t> clocks = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,   10,
                                             11, 12, 13, 14, 15, 16, 17, 18, 19, 121, 31337};
-  const std::vector<std::string> keys = {
-      "", "p", "<after 11>x", "<after 12>x", "<after 500>x", "<after 501>xp", "<after 4321>xp"};
+  const std::vector<std::string> keys = {"",
+                                         "p",
+                                         "<after 11>x",
+                                         "<after 12>x",
+                                         "<after 11>xp",
+                                         "<after 12>xp",
+                                         "<after 500>x",
+                                         "<after 501>xp",
+                                         "<after 4321>xp"};
   for (const Case& c : kCases) {
     for (std::int64_t clock : clocks) {
       for (const std::string& k : keys) {

@@ -47,8 +47,8 @@ struct LaneMismatch {
   double argument, lane, one;
 };
 
-// Compares every width's lanes with the one-value functions over `count` arguments; returns
-// the first mismatches (at most `most`).
+// Compares every width's lanes, one function at a time and paired, with the one-value functions
+// over `count` arguments; returns the first mismatches (at most `most`).
 inline std::vector<LaneMismatch> compare_lanes(std::int64_t count, std::uint64_t seed,
                                                std::size_t most = 8) {
   std::vector<LaneMismatch> wrong;
@@ -60,23 +60,50 @@ inline std::vector<LaneMismatch> compare_lanes(std::int64_t count, std::uint64_t
     LaneArguments args(seed);
     constexpr int n = real::kLanes;
     double x[n], s[n], c[n], sh[n], ch[n];
+    // The paired call takes four orders of the same arguments, so that each of its results has
+    // to come from its own argument and function.
+    const auto order = [](int array, int k) {
+      const int from[4] = {k, n - 1 - k, (k + 1) % n, (k + 3) % n};
+      return from[array];
+    };
+    double ordered[4][n];
+    real::PairedLanes paired;
     for (std::int64_t done = 0; done < count; done += n) {
       for (double& v : x) v = args.next();
       real::sincos_lanes(x, s, c);
       real::sinh_lanes(x, sh);
       real::cosh_lanes(x, ch);
+      for (int a = 0; a < 4; ++a)
+        for (int k = 0; k < n; ++k) ordered[a][k] = x[order(a, k)];
+      real::paired_lanes(ordered[0], ordered[1], ordered[2], ordered[3], paired);
+      real::SinCos one[n];
+      double one_sinh[n], one_cosh[n];
       for (int k = 0; k < n; ++k) {
-        const real::SinCos one = real::sincos(x[k]);
+        one[k] = real::sincos(x[k]);
+        one_sinh[k] = real::sinh(x[k]);
+        one_cosh[k] = real::cosh(x[k]);
+      }
+      for (int k = 0; k < n; ++k) {
+        const int c0 = order(0, k), c1 = order(1, k), h0 = order(2, k), h1 = order(3, k);
         const struct {
           const char* name;
+          int argument;
           double lane, one;
-        } pairs[] = {{"sincos (sine)", s[k], one.sin},
-                     {"sincos (cosine)", c[k], one.cos},
-                     {"sinh", sh[k], real::sinh(x[k])},
-                     {"cosh", ch[k], real::cosh(x[k])}};
+        } pairs[] = {{"sincos (sine)", k, s[k], one[k].sin},
+                     {"sincos (cosine)", k, c[k], one[k].cos},
+                     {"sinh", k, sh[k], one_sinh[k]},
+                     {"cosh", k, ch[k], one_cosh[k]},
+                     {"paired sine 0", c0, paired.sin[0][k], one[c0].sin},
+                     {"paired cosine 0", c0, paired.cos[0][k], one[c0].cos},
+                     {"paired sine 1", c1, paired.sin[1][k], one[c1].sin},
+                     {"paired cosine 1", c1, paired.cos[1][k], one[c1].cos},
+                     {"paired sinh 0", h0, paired.sinh[0][k], one_sinh[h0]},
+                     {"paired cosh 0", h0, paired.cosh[0][k], one_cosh[h0]},
+                     {"paired sinh 1", h1, paired.sinh[1][k], one_sinh[h1]},
+                     {"paired cosh 1", h1, paired.cosh[1][k], one_cosh[h1]}};
         for (const auto& p : pairs)
           if (!same(p.lane, p.one) && wrong.size() < most)
-            wrong.push_back({width, p.name, x[k], p.lane, p.one});
+            wrong.push_back({width, p.name, x[p.argument], p.lane, p.one});
       }
     }
   }
