@@ -365,6 +365,12 @@ def first_frame_ms(b, helper, display, runs):
         return "no vf_first_frame in any build"
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     env.pop("WAYLAND_DISPLAY", None)
+    # The same locale on every run, a UTF-8 one as on a desktop: opening the window reads the X
+    # input method's compose table of the locale, half a megabyte for a UTF-8 locale and none for
+    # C, some milliseconds of the start.
+    env["LANG"] = "C.UTF-8"
+    for name in ("LC_ALL", "LC_CTYPE"):
+        env.pop(name, None)
     times = []
     for _ in range(runs):
         run = subprocess.run([helper, b.program, "--scale", "1"], capture_output=True,

@@ -175,6 +175,10 @@ bool start_thread(Team& t) {
   const bool started = pthread_create(&id, &attr, worker, nullptr) == 0;
   pthread_attr_destroy(&attr);
   if (!started) return false;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // A name that tools (top -H, a debugger, the tests) can tell the drawing's threads by.
+  pthread_setname_np(id, "vf-worker");
+#endif
   t.threads.push_back(id);
   if (!t.at_exit) t.at_exit = std::atexit(end_at_exit) == 0;
   return true;

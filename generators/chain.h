@@ -115,6 +115,17 @@ struct ChainBounds {
   Real lx, ly;
 };
 
+// With the largest bounds in extended precision, each has a double beside it that is not above
+// it (as ExtAxis keeps them): a point not above the double cannot be above the bound, so only a
+// point beyond the double is compared with the bound itself, whose 80-bit load costs several
+// double ones.
+template <>
+struct ChainBounds<extended> {
+  float sx, sy;
+  extended lx, ly;
+  double inner_lx, inner_ly;
+};
+
 // Bounds kept in extended precision on both sides, each with its inner double (circ).
 struct ExtBounds {
   ExtAxis x, y;
@@ -130,6 +141,12 @@ void widen_bounds(ChainBounds<Real>& b, extended x, extended y) {
   widen(b.sx, b.lx, x);
   widen(b.sy, b.ly, y);
 }
+inline void widen_bounds(ChainBounds<extended>& b, extended x, extended y) {
+  if (x < b.sx) b.sx = static_cast<float>(x);
+  if (x > b.inner_lx && x > b.lx) b.lx = x, b.inner_lx = double_below(x);
+  if (y < b.sy) b.sy = static_cast<float>(y);
+  if (y > b.inner_ly && y > b.ly) b.ly = y, b.inner_ly = double_below(y);
+}
 
 // The bounds set to one point.
 template <class Real>
@@ -138,6 +155,14 @@ void set_bounds(ChainBounds<Real>& b, extended x, extended y) {
   b.lx = static_cast<Real>(x);
   b.sy = static_cast<float>(y);
   b.ly = static_cast<Real>(y);
+}
+inline void set_bounds(ChainBounds<extended>& b, extended x, extended y) {
+  b.sx = static_cast<float>(x);
+  b.lx = x;
+  b.inner_lx = double_below(x);
+  b.sy = static_cast<float>(y);
+  b.ly = y;
+  b.inner_ly = double_below(y);
 }
 
 // The plotted part of an iteration: when `drawn` (past the warm-up), the base point (newx,
@@ -171,6 +196,9 @@ void plot_chain(const Params& p, std::int16_t k, bool drawn, Real& newx, Real& n
 template <class Real>
 bool beyond(const ChainBounds<Real>& b, extended x, extended y) {
   return x < b.sx || x > b.lx || y < b.sy || y > b.ly;
+}
+inline bool beyond(const ChainBounds<extended>& b, extended x, extended y) {
+  return x < b.sx || x > b.inner_lx || y < b.sy || y > b.inner_ly;
 }
 inline bool beyond(const ExtBounds& b, extended x, extended y) {
   return beyond_widening(b.x, x) || beyond_widening(b.y, y);
@@ -330,7 +358,7 @@ char chain_frame(Draw&& draw, ChainView<Real> start, Pass&& pass) {
         // the draws makes no difference.
         p = draw();
         view = start;
-        bounds = {230, 180, 230, 180};
+        set_bounds(bounds, 230, 180);
       },
       [&] { return pass(p, view, bounds); },
       [&](std::int16_t cols, std::int16_t rows) {

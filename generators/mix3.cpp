@@ -1,6 +1,8 @@
 // mix3: two random base maps move the orbit; every base point is carried through the chain
 // maps 3 to j, so the picture shows the base figure with up to ten transformed copies. The
 // pass ends early, the picture kept, when the end of the chain runs away.
+#include <algorithm>
+
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
 #include "dos/random.h"
@@ -13,6 +15,36 @@ namespace {
 
 // Colours of the chain maps 3 to 12: 17 - k, except that map 7 takes 11 and map 8 takes 14.
 constexpr std::int16_t kChainColour[13] = {0, 0, 0, 14, 13, 12, 11, 10, 9, 14, 11, 6, 5};
+
+// Two chains' points, entry 2 the base point, entries 3 to j those of the chain maps.
+struct ChainPoints {
+  double ax[13], ay[13], bx[13], by[13];
+  // Where each chain ends: at the point that stops it, or past map j (j + 1). The points
+  // before that are the chain's; its last point is that one, or map j's.
+  int a_end, b_end;
+};
+
+// Both chains to map j, each point stored as a double, and where each one stops (its steps past
+// that point are made too, and not used). Out of line, apart from the plotting: inlined into the
+// pass, the compiler passed every coefficient through an SSE register and the stack on its way
+// to the x87, where here each step takes them straight from memory.
+[[gnu::noinline]] void two_chains(const MapTable<15>& m, int j, double ax, double ay, double bx,
+                                  double by, ChainPoints& out) {
+  out.ax[2] = ax, out.ay[2] = ay, out.bx[2] = bx, out.by[2] = by;
+  int a_end = j + 1, b_end = j + 1;
+  for (int n = 3; n <= j; ++n) {
+    const double anx = static_cast<double>(map_x(m, n, ax, ay));
+    const double any = static_cast<double>(map_y(m, n, ax, ay));
+    load_again();
+    const double bnx = static_cast<double>(map_x(m, n, bx, by));
+    const double bny = static_cast<double>(map_y(m, n, bx, by));
+    ax = out.ax[n] = anx, ay = out.ay[n] = any;
+    bx = out.bx[n] = bnx, by = out.by[n] = bny;
+    if (a_end > j && chain_stops(anx, any)) a_end = n;
+    if (b_end > j && chain_stops(bnx, bny)) b_end = n;
+  }
+  out.a_end = a_end, out.b_end = b_end;
+}
 
 }  // namespace
 
@@ -133,46 +165,37 @@ char mix3(char) {
       const double nexty = static_cast<double>(map_y(m, next_k, x, y));
       ahead.count = 0;
       plot(ahead, nextx, nexty, view, next_k == 1 ? p.colours.r : p.colours.rr);
-      int beyond_count = 0;
-      double bx = nextx, by = nexty;
-      bool a_on = true, b_on = true;  // the chains not stopped yet
-      for (int n = 3; n <= p.j && (a_on || b_on); ++n) {
-        const double anx = static_cast<double>(map_x(m, n, ax, ay));
-        const double any = static_cast<double>(map_y(m, n, ax, ay));
-        load_again();
-        const double bnx = static_cast<double>(map_x(m, n, bx, by));
-        const double bny = static_cast<double>(map_y(m, n, bx, by));
-        if (a_on) {
-          ax = anx;
-          ay = any;
-          if (chain_stops(ax, ay)) {
-            a_on = false;
-          } else {
-            plot(points, ax, ay, view, kChainColour[n]);
-            widen(sx, lx, ax);
-            widen(sy, ly, ay);
-          }
-        }
-        if (b_on) {
-          bx = bnx;
-          by = bny;
-          if (chain_stops(bx, by)) {
-            b_on = false;
-          } else {
-            plot(ahead, bx, by, view, kChainColour[n]);
-            if (beyond(bx, by)) [[unlikely]] {
-              beyond_x[beyond_count] = bx;
-              beyond_y[beyond_count] = by;
-              ++beyond_count;
-            }
-          }
-        }
+      // First the arithmetic of both chains.
+      ChainPoints two;
+      two_chains(m, p.j, ax, ay, nextx, nexty, two);
+      // Then each chain up to the point that stops it, if one does (it is neither plotted nor
+      // bounded, and the points made past it are not the chain's); that point, or map j's,
+      // is the chain's last. This iteration's points widen the bounds as they come; of the
+      // next one's, those beyond the bounds are kept (checked against bounds that already hold
+      // this iteration's chain: a point within them is within the bounds it meets later too).
+      int n = 3;
+      for (; n < two.a_end; ++n) {
+        plot(points, two.ax[n], two.ay[n], view, kChainColour[n]);
+        widen(sx, lx, two.ax[n]);
+        widen(sy, ly, two.ay[n]);
       }
+      const int a_last = std::min<int>(two.a_end, p.j);
       put_batch(points);
-      if (escaped(ax, ay)) {
+      if (escaped(two.ax[a_last], two.ay[a_last])) {
         set_rand_state(drawn_so_far);
         return PassEnd::stopped;
       }
+      int beyond_count = 0;
+      for (n = 3; n < two.b_end; ++n) {
+        plot(ahead, two.bx[n], two.by[n], view, kChainColour[n]);
+        if (beyond(two.bx[n], two.by[n])) [[unlikely]] {
+          beyond_x[beyond_count] = two.bx[n];
+          beyond_y[beyond_count] = two.by[n];
+          ++beyond_count;
+        }
+      }
+      const int b_last = std::min<int>(two.b_end, p.j);
+      const double bx = two.bx[b_last], by = two.by[b_last];
       // The next iteration.
       x = nextx;
       y = nexty;

@@ -56,8 +56,84 @@ source_of() {
 source_of zlib zlib || { echo "web-sources.sh: zlib's source package could not be fetched" >&2; exit 1; }
 source_of libpng1.6 libpng ||
   { echo "web-sources.sh: libpng's source package could not be fetched" >&2; exit 1; }
+
+# SLEEF: the release's own suites may list a source whose files the archive no longer serves, so
+# the same archives' newer suites are listed too (only for SLEEF: zlib and libpng stay the
+# release's). apt checks each index against the archive's keyring; each file is checked against
+# the index's SHA-256 as it downloads. The newest version whose files all download is unpacked as
+# dpkg-source would: the upstream tarball, Debian's folder, then Debian's patches in order.
+newer=(testing unstable)
+if [ -n "$suite" ]; then
+  for s in "${newer[@]}"; do
+    sed -n -E "s/^(deb-src([[:space:]]+\[[^]]*\])?[[:space:]]+[^[:space:]]+[[:space:]]+)$suite([[:space:]])/\1$s\3/p" \
+      "$dest/apt/sources.list"
+  done >"$dest/apt/parts/newer.list"
+  for f in "$dest"/apt/parts/*.sources; do
+    [ -f "$f" ] || continue
+    awk -v suite="$suite" -v newer="${newer[*]}" 'BEGIN { RS = ""; ORS = "\n\n" }
+      { n = split($0, line, "\n"); keep = 0
+        for (i = 1; i <= n; i++) if (line[i] ~ /^[Ss]uites:/ && (" " line[i] " ") ~ ("[[:space:]]" suite "[[:space:]]")) keep = 1
+        if (!keep) next
+        out = ""
+        for (i = 1; i <= n; i++) out = out (line[i] ~ /^[Ss]uites:/ ? "Suites: " newer : line[i]) "\n"
+        printf "%s\n", out }' "$f" >"${f%.sources}-newer.sources"
+  done
+  apt-get "${apt[@]}" -qq update ||
+    echo "web-sources.sh: some of the newer suites' indexes could not be read; going on with the rest" >&2
+fi
+# fetch_sleef VERSION: the verified files of that version unpacked in DEST/sleef.
+fetch_sleef() {
+  local into=$dest/fetch/sleef uri name sum orig="" deb="" p opts strip
+  rm -rf "$into" "${dest:?}/sleef" && mkdir -p "$into/src"
+  while read -r uri name _ sum; do
+    uri=${uri//\'/}
+    case $name in *.dsc) continue ;; esac
+    /usr/lib/apt/apt-helper "${apt_helper[@]}" download-file "$uri" "$into/$name" "$sum" \
+      >/dev/null 2>&1 || return 1
+    case $name in
+      *.orig.tar.*) orig=$name ;;
+      *.debian.tar.*) deb=$name ;;
+      *) return 1 ;;
+    esac
+  done < <(apt-get "${apt[@]}" -qq source --print-uris "sleef=$1" | grep "^'")
+  [ -n "$orig" ] && [ -n "$deb" ] || return 1
+  # The upstream tarball holds one top folder, which becomes the source's root.
+  [ "$(tar -tf "$into/$orig" | cut -d/ -f1 | sort -u | wc -l)" -eq 1 ] || return 1
+  tar -xf "$into/$orig" -C "$into/src" --strip-components=1 &&
+    tar -xf "$into/$deb" -C "$into/src" || return 1
+  if [ -f "$into/src/debian/patches/series" ]; then
+    while read -r p opts; do
+      case $p in '' | '#'*) continue ;; esac
+      # A series line may give the patch's strip level (-pN) after its name; -p1 otherwise.
+      strip=-p1
+      case $opts in -p[0-9]*) strip=${opts%% *} ;; esac
+      patch -d "$into/src" --batch --forward --quiet "$strip" <"$into/src/debian/patches/$p" ||
+        return 1
+    done <"$into/src/debian/patches/series"
+  fi
+  mv "$into/src" "$dest/sleef"
+}
+apt_helper=()
+[ "$(id -u)" -eq 0 ] && apt_helper+=(-o APT::Sandbox::User=root)
 rm -f "$dest/sleef.unavailable"
-if ! source_of sleef sleef; then
+versions=()
+while read -r v; do
+  # Newest first (Debian's version order).
+  i=${#versions[@]}
+  versions+=("$v")
+  while [ "$i" -gt 0 ] && dpkg --compare-versions "$v" gt "${versions[i - 1]}"; do
+    versions[i]=${versions[i - 1]} && versions[i - 1]=$v && i=$((i - 1))
+  done
+done < <(apt-cache "${apt[@]}" madison sleef | awk -F'|' '$3 ~ /Sources/ { gsub(/ /, "", $2); print $2 }' |
+         sort -u)
+got=""
+for v in "${versions[@]}"; do
+  if fetch_sleef "$v"; then got=$v && break; fi
+  echo "web-sources.sh: SLEEF $v's source files could not be downloaded" >&2
+done
+if [ -n "$got" ]; then
+  echo "web-sources.sh: SLEEF $got's source (Debian's package, verified and patched)"
+else
   echo "web-sources.sh: SLEEF's source package could not be fetched from the machine's archives" >&2
   touch "$dest/sleef.unavailable"
 fi

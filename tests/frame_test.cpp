@@ -12,6 +12,7 @@
 #include "dos/backend.h"
 #include "dos/graphics.h"
 #include "dos/keyboard.h"
+#include "generators/chain.h"
 #include "tests/harness.h"
 
 namespace vf {
@@ -286,6 +287,49 @@ TEST(ExtendedBounds, WideningIsThePlainComparison) {
       EXPECT_LE(a.small, a.inner_small);
       EXPECT_GE(a.large, a.inner_large);
     }
+  }
+}
+
+// The chain generators' bounds whose largest sides are extended (their smallest are floats), and
+// circ's, extended on both sides: widened as the plain comparisons widen them, also by points
+// between a bound and the double beside it; and a point that widens them is always one that
+// `beyond` reported before.
+TEST(ExtendedBounds, ChainBoundsWidenAsThePlainComparisons) {
+  const extended start = 1 + 0x1p-60L;
+  const extended points[] = {1 + 0x1p-61L, 1 + 0x1p-59L, start, 1, 1 + 0x1p-52L, 0.5L, 3,
+                             kNaN,         -kInf,        kInf};
+  ChainBounds<extended> chain;
+  set_bounds(chain, start, -start);
+  ExtBounds both;
+  set_axis(both.x, start);
+  set_axis(both.y, -start);
+  float sx = static_cast<float>(start), sy = static_cast<float>(-start);  // the plain ones
+  extended lx = start, ly = -start, bsx = start, bsy = -start, blx = start, bly = -start;
+  for (extended v : points) {
+    const extended x = v, y = 2 - v;  // y runs the other way
+    const bool chain_beyond = beyond(chain, x, y), both_beyond = beyond(both, x, y);
+    widen_bounds(chain, x, y);
+    widen_bounds(both, x, y);
+    const bool chain_widens = x < sx || x > lx || y < sy || y > ly;
+    const bool both_widens = x < bsx || x > blx || y < bsy || y > bly;
+    if (x < sx) sx = static_cast<float>(x);
+    if (x > lx) lx = x;
+    if (y < sy) sy = static_cast<float>(y);
+    if (y > ly) ly = y;
+    if (x < bsx) bsx = x;
+    if (x > blx) blx = x;
+    if (y < bsy) bsy = y;
+    if (y > bly) bly = y;
+    EXPECT_EQ(chain.sx, sx) << static_cast<double>(v);
+    EXPECT_EQ(chain.lx, lx) << static_cast<double>(v);
+    EXPECT_EQ(chain.sy, sy) << static_cast<double>(v);
+    EXPECT_EQ(chain.ly, ly) << static_cast<double>(v);
+    EXPECT_EQ(both.x.small, bsx) << static_cast<double>(v);
+    EXPECT_EQ(both.x.large, blx) << static_cast<double>(v);
+    EXPECT_EQ(both.y.small, bsy) << static_cast<double>(v);
+    EXPECT_EQ(both.y.large, bly) << static_cast<double>(v);
+    EXPECT_TRUE(chain_beyond || !chain_widens) << static_cast<double>(v);
+    EXPECT_TRUE(both_beyond || !both_widens) << static_cast<double>(v);
   }
 }
 

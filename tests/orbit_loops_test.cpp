@@ -59,11 +59,29 @@ int plain_frame(Draw&& draw, Pass&& pass, Fit&& fit, OtherKeys others = OtherKey
 // The swirl (Real double), the leaf rosette (extended) and the leaf variant (double).
 enum class Chain { swirl2, leafs, leafs2 };
 
+// The chain generators' bounds: the smallest x and y as floats, the largest at the orbit's
+// precision, widened by strict comparisons.
+template <class Real>
+struct PlainBounds {
+  float sx, sy;
+  Real lx, ly;
+  void set(L x, L y) {
+    sx = static_cast<float>(x), lx = static_cast<Real>(x);
+    sy = static_cast<float>(y), ly = static_cast<Real>(y);
+  }
+  void widen(L x, L y) {
+    if (x < sx) sx = static_cast<float>(x);
+    if (x > lx) lx = static_cast<Real>(x);
+    if (y < sy) sy = static_cast<float>(y);
+    if (y > ly) ly = static_cast<Real>(y);
+  }
+};
+
 template <class Real>
 int plain_chain(Chain kind, ChainParams (*params)(), ChainView<Real> start) {
   ChainParams p;
   ChainView<Real> v{};
-  ChainBounds<Real> b{};
+  PlainBounds<Real> b{};
   return plain_frame(
       [&] {
         p = params();
@@ -80,8 +98,8 @@ int plain_chain(Chain kind, ChainParams (*params)(), ChainView<Real> start) {
           x = newx, y = newy;
           if (kind == Chain::leafs && escaped(newx, newy)) return true;
           if (kbhit()) return false;
-          if (kind != Chain::leafs2) widen_bounds(b, newx, newy);
-          if (kind == Chain::leafs2 && q == 1) set_bounds(b, x, y);
+          if (kind != Chain::leafs2) b.widen(newx, newy);
+          if (kind == Chain::leafs2 && q == 1) b.set(x, y);
           if (q > 10) plot(newx, newy, v.zx, v.zy, v.dx, v.dy, k == 1 ? p.colours.r : p.colours.rr);
           for (int n = 3; n <= p.j; ++n) {
             const Real cx = static_cast<Real>(next_x(p.m, n, newx, newy));
@@ -89,8 +107,8 @@ int plain_chain(Chain kind, ChainParams (*params)(), ChainView<Real> start) {
             newx = cx, newy = cy;
             if (q > 10)
               plot(cx, cy, v.zx, v.zy, v.dx, v.dy, chain_colour(static_cast<std::int16_t>(n)));
-            if (kind != Chain::leafs2 && q == 1) set_bounds(b, x, y);
-            widen_bounds(b, cx, cy);
+            if (kind != Chain::leafs2 && q == 1) b.set(x, y);
+            b.widen(cx, cy);
           }
           if (escaped(newx, newy)) return kind != Chain::swirl2;
         }

@@ -13,6 +13,8 @@ here=$(dirname "$(realpath "$0")")
 source "$here/script_helpers.sh"
 require_headless_options "$program"
 
+# Under an emulator every wait below may take this many times longer.
+scale=${VF_TEST_TIMEOUT_SCALE:-1}
 work=$(mktemp -d)
 xvfb=""
 pid=""
@@ -34,10 +36,10 @@ start_in() {
   pid=$!
 }
 
-# Waits for the program to end (at most 60 s): `status`.
+# Waits for the program to end (at most 60 s, times the scale): `status`.
 ended() {
   local waited=0
-  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt $((600 * scale)) ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -66,13 +68,14 @@ big=(--headless --size 8192x8192 --keys 3 --poster p.png --poster-scale 2)
 zoom='<PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn><PgDn>'
 start_in drawing --headless --size 8192x8192 --keys "3$zoom$zoom<Enter> " --poster p.png \
   --poster-scale 2 --record r.txt --screenshot s.png
-# The explorer's drawing has begun once its threads have started: the program has two threads
-# (its own and the one that takes signals) until then, and draws for some seconds after. A
-# machine of one core has no such threads: there the signal comes 1 s in.
+# The explorer's drawing has begun once its worker threads (named vf-worker) have started, and
+# goes on for some seconds after. Their names, not the number of threads, tell it: an emulator
+# may add threads of its own. A machine of one core has no such threads: there the signal comes
+# 1 s in.
 if [ "$(nproc)" -gt 1 ]; then
   waited=0
-  while [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -le 2 ] && kill -0 "$pid" 2>/dev/null &&
-    [ $waited -lt 1200 ]; do
+  while ! grep -qsx vf-worker /proc/"$pid"/task/*/comm && kill -0 "$pid" 2>/dev/null &&
+    [ $waited -lt $((1200 * scale)) ]; do
     sleep 0.05
     waited=$((waited + 1))
   done
@@ -100,7 +103,7 @@ cmp -s "$work/drawing/s.png" "$work/drawing/replay.png" ||
 start_in poster "${big[@]}" --record r.txt --screenshot s.png
 waited=0
 while ! compgen -G "$work/poster/.p.png.*.tmp" >/dev/null && kill -0 "$pid" 2>/dev/null &&
-  [ $waited -lt 1200 ]; do
+  [ $waited -lt $((1200 * scale)) ]; do
   sleep 0.05
   waited=$((waited + 1))
 done

@@ -1,7 +1,8 @@
 // The time from starting the program with a window to the menu on view: the program is started
 // on the X server of DISPLAY, its window found when it is mapped, and the window's pixels read
 // back until they are the menu's (drawn here headless at the same size and mapped through the
-// palette). Prints the milliseconds, then ends the program.
+// palette). Prints the milliseconds to the first read-back of the menu's most telling row that
+// the whole window then confirms, and ends the program.
 //   vf_first_frame PROGRAM [ARGUMENTS...]   (the window must show the screen at scale 1)
 #include <signal.h>
 #include <spawn.h>
@@ -93,11 +94,6 @@ int telling_row(const std::vector<unsigned long>& expected) {
   return best;
 }
 
-bool shows(Display* display, Window window, const std::vector<unsigned long>& expected, int row) {
-  return shows_rows(display, window, expected, row, 1) &&
-         shows_rows(display, window, expected, 0, kHeight);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,9 +129,15 @@ int main(int argc, char** argv) {
       // The last window mapped: a window made again for OpenGL has a new one.
       if (event.type == MapNotify) window = event.xmap.window;
     }
-    if (window && shows(display, window, expected, row)) {
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      break;
+    // The menu is on view from the moment its telling row is read back, once the whole window
+    // is then seen to show it: the read-back and comparison of the whole window take some
+    // milliseconds of this program's and the X server's time, which are not the program's.
+    if (window && shows_rows(display, window, expected, row, 1)) {
+      const Clock::time_point on_view = Clock::now();
+      if (shows_rows(display, window, expected, 0, kHeight)) {
+        ms = std::chrono::duration<double, std::milli>(on_view - start).count();
+        break;
+      }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }

@@ -1,6 +1,7 @@
 #include "frontends/sdl/present.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "files/png.h"
 #include "frontends/shrink.h"
@@ -28,25 +29,46 @@ Presenter::~Presenter() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
-// Loads the screen's colour numbers into the texture as colours, for a window area of
-// `area_w` x `area_h`; false when there is no texture to show. A screen larger than that area is
-// shown shrunk: the texture is the area's size, each of its pixels the average of the screen
-// pixels it covers (so that one-pixel lines and the text's strokes stay visible). Otherwise it is
-// the screen's size and the renderer scales it up.
-bool Presenter::upload(const std::vector<std::uint8_t>& pixels, int w, int h, int area_w,
-                       int area_h, bool changed) {
+// The texture for a w x h screen shown in a window area of `area_w` x `area_h`, made again when
+// its size changes; false when there is none. A screen larger than that area is shown shrunk: the
+// texture is the area's size, each of its pixels the average of the screen pixels it covers (so
+// that one-pixel lines and the text's strokes stay visible). Otherwise it is the screen's size and
+// the renderer scales it up.
+bool Presenter::make_texture(int w, int h, int area_w, int area_h) {
   const bool shrunk = area_w < w || area_h < h;
   const int tw = shrunk ? area_w : w, th = shrunk ? area_h : h;
-  if (!texture_ || tw != texture_w_ || th != texture_h_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-    texture_w_ = tw;
-    texture_h_ = th;
-    uploaded_ = false;
-    if (!texture_) return false;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // crisp pixels
-  }
+  if (texture_ && tw == texture_w_ && th == texture_h_) return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+  texture_w_ = tw;
+  texture_h_ = th;
+  uploaded_ = false;
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // crisp pixels
+  return true;
+}
+
+void Presenter::prepare(int w, int h) {
+  int out_w = 0, out_h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
+  const Area area = place_screen(out_w, out_h, w, h);
+  if (area.w <= 0 || area.h <= 0 || !make_texture(w, h, area.w, area.h)) return;
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+  // Its pages are faulted in now, not at the first frame.
+  std::memset(target, 0, static_cast<std::size_t>(pitch) * texture_h_);
+  SDL_UnlockTexture(texture_);
+}
+
+// Loads the screen's colour numbers into the texture as colours, for a window area of
+// `area_w` x `area_h`; false when there is no texture to show.
+bool Presenter::upload(const std::vector<std::uint8_t>& pixels, int w, int h, int area_w,
+                       int area_h, bool changed) {
+  if (!make_texture(w, h, area_w, area_h)) return false;
+  const bool shrunk = area_w < w || area_h < h;
+  const int tw = texture_w_, th = texture_h_;
   if (uploaded_ && !changed) return true;
   void* target = nullptr;
   int pitch = 0;

@@ -25,12 +25,17 @@ class Presenter {
   // the screen (empty when it cannot be shown). What goes over the screen is drawn after this, then
   // show() puts it all on view.
   Area draw(const std::vector<std::uint8_t>& pixels, int width, int height, bool changed);
+  // Makes the texture that draw() would load a width x height screen into, at the window's size
+  // as it is now, and puts its memory in place, so that the first draw does neither: the window
+  // does this while the program draws its first page.
+  void prepare(int width, int height);
   // Shows what was drawn.
   void show();
   // The colours (0xRRGGBB) the colour numbers are shown in from the next draw on.
   void set_palette(const std::array<std::uint32_t, 16>& rgb);
 
  private:
+  bool make_texture(int width, int height, int area_w, int area_h);
   bool upload(const std::vector<std::uint8_t>& pixels, int width, int height, int area_w,
               int area_h, bool changed);
 

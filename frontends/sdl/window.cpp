@@ -456,6 +456,8 @@ void Window::run(const std::function<void()>& program) {
 void Window::serve() {
   video_start_ = Clock::now();
   next_present_ = video_start_ + kFirstFrameWait;
+  // While the program draws its first page, not at the first frame.
+  presenter_->prepare(width_, height_);
   bool first = true;  // no frame presented yet
   while (!program_ended_.load()) {
     // Sleep in the event wait until an event comes, or until the next frame is due when there is

@@ -18,4 +18,19 @@ if ! /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
   exit 77
 fi
 "${MAKE:-make}" --no-print-directory web
+# The page's real functions against the native program's, bit for bit (where the page's build
+# had SLEEF's source: without it they are the C library's and differ in the last bits).
+digest=build/web-build/real_digest.js native_digest=$(dirname "$binary")/tests/real_digest
+if [ -f "$digest" ] && [ -x "$native_digest" ]; then
+  # (This emscripten's loader reads the .wasm file with node's fetch, which takes no file names.)
+  native_lines=$("$native_digest") page_lines=$(NODE_OPTIONS=--no-experimental-fetch node "$digest")
+  if [ "$native_lines" != "$page_lines" ]; then
+    echo "page test: the page's real functions differ from the native program's:"
+    diff <(echo "$native_lines") <(echo "$page_lines") || true
+    exit 1
+  fi
+  echo "page test: the page's real functions give the native program's bits"
+else
+  echo "page test: the real functions' digests not compared (no $digest or $native_digest)"
+fi
 /usr/bin/python3 tests/web/page_test.py "$binary" "$page"
