@@ -55,10 +55,14 @@ EM_ASYNC_JS(void, vf_js_yield, (), {
 
 // Sleeps until the page hands over a key (or a page command that needs the program's turn), or
 // for `ms` milliseconds when that is not below 0 (--auto types when the wait has lasted).
-EM_ASYNC_JS(void, vf_js_sleep_until_key, (double ms), {
+// Module.vfWaits counts the program's key waits, and vfWaitStart is when the last one began:
+// `again` is a further sleep of the same wait.
+EM_ASYNC_JS(void, vf_js_sleep_until_key, (double ms, int again), {
   Module.vfState = "waiting";
-  Module.vfWaits = (Module.vfWaits || 0) + 1;
-  Module.vfWaitStart = performance.now();
+  if (!again) {
+    Module.vfWaits = (Module.vfWaits || 0) + 1;
+    Module.vfWaitStart = performance.now();
+  }
   if (Module.vfShowPlace) Module.vfShowPlace();
   await new Promise(function(resume) {
     Module.vfWake = resume;
@@ -255,6 +259,7 @@ class Page final : public Backend {
   void wait(std::deque<std::uint8_t>& typed) override {
     take(typed);
     const SteadyClock::time_point began = SteadyClock::now();
+    bool slept = false;
     while (typed.empty()) {
       // The browser's Back or Forward, taken where every earlier key is read.
       if (stop_asked_) {
@@ -289,7 +294,8 @@ class Page final : public Backend {
         continue;
       }
       if (stale()) present();
-      vf_js_sleep_until_key(sleep_ms);
+      vf_js_sleep_until_key(sleep_ms, slept ? 1 : 0);
+      slept = true;
       take(typed);
     }
     last_look_ms_ = emscripten_get_now();
