@@ -174,12 +174,13 @@ constexpr double kSoonestLookMs = 1, kLatestLookMs = 4;
 // taken at once where the browser says one waits.
 constexpr double kShortestTurnMs = 33, kLongestTurnMs = 50;
 // With the explorers' threads, a drawing at full speed may begin with polls known to be quiet for
-// as long as its slowest points would fill a turn on all the threads (no key can come before
-// the page's next turn, and the page takes none while the polls are skipped): a drawing that would
-// end within its first turn anyway is then drawn at once, on all the threads, instead of in
-// blocks handed over between them. The slowest point of a drawing that skips polls (an explorer's
-// pixel at its 32-iteration limit) takes about 5 us on one of the page's threads here.
-constexpr double kSlowestPollUs = 5;
+// as long as its slowest points would fill the page's longest turn on all the threads (no key can
+// come before the page's next turn, and the page takes none while the polls are skipped): a
+// drawing that would end within its first turn anyway is then drawn at once, on all the threads,
+// instead of in blocks handed over between them. The slowest point of a drawing that skips polls
+// (a cosh explorer's pixel at its 32-iteration limit, with the portable real functions) takes
+// about 8 us on one of the page's threads here.
+constexpr double kSlowestPollUs = 8;
 // A paced drawing looks at the clock about this often a second (the display's rate): between two
 // looks it draws at full speed, at a look it sleeps until its points are due.
 constexpr long long kPacedLooksPerSecond = 60;
@@ -466,10 +467,10 @@ class Page final : public Backend {
 
   double turn_ms() const { return std::clamp(vf_js_frame_ms(), kShortestTurnMs, kLongestTurnMs); }
 
-  // The polls of a turn at the slowest points, on every thread.
+  // The polls of the longest turn at the slowest points, on every thread.
   long long quiet_turn() const {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<long long>(threads * turn_ms() * 1000 / kSlowestPollUs);
+    return static_cast<long long>(threads * kLongestTurnMs * 1000 / kSlowestPollUs);
   }
 
   // The calls to kbhit until the next look at the clock: at a pace, about a display frame's
