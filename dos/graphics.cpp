@@ -129,10 +129,52 @@ void span(Page& p, wide y, wide x0, wide x1, int color, Mode mode) {
   if (y < 0 || y >= p.height) return;
   x0 = std::max<wide>(x0, 0);
   x1 = std::min<wide>(x1, p.width - 1);
+  if (x0 > x1) return;
   const auto c = static_cast<std::uint8_t>(color & 15);
-  for (wide x = x0; x <= x1; ++x) {
-    std::uint8_t& px = at(p, x, y);
-    px = mode == Mode::exclusive_or ? static_cast<std::uint8_t>(px ^ c) : c;
+  std::uint8_t* const first = &at(p, x0, y);
+  const auto n = static_cast<std::size_t>(x1 - x0 + 1);
+  if (mode != Mode::exclusive_or) {
+    std::memset(first, c, n);
+    return;
+  }
+  // Sixteen pixels at a time (a box's top and bottom edges cross the screen).
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, first + i, sizeof v);
+    v ^= c;
+    std::memcpy(first + i, &v, sizeof v);
+  }
+  for (; i < n; ++i) first[i] = static_cast<std::uint8_t>(first[i] ^ c);
+}
+
+// Combines a colour into the bands of columns [l - h, l + h] and [r - h, r + h] (apart) of the
+// screen rows y0..y1, the part on the screen: one short step a row, so that the rows' cache lines
+// are fetched together instead of one after another.
+void side_bands(Page& p, wide y0, wide y1, wide l, wide r, int h, int color, Mode mode) {
+  y0 = std::max<wide>(y0, 0);
+  y1 = std::min<wide>(y1, p.height - 1);
+  if (y0 > y1) return;
+  const auto c = static_cast<std::uint8_t>(color & 15);
+  const auto on = [&](wide x) { return std::clamp<wide>(x, 0, p.width); };
+  // Each band as [begin, end) of columns on the screen.
+  const wide lb = on(l - h), le = on(l + h + 1), rb = on(r - h), re = on(r + h + 1);
+  const auto width = static_cast<std::size_t>(p.width);
+  std::uint8_t* row = p.pixels.data() + static_cast<std::size_t>(y0) * width;
+  const auto combine = [&](std::uint8_t* px) {
+    *px = mode == Mode::exclusive_or ? static_cast<std::uint8_t>(*px ^ c) : c;
+  };
+  if (h == 0 && le > lb && re > rb) {  // a thin outline with both sides on the screen
+    for (wide y = y0; y <= y1; ++y, row += width) {
+      combine(row + lb);
+      combine(row + rb);
+    }
+    return;
+  }
+  for (wide y = y0; y <= y1; ++y, row += width) {
+    for (wide x = lb; x < le; ++x) combine(row + x);
+    for (wide x = rb; x < re; ++x) combine(row + x);
   }
 }
 
@@ -255,15 +297,16 @@ void rectangle(int left, int top, int right, int bottom) {
   // Each pixel of the outline (the union of the four bands) is combined exactly once, so an
   // exclusive-or box drawn twice leaves the screen as it was.
   const wide first = std::max<wide>(t - h, 0), last = std::min<wide>(b + h, p.height - 1);
-  for (wide y = first; y <= last; ++y) {
-    const bool across = y <= t + h || y >= b - h  // in the top or bottom band
-                        || l + h + 1 >= r - h;    // or the side bands meet
-    if (across) {
+  if (l + h + 1 >= r - h) {  // the side bands meet: every row goes across
+    for (wide y = first; y <= last; ++y) span(p, y, l - h, r + h, s.color, s.write_mode);
+  } else {
+    // The top band, the rows between (only the two side bands), the bottom band.
+    const wide top_end = std::min(t + h, last), bottom = std::max(b - h, top_end + 1);
+    for (wide y = first; y <= top_end; ++y) span(p, y, l - h, r + h, s.color, s.write_mode);
+    side_bands(p, std::max(top_end + 1, first), std::min(bottom - 1, last), l, r, h, s.color,
+               s.write_mode);
+    for (wide y = std::max(bottom, first); y <= last; ++y)
       span(p, y, l - h, r + h, s.color, s.write_mode);
-    } else {
-      span(p, y, l - h, l + h, s.color, s.write_mode);
-      span(p, y, r - h, r + h, s.color, s.write_mode);
-    }
   }
   ++generation();
 }

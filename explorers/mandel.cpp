@@ -100,6 +100,27 @@ std::vector<std::int16_t> mandel_columns(std::int16_t maxcol) {
   return columns;
 }
 
+// The same columns in ascending order: the three passes together take every column from 2 to
+// maxcol - 2 once.
+std::vector<std::int16_t> mandel_columns_ascending(std::int16_t maxcol) {
+  std::vector<std::int16_t> columns;
+  for (auto col = static_cast<std::int16_t>(2); col < maxcol - 1; ++col) columns.push_back(col);
+  return columns;
+}
+
+// The columns columns[k], ..., columns[k + m - 1] in ascending order.
+std::vector<std::int16_t> ascending_part(const std::vector<std::int16_t>& columns, std::size_t k,
+                                         std::size_t m) {
+  std::vector<std::int16_t> part(columns.begin() + static_cast<std::ptrdiff_t>(k),
+                                 columns.begin() + static_cast<std::ptrdiff_t>(k + m));
+  std::sort(part.begin(), part.end());
+  return part;
+}
+
+// Whole columns are put by rows at once when they are the rest of the drawing, or when they
+// have at least this many pixels: enough to give every thread rows of its own.
+constexpr std::size_t kFewestRowPolls = std::size_t{1} << 20;
+
 // The imaginary parts of rows 0 to last_row.
 std::vector<double> mandel_row_parts(double ymin, double delrow, std::int16_t last_row) {
   std::vector<double> parts;
@@ -147,35 +168,67 @@ char mandel_at(const ExplorerRegion& view) {
           if (mult == 2) putpixel(col, maxrow - row, m);
         }
       };
-      // The drawing's first pixel on its own: its poll tells how many of the next ones are
-      // quiet. Where they cover the rest of the drawing (headless), the whole drawing is put at
-      // once by rows, its columns in ascending order; otherwise it goes on column by column.
-      bool drawn = false;
-      std::size_t first_k = 0;
-      std::int16_t first_row = 2;
-      if (!columns.empty() && rows > 0) {
-        plot(columns[0], 2,
-             mandel_colour(
-                 mandel_point(pixel_point(xmin, delcol, columns[0], ymin, delrow, 2), maxiter)));
-        if (kbhit()) {
-          first_k = 1;  // the key waits: the rest of this column is skipped
-        } else {
-          std::vector<std::int16_t> ascending = columns;
-          std::sort(ascending.begin(), ascending.end());
-          std::vector<double> column_parts;
-          for (const std::int16_t col : ascending)
-            column_parts.push_back(plane_coordinate(xmin, delcol, col));
-          drawn = draw_quiet_rows(
-              ascending, 2, rows, 1, mirrors,
-              [&](std::int16_t row, std::size_t first, std::size_t count, std::int8_t* out) {
-                mandel_row_colours(column_parts.data() + first, im[row], count, maxiter, out);
-              });
-          first_row = 3;
+      // The columns [k, k + m) of the drawing order, of which the first `made` pixels of column
+      // k are drawn and polled, put at once by rows, in ascending order.
+      const auto put_by_rows = [&](std::size_t k, std::size_t m, std::size_t made) {
+        const std::vector<std::int16_t> ascending = k == 0 && m == columns.size()
+                                                        ? mandel_columns_ascending(maxcol)
+                                                        : ascending_part(columns, k, m);
+        std::vector<double> column_parts;
+        for (const std::int16_t col : ascending)
+          column_parts.push_back(plane_coordinate(xmin, delcol, col));
+        return draw_quiet_rows(
+            ascending, 2, rows, made, mirrors,
+            [&](std::int16_t row, std::size_t first, std::size_t count, std::int8_t* out) {
+              mandel_row_colours(column_parts.data() + first, im[row], count, maxiter, out);
+            });
+      };
+      // Pixel by pixel up to a look at the keyboard (the drawing's first pixel has one), whose
+      // answer tells how many of the next polls are quiet. Where they cover the rest of the
+      // drawing, or many whole columns (headless, on a screen so large that the keyboard looks
+      // for an end request in between), those are put at once by rows, and the next look is
+      // awaited the same way. Otherwise the drawing goes on column by column from the pixel
+      // reached: column k, its first `made` pixels drawn.
+      std::size_t k = 0, made = 0;
+      bool to_a_look = rows > 0;
+      while (to_a_look && k < columns.size()) {
+        const auto quiet = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
+        const std::size_t m = std::min(columns.size() - k, (quiet + made) / rows);
+        if ((m == columns.size() - k || m * rows >= kFewestRowPolls) && put_by_rows(k, m, made)) {
+          k += m;
+          made = 0;
+          continue;
+        }
+        for (bool looked = false; !looked && k < columns.size();) {
+          looked = quiet_kbhits_ahead() <= 0;  // this pixel's poll looks at the keyboard
+          const auto row = static_cast<std::int16_t>(2 + made);
+          plot(columns[k], row,
+               mandel_colour(mandel_point(pixel_point(xmin, delcol, columns[k], ymin, delrow, row),
+                                          maxiter)));
+          if (kbhit()) {  // the key waits: the rest of this column is skipped, and the column
+            ++k;          // path draws what is left
+            made = 0;
+            to_a_look = false;
+            break;
+          }
+          if (++made == rows) {
+            ++k;
+            made = 0;
+          }
+        }
+        // After a look whose quiet polls do not cover whole columns, the column path goes on.
+        if (to_a_look) {
+          const auto next = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
+          const std::size_t more = std::min(columns.size() - k, (next + made) / rows);
+          to_a_look = more == columns.size() - k || more * rows >= kFewestRowPolls;
         }
       }
-      if (!drawn) {
+      if (k < columns.size() && rows > 0) {
+        // The columns from k on, column k from row 2 + made.
+        const std::vector<std::int16_t> rest(columns.begin() + static_cast<std::ptrdiff_t>(k),
+                                             columns.end());
         PixelPool pixels(
-            columns, 2, last_row,
+            rest, 2, last_row,
             [=](std::int16_t col, std::int16_t row) {
               const Iterate p =
                   mandel_point(pixel_point(xmin, delcol, col, ymin, delrow, row), maxiter);
@@ -185,16 +238,16 @@ char mandel_at(const ExplorerRegion& view) {
               mandel_column_colours(plane_coordinate(xmin, delcol, col), im + first_row, rows,
                                     maxiter, out);
             });
-        for (std::size_t k = first_k; k < columns.size(); ++k) {
-          const std::int16_t from = k == 0 ? first_row : 2;
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+          const auto from = static_cast<std::int16_t>(i == 0 ? 2 + made : 2);
           if (from == 2) {
-            if (const std::size_t put = draw_quiet_columns(pixels, columns, k, 2, rows, mirrors)) {
-              k += put - 1;
+            if (const std::size_t put = draw_quiet_columns(pixels, rest, i, 2, rows, mirrors)) {
+              i += put - 1;
               continue;
             }
           }
           for (std::int16_t row = from; row <= last_row; ++row) {
-            plot(columns[k], row, pixels.at(k, row));
+            plot(rest[i], row, pixels.at(i, row));
             if (kbhit()) {  // the key waits: the rest of this column is skipped
               pixels.cancel();
               break;

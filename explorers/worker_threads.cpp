@@ -38,6 +38,9 @@ struct Team {
   std::atomic<std::size_t> begun{0};        // calls begun, ever
   std::atomic<std::uint64_t> all_woken{0};  // the last generation whose first call woke all
   std::atomic<bool> rousing{false};         // the first thread to wake wakes all the others
+  // Until when threads woken by a rouse look for the task it announced before they sleep again
+  // (a time of the steady clock, as a count of its ticks).
+  std::atomic<std::chrono::steady_clock::rep> roused_until{0};
 };
 
 // Never destroyed: the threads are joined at the program's end by an exit handler, and a thread
@@ -105,7 +108,9 @@ void gather(Team& t, std::uint64_t generation) {
   }
   if (missing > 0) take_back(t, generation, missing);
   t.bell.fetch_add(1, std::memory_order_release);
-  if (t.calls - missing - 1 >= others) {
+  // (All of them, too, when one thread would be left: a task of the drawing that makes calls
+  // besides its own thread's.)
+  if (t.calls - missing >= others) {
     t.all_woken.store(generation, std::memory_order_relaxed);
     wake_all(t.bell);
   } else {
@@ -138,10 +143,16 @@ void take_a_call(Team& t, std::uint64_t& taken) {
 // a drawing that follows another at once (the next view, a drawing cut short by a key) then
 // finds its threads awake, and an idle program has none of them on a core for longer.
 constexpr auto kAwake = std::chrono::microseconds(50);
+// How long threads woken by a rouse look for the task: long enough for a drawing to be set up
+// on a large screen (clearing the page, the parts of its points), so that the task finds them
+// awake; a rouse not followed by a task costs the cores no more than this.
+constexpr auto kRoused = std::chrono::microseconds(1500);
 
 // Waits until the bell rings after `heard`: looking at it for a while, then asleep.
 void wait_for_bell(Team& t, std::uint32_t heard) {
-  const auto until = std::chrono::steady_clock::now() + kAwake;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point roused{Clock::duration{t.roused_until.load(std::memory_order_relaxed)}};
+  const Clock::time_point until = std::max(Clock::now() + kAwake, roused);
   for (int look = 1;; ++look) {
     if (t.bell.load(std::memory_order_acquire) != heard) return;
     spin_pause();
@@ -222,6 +233,7 @@ std::size_t ThreadTask::start(std::size_t n, std::function<void()> body) {
   body_ = std::move(body);
   t.body = &body_;
   t.calls = n;
+  t.roused_until.store(0, std::memory_order_relaxed);  // the task a rouse announced has come
   t.running.store(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
   const std::uint64_t generation = (t.offer.load(std::memory_order_relaxed) >> 32) + 1;
   generation_ = generation;
@@ -232,9 +244,18 @@ std::size_t ThreadTask::start(std::size_t n, std::function<void()> body) {
   return n;
 }
 
+// How long the thread that started a task looks for its last calls to return before it sleeps:
+// a drawing's task ends with small pieces, so its end is near when its own thread is done.
+constexpr auto kEndLook = std::chrono::microseconds(200);
+
 void ThreadTask::join() {
   if (!holding_) return;
   Team& t = team();
+  const auto until = std::chrono::steady_clock::now() + kEndLook;
+  for (int look = 1; t.running.load(std::memory_order_acquire) != 0; ++look) {
+    spin_pause();
+    if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
   for (std::uint32_t r; (r = t.running.load(std::memory_order_acquire)) != 0;)
     wait_while_equal(t.running, r, std::memory_order_acquire);
   t.body = nullptr;
@@ -255,6 +276,8 @@ void rouse_worker_threads() {
     std::lock_guard guard(t.lock);
     if (t.threads.empty()) return;
   }
+  t.roused_until.store((std::chrono::steady_clock::now() + kRoused).time_since_epoch().count(),
+                       std::memory_order_relaxed);
   t.rousing.store(true, std::memory_order_relaxed);
   t.bell.fetch_add(1, std::memory_order_release);
   wake_one(t.bell);

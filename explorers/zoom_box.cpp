@@ -104,7 +104,7 @@ void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rp
               std::int16_t& bpos) {
   // The edges wrap as 16-bit integers, as everything else on the screen does.
   const auto shift = [](std::int16_t& v, int by) { v = static_cast<std::int16_t>(v + by); };
-  rectangle(lpos, tpos, rpos, bpos);
+  const std::int16_t l0 = lpos, t0 = tpos, r0 = rpos, b0 = bpos;
   switch (code) {
     case 72:  // Up
       shift(tpos, -kStepDown);
@@ -137,7 +137,13 @@ void move_box(int code, std::int16_t& lpos, std::int16_t& tpos, std::int16_t& rp
     default:
       break;
   }
-  rectangle(lpos, tpos, rpos, bpos);
+  // The box erased where it was and drawn where it is now. An exclusive-or box erased and drawn
+  // again in the same place (a key that does not move it) leaves every pixel as it was.
+  const bool moved = lpos != l0 || tpos != t0 || rpos != r0 || bpos != b0;
+  if (moved || drawing_settings().write_mode != 1) {
+    rectangle(l0, t0, r0, b0);
+    rectangle(lpos, tpos, rpos, bpos);
+  }
   report_box(code == 13 ? PlaceKind::after_enter : PlaceKind::zoom_box, lpos, tpos, rpos, bpos);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/graphics.h"
 #include "explorers/explorers.h"
 #include "explorers/zoom_box.h"
-#include "dos/graphics.h"
 #include "shell/program.h"
 #include "tests/explorer_checks.h"
 #include "tests/harness.h"
@@ -30,13 +30,15 @@ using test::kShown;
 // the help line, then three passes (pass i: columns from i + 1 while below maxcol - 1, step 3;
 // rows 2 to maxrow / mult), each plotted point mirrored when mult is 2, a key poll after each
 // pixel. The key is seen from poll `key_at` on (0: no key); from then on each column stops
-// after its first pixel.
+// after its first pixel. `known`, when given, keeps the colours of every pixel in drawing order
+// between calls for the same region (filled by a first call without a key), since they take a while
+// to compute on a large screen.
 struct Drawing {
   std::vector<std::uint8_t> pixels;
   long long polls = 0;
 };
 Drawing described_view(int width, int height, double xmin, double xmax, double ymin, double ymax,
-                       int mult, long long key_at = 0) {
+                       int mult, long long key_at = 0, std::vector<std::int8_t>* known = nullptr) {
   const int maxcol = width - 1, maxrow = height - 1 - 20;
   const Plane plane{xmin, xmax, ymin, ymax, maxcol, maxrow};
   Drawing d{test::frame_and_help(width, height, maxcol, maxrow - 1)};
@@ -44,10 +46,16 @@ Drawing described_view(int width, int height, double xmin, double xmax, double y
     if (x >= 0 && y >= 0 && x < width && y < height)
       d.pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(c);
   };
+  const bool fill = known != nullptr && known->empty();
+  const int rows = std::max(0, maxrow / mult - 1);
+  std::size_t column = 0;  // in drawing order
   for (int i = 1; i <= 3; ++i)
-    for (int col = i + 1; col < maxcol - 1; col += 3)
+    for (int col = i + 1; col < maxcol - 1; col += 3, ++column)
       for (int row = 2; row <= maxrow / mult; ++row) {
-        const int m = described_colour(plane.point(col, row));
+        const std::size_t index = column * static_cast<std::size_t>(rows) + (row - 2);
+        if (fill)
+          known->push_back(static_cast<std::int8_t>(described_colour(plane.point(col, row))));
+        const int m = known != nullptr ? (*known)[index] : described_colour(plane.point(col, row));
         if (m >= 0) {
           set(col, row, m);
           if (mult == 2) set(col, maxrow - row, m);
@@ -328,6 +336,48 @@ TEST(Mandel, KeyWhileDrawingLeavesOnlyRowTwoForLaterColumns) {
         ++(y == 2 || y == 457 ? drawn_row2 : drawn_rows_other);
   EXPECT_EQ(drawn_rows_other, 0);
   EXPECT_GT(drawn_row2, 0);
+}
+
+// A drawing of more pixels than the keyboard lets pass between its looks for an end request
+// (2^22 polls): the first view of 4000 x 2200, 3996 columns of rows 2 to 1089, 4 347 648 polls.
+// Headless, its first pixel's poll looks and grants the next 2^22 polls (2 to 4 194 305), the
+// next look is poll 4 194 306, which grants the rest. Keys at and around those polls and at the
+// end of whole columns (3855 columns end at poll 4 194 240) stop it where the pixel by pixel
+// drawing stops.
+TEST(Mandel, LargeDrawingStopsWhereTheKeyComes) {
+  constexpr long long kPolls = 3996LL * 1088, kColumnsEnd = 3855LL * 1088;
+  std::vector<std::int8_t> known;
+  const Drawing whole = described_view(4000, 2200, -2.7, 1.7, -2.0, 2.0, 2, 0, &known);
+  ASSERT_EQ(whole.polls, kPolls);
+  const test::Outcome o =
+      test::run({.keys = "", .clock = 0, .width = 4000, .height = 2200}, run_mandel);
+  EXPECT_EQ(o.kbhits, kPolls);
+  expect_screen(o, whole.pixels);
+  // The key's poll, the polls made: up to it, then one for each later column.
+  const struct {
+    long long key_poll, polls;
+  } cases[] = {
+      {kColumnsEnd, kColumnsEnd + 141},  // the last pixel of the columns the first grant covers
+      {kColumnsEnd + 1, kColumnsEnd + 1 + 140},
+      {4194305, 4194305 + 140},  // the grant's last poll
+      {4194306, 4194306 + 140},  // the look after it
+      {4194307, 4194307 + 140},
+      {kColumnsEnd + 1088 + 1, kColumnsEnd + 1088 + 1 + 139},
+      {kPolls, kPolls},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key_poll);
+    const test::Outcome k =
+        test::run({.keys = "<after " + std::to_string(c.key_poll - 1) + "><Esc>",
+                   .width = 4000,
+                   .height = 2200},
+                  run_mandel);
+    EXPECT_TRUE(k.returned);
+    EXPECT_EQ(k.kbhits, c.polls);
+    const Drawing want = described_view(4000, 2200, -2.7, 1.7, -2.0, 2.0, 2, c.key_poll, &known);
+    EXPECT_EQ(want.polls, c.polls);
+    expect_screen(k, want.pixels);
+  }
 }
 
 TEST(Mandel, SecondEnterAcceptsTheUnmovedBox) {

@@ -40,13 +40,20 @@
 // These calls reach it.
 
 // Lets the browser run (render, take keys) and comes back at once, without the few
-// milliseconds' delay a timer would add.
+// milliseconds' delay a timer would add. One channel serves every yield: a new one each time
+// would leave the garbage collector its ports to collect.
 EM_ASYNC_JS(void, vf_js_yield, (), {
-  await new Promise(function(resume) {
-    var channel = new MessageChannel();
+  var channel = Module.vfYieldChannel;
+  if (!channel) {
+    channel = Module.vfYieldChannel = new MessageChannel();
     channel.port1.onmessage = function() {
-      resume();
+      var resume = Module.vfYieldResume;
+      Module.vfYieldResume = null;
+      if (resume) resume();
     };
+  }
+  await new Promise(function(resume) {
+    Module.vfYieldResume = resume;
     channel.port2.postMessage(0);
   });
 });
