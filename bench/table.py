@@ -20,7 +20,7 @@ BUILD is a build folder (build/release): its vgafractals and bench/vf_bench are 
 - the memory a 16000 x 12000 explorer poster takes: the whole process's maximum resident size
   (what `/usr/bin/time -f %M` reports), for both explorers, mirrored and not;
 - the window's start: from starting the program under Xvfb to its menu on view (the window's
-  pixels read back from the X server until they are the menu's).
+  pixels read back from the X server until they are the menu's), in a UTF-8 locale and in C.
 A row a build cannot measure says why instead of a figure. Each row is measured again (a few
 times at most) until its figures agree within a tenth; it shows their median and their spread.
 A row with a budget says whether the figure met it (and, where its wall time missed it, whether
@@ -357,18 +357,18 @@ def poster_memory_rows(quick):
     return rows
 
 
-def first_frame_ms(b, helper, display, runs):
+def first_frame_ms(b, helper, display, runs, lang):
     """The median time from the start of the program with a window to its menu on view, timed
     by vf_first_frame `helper` (it times any build's program: every build is timed by the same
-    one, the first build's where it has one)."""
+    one, the first build's where it has one), in the locale `lang`."""
     if not helper:
         return "no vf_first_frame in any build"
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     env.pop("WAYLAND_DISPLAY", None)
-    # The same locale on every run, a UTF-8 one as on a desktop: opening the window reads the X
-    # input method's compose table of the locale, half a megabyte for a UTF-8 locale and none for
-    # C, some milliseconds of the start.
-    env["LANG"] = "C.UTF-8"
+    # The same locale on every run: opening the window reads the X input method's compose table
+    # of the locale, half a megabyte for a UTF-8 locale and none for C, some milliseconds of the
+    # start.
+    env["LANG"] = lang
     for name in ("LC_ALL", "LC_CTYPE"):
         env.pop(name, None)
     times = []
@@ -387,7 +387,11 @@ def window_start_rows(display, quick, builds):
         return [("window", what, lambda b: "not measured: no Xvfb", 40)]
     runs = 5 if quick else 11
     helper = next((b.first_frame for b in builds if os.access(b.first_frame, os.X_OK)), None)
-    return [("window", what, lambda b: first_frame_ms(b, helper, display, runs), 40)]
+    # In a UTF-8 locale, as on a desktop (the budget's); in C, the same start without the compose
+    # table, which tells how much of it that table is.
+    return [("window", what, lambda b: first_frame_ms(b, helper, display, runs, "C.UTF-8"), 40),
+            ("window", what + ", C locale",
+             lambda b: first_frame_ms(b, helper, display, runs, "C"), None)]
 
 
 def benchmark(name, repetitions, min_time=None, env=None, with_cpu=False):

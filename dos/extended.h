@@ -375,10 +375,10 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
 // result far closer. Where the truncations of the two ends of a wider margin around it agree, the
 // extended result lies between them and truncates alike; elsewhere (near a whole number, beyond
 // 2^52, not finite) the extended operations decide.
-[[gnu::always_inline]] inline bool soft_to_int16_of_sum(SoftExtended x, SoftExtended z,
-                                                        SoftExtended d, std::int16_t& out) {
-  const double product = static_cast<double>(x) * static_cast<double>(z);
-  const double offset = static_cast<double>(d);
+namespace soft_detail {
+// The truncation of product + offset, where its double sum and a margin around it decide it.
+[[gnu::always_inline]] inline bool truncation_if_certain(double product, double offset,
+                                                         std::int16_t& out) {
   const double sum = product + offset;
   const double margin = (__builtin_fabs(product) + __builtin_fabs(offset)) * 0x1p-49;
   const double low = sum - margin, high = sum + margin;
@@ -389,7 +389,27 @@ inline SoftExtended soft_sub(SoftExtended a, SoftExtended b) {
       return true;
     }
   }
+  return false;
+}
+}  // namespace soft_detail
+
+// (z_double and d_double are z and d rounded to double, which a view made once can hold.)
+[[gnu::always_inline]] inline bool soft_to_int16_of_sum(SoftExtended x, SoftExtended z,
+                                                        double z_double, SoftExtended d,
+                                                        double d_double, std::int16_t& out) {
+  if (soft_detail::truncation_if_certain(static_cast<double>(x) * z_double, d_double, out))
+    return true;
   return soft_to_int16(soft_add(soft_mul(x, z), d), out);
+}
+[[gnu::always_inline]] inline bool soft_to_int16_of_sum(SoftExtended x, SoftExtended z,
+                                                        SoftExtended d, std::int16_t& out) {
+  return soft_to_int16_of_sum(x, z, static_cast<double>(z), d, static_cast<double>(d), out);
+}
+// The same for a view of doubles, which need no conversion but in the rare exact case.
+[[gnu::always_inline]] inline bool soft_to_int16_of_sum(SoftExtended x, double z, double d,
+                                                        std::int16_t& out) {
+  if (soft_detail::truncation_if_certain(static_cast<double>(x) * z, d, out)) return true;
+  return soft_to_int16(soft_add(soft_mul(x, SoftExtended(z)), SoftExtended(d)), out);
 }
 
 namespace soft_detail {
@@ -458,6 +478,24 @@ namespace soft_detail {
     }
   }
   return static_cast<double>(a * x + b * y + e);
+}
+
+// v < d, v > d and v >= d for a double d, exactly, without the format's comparison where v
+// rounded to double decides: rounding to nearest is monotone and d is a double, so v >= d rounds
+// to a value >= d and v <= d to one <= d. Only a v that rounds to d itself is compared in the
+// format. (A NaN on either side is unequal and fails the double comparison, as it fails the
+// exact one.)
+[[gnu::always_inline]] inline bool soft_less_than(SoftExtended v, double d) {
+  const double r = static_cast<double>(v);
+  return r != d ? r < d : v < SoftExtended(d);
+}
+[[gnu::always_inline]] inline bool soft_greater_than(SoftExtended v, double d) {
+  const double r = static_cast<double>(v);
+  return r != d ? r > d : v > SoftExtended(d);
+}
+[[gnu::always_inline]] inline bool soft_at_least(SoftExtended v, double d) {
+  const double r = static_cast<double>(v);
+  return r != d ? r > d : v >= SoftExtended(d);
 }
 
 // Whether long double is the 80-bit extended format on this target.

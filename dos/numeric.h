@@ -7,6 +7,14 @@
 
 #include "dos/extended.h"
 
+// Inlined always where the software form computes: a call passes its values through memory,
+// and the drawing loops make one at every point. (The x87 build leaves it to the compiler.)
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+#define VF_INLINE_WITH_SOFT inline
+#else
+#define VF_INLINE_WITH_SOFT [[gnu::always_inline]] inline
+#endif
+
 namespace vf {
 
 // The bits of a double and back (std::bit_cast, which not every C++ library the program is built
@@ -63,6 +71,29 @@ inline bool to_int16(extended v, std::int16_t& out) {
   return static_cast<double>(a * x + b * y + e);
 #else
   return soft_affine_to_double(a, x, b, y, e);
+#endif
+}
+
+// v < d, v > d and v >= d for a d stored as a double (a bound), exactly.
+inline bool less_than(extended v, double d) {
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+  return v < d;
+#else
+  return soft_less_than(v, d);
+#endif
+}
+inline bool greater_than(extended v, double d) {
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+  return v > d;
+#else
+  return soft_greater_than(v, d);
+#endif
+}
+inline bool at_least(extended v, double d) {
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+  return v >= d;
+#else
+  return soft_at_least(v, d);
 #endif
 }
 

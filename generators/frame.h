@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "dos/graphics.h"
 #include "dos/numeric.h"
@@ -29,12 +30,29 @@ void status_line(std::int16_t maxcol, std::int16_t maxrow, const char* text);
 void plot(extended x, extended y, extended zx, extended zy, extended dx, extended dy,
           std::int16_t ko);
 
+// v < bound and v > bound, for a bound of any precision (a float or a double compared as a
+// double, which holds it exactly).
+template <class Bound>
+[[gnu::always_inline]] inline bool below_bound(extended v, Bound bound) {
+  if constexpr (std::is_same_v<Bound, extended>)
+    return v < bound;
+  else
+    return less_than(v, static_cast<double>(bound));
+}
+template <class Bound>
+[[gnu::always_inline]] inline bool above_bound(extended v, Bound bound) {
+  if constexpr (std::is_same_v<Bound, extended>)
+    return v > bound;
+  else
+    return greater_than(v, static_cast<double>(bound));
+}
+
 // One axis of the bounds: `small` and `large` widened by v (strict comparisons), each stored at
 // its own precision.
 template <class Small, class Large>
-void widen(Small& small, Large& large, extended v) {
-  if (v < small) small = static_cast<Small>(v);
-  if (v > large) large = static_cast<Large>(v);
+VF_INLINE_WITH_SOFT void widen(Small& small, Large& large, extended v) {
+  if (below_bound(v, small)) small = static_cast<Small>(v);
+  if (above_bound(v, large)) large = static_cast<Large>(v);
 }
 
 // One axis of bounds kept in extended precision. Loading an extended number costs several
@@ -69,11 +87,11 @@ inline double double_below(extended v) {
   return d > v ? step_bits(d, d > 0) : d;
 }
 
-inline void set_small(ExtAxis& a, extended v) {
+VF_INLINE_WITH_SOFT void set_small(ExtAxis& a, extended v) {
   a.small = v;
   a.inner_small = double_above(v);
 }
-inline void set_large(ExtAxis& a, extended v) {
+VF_INLINE_WITH_SOFT void set_large(ExtAxis& a, extended v) {
   a.large = v;
   a.inner_large = double_below(v);
 }
@@ -83,19 +101,19 @@ inline void set_axis(ExtAxis& a, extended v) {
   set_large(a, v);
 }
 // if (v < small) small = v; if (v > large) large = v.
-inline void widen(ExtAxis& a, extended v) {
-  if (v < a.inner_small && v < a.small) set_small(a, v);
-  if (v > a.inner_large && v > a.large) set_large(a, v);
+VF_INLINE_WITH_SOFT void widen(ExtAxis& a, extended v) {
+  if (less_than(v, a.inner_small) && v < a.small) set_small(a, v);
+  if (greater_than(v, a.inner_large) && v > a.large) set_large(a, v);
 }
 // Whether widen(a, v) would change the bounds now. The bounds only grow, and with them their
 // inner doubles, so a point for which it is false now leaves them alone later too.
-inline bool beyond_widening(const ExtAxis& a, extended v) {
-  return v < a.inner_small || v > a.inner_large;
+VF_INLINE_WITH_SOFT bool beyond_widening(const ExtAxis& a, extended v) {
+  return less_than(v, a.inner_small) || greater_than(v, a.inner_large);
 }
 // if (v < small) small = v; if (v >= large) large = v.
-inline void widen_reaching(ExtAxis& a, extended v) {
-  if (v < a.inner_small && v < a.small) set_small(a, v);
-  if (v >= a.inner_large && v >= a.large) set_large(a, v);
+VF_INLINE_WITH_SOFT void widen_reaching(ExtAxis& a, extended v) {
+  if (less_than(v, a.inner_small) && v < a.small) set_small(a, v);
+  if (at_least(v, a.inner_large) && v >= a.large) set_large(a, v);
 }
 
 // Fit-to-window from the bounds, in this order, each result stored at the precision of the
@@ -130,11 +148,34 @@ void fit_to_window(std::int16_t maxcol, std::int16_t maxrow, extended sx, extend
 //   outside;
 // - in between, and for a NaN sum (which fails both comparisons, as its root fails "> 800"), the
 //   root is taken as written.
-inline bool escaped(extended x, extended y) {
-  const extended s = x * x + y * y;
+template <class E>
+bool escaped_as_written(E x, E y) {
+  const E s = x * x + y * y;
   if (s <= 640000) return false;
   if (s >= 640001) return true;
   return std::sqrt(static_cast<double>(s)) > 800;
+}
+
+// The same in the software form, where the squares cost far more than in doubles: the test is
+// first made there. The doubles' sum t lies within a relative 2^-50 of the exact x^2 + y^2, and
+// the format's sum closer still, so t < 639999 puts the format's sum below 640000 and t > 640002
+// above 640001, each with a margin of about 1; a double overflowing to infinity means a sum far
+// above 640001 too. Only a t in between, or NaN, takes the format's operations. (Built on every
+// target, so that x86 checks it against the format's own.)
+inline bool soft_escaped(SoftExtended x, SoftExtended y) {
+  const double xd = static_cast<double>(x), yd = static_cast<double>(y);
+  const double t = xd * xd + yd * yd;
+  if (t < 639999) return false;
+  if (t > 640002) return true;
+  return escaped_as_written(x, y);
+}
+
+inline bool escaped(extended x, extended y) {
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+  return escaped_as_written(x, y);
+#else
+  return soft_escaped(x, y);
+#endif
 }
 
 // Fit-to-window from bounds kept with ExtAxis.
@@ -248,8 +289,18 @@ bool screen_coordinate_apart(extended x, extended z, extended d, std::int16_t& o
 #endif
 }
 
-inline void plot(extended x, extended y, extended zx, extended zy, extended dx, extended dy,
-                 std::int16_t ko) {
+// The same for a view of doubles: in the software form they need no conversion.
+[[gnu::always_inline]] inline bool screen_coordinate(extended x, double z, double d,
+                                                     std::int16_t& out) {
+#ifdef VF_EXTENDED_IS_LONG_DOUBLE
+  return screen_coordinate(x, extended(z), extended(d), out);
+#else
+  return soft_to_int16_of_sum(x, z, d, out);
+#endif
+}
+
+VF_INLINE_WITH_SOFT void plot(extended x, extended y, extended zx, extended zy, extended dx,
+                              extended dy, std::int16_t ko) {
   std::int16_t col, row;
   if (screen_coordinate(x, zx, dx, col) && screen_coordinate(y, zy, dy, row))
     putpixel(col, row, ko);
@@ -257,9 +308,10 @@ inline void plot(extended x, extended y, extended zx, extended zy, extended dx, 
 
 // The same, into a batch of points (see PixelBatch). Always inline: a call would pass the six
 // extended-precision arguments through memory.
-template <int N>
-[[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, extended x, extended y, extended zx,
-                                        extended zy, extended dx, extended dy, std::int16_t ko) {
+// (View values of doubles are taken as they are: see screen_coordinate.)
+template <int N, class Z>
+[[gnu::always_inline]] inline void plot(PixelBatch<N>& batch, extended x, extended y, Z zx, Z zy,
+                                        Z dx, Z dy, std::int16_t ko) {
   std::int16_t col, row;
   if (screen_coordinate(x, zx, dx, col) && screen_coordinate(y, zy, dy, row))
     batch_pixel(batch, col, row, ko);

@@ -33,11 +33,11 @@ struct ChainPoints {
   out.ax[2] = ax, out.ay[2] = ay, out.bx[2] = bx, out.by[2] = by;
   int a_end = j + 1, b_end = j + 1;
   for (int n = 3; n <= j; ++n) {
-    const double anx = static_cast<double>(map_x(m, n, ax, ay));
-    const double any = static_cast<double>(map_y(m, n, ax, ay));
+    const double anx = map_x_to<double>(m, n, ax, ay);
+    const double any = map_y_to<double>(m, n, ax, ay);
     load_again();
-    const double bnx = static_cast<double>(map_x(m, n, bx, by));
-    const double bny = static_cast<double>(map_y(m, n, bx, by));
+    const double bnx = map_x_to<double>(m, n, bx, by);
+    const double bny = map_y_to<double>(m, n, bx, by);
     ax = out.ax[n] = anx, ay = out.ay[n] = any;
     bx = out.bx[n] = bnx, by = out.by[n] = bny;
     if (a_end > j && chain_stops(anx, any)) a_end = n;
@@ -150,8 +150,8 @@ char mix3(char) {
     double beyond_x[11], beyond_y[11];
     for (; q + 1 < p.numits; q += 2) {
       const std::int16_t k = static_cast<std::int16_t>(random(2) + 1);
-      double ax = static_cast<double>(map_x(m, k, x, y));
-      double ay = static_cast<double>(map_y(m, k, x, y));
+      double ax = map_x_to<double>(m, k, x, y);
+      double ay = map_y_to<double>(m, k, x, y);
       x = ax;
       y = ay;
       if (kbhit()) return PassEnd::stopped;
@@ -161,8 +161,8 @@ char mix3(char) {
       widen(sy, ly, ay);
       const std::uint32_t drawn_so_far = rand_state();
       const std::int16_t next_k = static_cast<std::int16_t>(random(2) + 1);
-      const double nextx = static_cast<double>(map_x(m, next_k, x, y));
-      const double nexty = static_cast<double>(map_y(m, next_k, x, y));
+      const double nextx = map_x_to<double>(m, next_k, x, y);
+      const double nexty = map_y_to<double>(m, next_k, x, y);
       ahead.count = 0;
       plot(ahead, nextx, nexty, view, next_k == 1 ? p.colours.r : p.colours.rr);
       // First the arithmetic of both chains.

@@ -636,6 +636,34 @@ TEST(Extended, MapStepsToDouble) {
   EXPECT_TRUE(std::isnan(soft_affine_to_double(0, inf, 1.0f, 1.0, 0)));
 }
 
+// Comparing a value with a double: where the value rounds to that double only the format's
+// comparison can tell (a value a little above or below it), elsewhere the double decides.
+TEST(Extended, ComparisonsWithADouble) {
+  using S = SoftExtended;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const S above_one{SoftExtended::kTop | 8, 0, false};   // 1 + 2^-60, rounds to 1
+  const S below_one{~std::uint64_t{0} << 3, -1, false};  // 1 - 2^-61, rounds to 1
+  struct Case {
+    S v;
+    double d;
+    bool less, greater, at_least;
+  };
+  const Case cases[] = {
+      {above_one, 1.0, false, true, true},    {below_one, 1.0, true, false, false},
+      {-above_one, -1.0, true, false, false}, {1.0, 1.0, false, false, true},
+      {0.5, 1.0, true, false, false},         {3.0, -2.0, false, true, true},
+      {-0.0, 0.0, false, false, true},        {0.0, -0.0, false, false, true},
+      {inf, inf, false, false, true},         {inf, DBL_MAX, false, true, true},
+      {-inf, -DBL_MAX, true, false, false},   {nan, 1.0, false, false, false},
+      {1.0, nan, false, false, false},        {nan, nan, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(soft_less_than(c.v, c.d), c.less) << static_cast<double>(c.v) << " < " << c.d;
+    EXPECT_EQ(soft_greater_than(c.v, c.d), c.greater) << static_cast<double>(c.v) << " > " << c.d;
+    EXPECT_EQ(soft_at_least(c.v, c.d), c.at_least) << static_cast<double>(c.v) << " >= " << c.d;
+  }
+}
+
 // Where long double is the extended format, the software form agrees with it over random
 // operands of every scale, through the operations the pictures use (elsewhere the tables above
 // are the check).
@@ -744,11 +772,33 @@ TEST(Extended, TheSoftwareFormIsTheFormat) {
                       << got << ", long double " << want;
     };
     coordinate(a, b, c);
+    // The same through a view of doubles, as plot takes it from a view made once: at random and
+    // next to a whole number.
+    const double zd = mantissa(rng) * 640;
+    for (const double dd : {std::ldexp(mantissa(rng), cell(rng) & 15),
+                            static_cast<double>(std::trunc(a * zd) - a * zd)}) {
+      std::int16_t want = 1, got = 1;
+      const bool ok_want = to_int16(a * zd + dd, want);
+      const bool ok_got = soft_to_int16_of_sum(sa, zd, dd, got);
+      if ((ok_want != ok_got || want != got) && ++wrong <= 8)
+        ADD_FAILURE() << "coordinate of doubles " << std::hexfloat << a << " * " << zd << " + "
+                      << dd << ": " << got << ", long double " << want;
+    }
     const long double x = std::ldexp(static_cast<long double>(mantissa(rng)), cell(rng) & 31);
     const long double z = i % 2 ? static_cast<long double>(mantissa(rng)) : c;
     const long double product = x * z, whole = std::trunc(product);
     const long double nudge = std::ldexp(product, -50 - static_cast<int>(rng() % 16));
     coordinate(x, z, whole - product + static_cast<long double>(kind(rng) - 4) * nudge);
+    // Comparisons with a double: one at random, a rounded to double (where only the format can
+    // decide) and that double's two neighbours.
+    const double near = static_cast<double>(a);
+    for (const double d : {static_cast<double>(b), near, std::nextafter(near, -HUGE_VAL),
+                           std::nextafter(near, HUGE_VAL)}) {
+      if (((a < d) != soft_less_than(sa, d) || (a > d) != soft_greater_than(sa, d) ||
+           (a >= d) != soft_at_least(sa, d)) &&
+          ++wrong <= 8)
+        ADD_FAILURE() << "comparisons with a double " << std::hexfloat << a << ", " << d;
+    }
     if (((a < b) != (sa < sb) || (a <= b) != (sa <= sb) || (a == b) != (sa == sb) ||
          (a > b) != (sa > sb) || (a >= b) != (sa >= sb)) &&
         ++wrong <= 8)

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <type_traits>
 
@@ -356,9 +357,38 @@ TEST(EscapeTest, FartherThanTheRadiusWithTheSquareRootInDouble) {
            Case{kInf, 0, true},
            Case{0, -kInf, true},
            Case{kNaN, 0, false},
-       })
+           Case{kInf, kNaN, false},
+           Case{1e200L, -1e200L, true},  // squares beyond the doubles, not the format's range
+           Case{1e-300L, 1e-300L, false},
+           // Around the sums where the software form's test in doubles leaves it to the
+           // format's: 639998.88, 639999.008, 640001.92 and 640002.0000016.
+           Case{799.9993L, 0, false},
+           Case{0, -799.99938L, false},
+           Case{800.0012L, 0, true},
+           Case{0, 800.00125L, true},
+       }) {
     EXPECT_EQ(escaped(c.x, c.y), c.out)
         << static_cast<double>(c.x) << ", " << static_cast<double>(c.y);
+    EXPECT_EQ(soft_escaped(SoftExtended(c.x), SoftExtended(c.y)), c.out)
+        << "software form " << static_cast<double>(c.x) << ", " << static_cast<double>(c.y);
+  }
+}
+
+// The software form's escape test against the format's own, at random points near the radius
+// (where doubles and the format can disagree, the format decides).
+TEST(EscapeTest, TheSoftwareFormAgreesNearTheRadius) {
+  if (!kLongDoubleIsExtended) GTEST_SKIP() << "long double is not the extended format here";
+  std::mt19937_64 rng(8000);
+  std::uniform_real_distribution<double> angle(0, 6.283185307179586), spread(-3, 3);
+  int wrong = 0;
+  for (int i = 0; i < 200000 && wrong < 8; ++i) {
+    const long double r = 800 + std::ldexp(spread(rng), -static_cast<int>(rng() % 48));
+    const long double a = angle(rng);
+    const long double x = r * std::cos(a), y = r * std::sin(a);
+    const bool want = escaped_as_written(x, y);
+    if (soft_escaped(SoftExtended(x), SoftExtended(y)) != want && ++wrong <= 8)
+      ADD_FAILURE() << std::hexfloat << x << ", " << y << ": want " << want;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   const auto wrong = vf::test::compare_lanes(count, 20261226);
   for (const auto& m : wrong) std::printf("%s\n", vf::test::describe(m).c_str());
-  std::printf("%lld arguments a width, sincos, sinh and cosh: %s\n", count,
+  std::printf("%lld arguments a width, sincos, sinh and cosh, alone and paired: %s\n", count,
               wrong.empty() ? "the same bits" : "DIFFERENT");
   return wrong.empty() ? 0 : 1;
 }
