@@ -20,6 +20,7 @@
 
 #include "bench/headless.h"
 #include "dos/backend.h"
+#include "dos/graphics.h"
 #include "dos/numeric.h"
 #include "dos/real_functions.h"
 #include "explorers/cosh_map.h"
@@ -499,6 +500,35 @@ BENCHMARK(BM_ThreadHandover)
     ->Arg(2)
     ->Arg(0)
     ->ArgName("asleep")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The zoom box shrunk by 30 PgDn, as the explorers read the keys: each extended key is a 0,
+// which draws the box again where it is, then its scan code, which moves it. The part of the
+// 30-PgDn zoomed views spent before the drawing begins, on the drawing's thread alone.
+void BM_ZoomBoxMoves(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const auto maxcol = static_cast<std::int16_t>(width - 1);
+  const auto maxrow = static_cast<std::int16_t>(height - 21);
+  for (auto _ : state) {
+    bench::start_session(width, height);
+    setcolor(14);
+    std::int16_t l, t, r, b;
+    open_box(maxcol, maxrow, l, t, r, b);
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < 30; ++i) {
+      move_box(0, l, t, r, b);
+      move_box(81, l, t, r, b);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.SetLabel("30 PgDn, one core");
+}
+BENCHMARK(BM_ZoomBoxMoves)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->ArgNames({"w", "h"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -23,6 +23,14 @@ constexpr std::size_t kSharedBlock = 64;
 constexpr std::size_t kSplitRowsPerThread = 2;
 constexpr std::size_t kPiecesPerRow = 4;
 constexpr std::size_t kFewestPiecePoints = 64;
+// Whether the workers that have computed their columns help to put the blocks. In the page a
+// worker woken for a block, and woken again to end, starts milliseconds later (the browser's
+// threads), which costs more than putting the block on the drawing thread alone.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWorkersPutBlocks = false;
+#else
+constexpr bool kWorkersPutBlocks = true;
+#endif
 
 }  // namespace
 
@@ -33,7 +41,7 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   const auto quiet = static_cast<std::size_t>(std::max(0LL, quiet_kbhits_ahead()));
   const std::size_t wanted = std::min(columns.size() - k, quiet / rows);
   if (wanted == 0) return 0;
-  pool.expect_sharing();
+  if (kWorkersPutBlocks) pool.expect_sharing();
   // The next few columns (computed now, or waited for), and after them every one already done:
   // the more columns a block has, the fewer times each cache line of the page is written and the
   // less each row's call costs a point.
@@ -85,7 +93,7 @@ std::size_t draw_quiet_columns(PixelPool& pool, const std::vector<std::int16_t>&
   // After the drawing's last block no work is shared: the workers are told so with it (or before
   // it, when it is put on this thread alone), so that they end while it is being put.
   const bool last = k + ready == columns.size();
-  if (ready >= kSharedBlock && page_made()) {
+  if (kWorkersPutBlocks && ready >= kSharedBlock && page_made()) {
     pool.share(rows, kTileRows, put_rows, last);
   } else {
     if (last) pool.end_sharing();

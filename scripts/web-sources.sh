@@ -9,7 +9,11 @@
 # page's build says what it does without it.
 set -euo pipefail
 dest=${1:?usage: web-sources.sh DEST}
-have_sleef() { [ -f "$dest/sleef/src/libm/sleefsimddp.c" ] || [ -f "$dest/sleef.unavailable" ]; }
+# A note that SLEEF could not be fetched counts until this script changes (it may fetch it now).
+have_sleef() {
+  [ -f "$dest/sleef/src/libm/sleefsimddp.c" ] ||
+    { [ -f "$dest/sleef.unavailable" ] && [ "$dest/sleef.unavailable" -nt "${BASH_SOURCE[0]}" ]; }
+}
 if [ -f "$dest/zlib/zlib.h" ] && [ -f "$dest/libpng/png.h" ] && have_sleef; then exit 0; fi
 command -v dpkg-source >/dev/null || { echo "web-sources.sh: dpkg-source (dpkg-dev) is needed" >&2; exit 1; }
 mkdir -p "$dest/apt/lists/partial" "$dest/apt/parts" "$dest/fetch"

@@ -21,9 +21,9 @@
 
 namespace {
 
-// The explorers' threads, started before the menu rather than with the first view: on the page
-// a thread starts in milliseconds (a message to its worker), where natively it takes
-// microseconds. Without threads, nothing.
+// The explorers' threads, started at the first key wait once the page's workers have all loaded,
+// rather than with the first view: on the page a thread starts in milliseconds (a message to its
+// worker), where natively it takes microseconds. Without threads, nothing.
 void start_explorer_threads() {
 #ifdef __EMSCRIPTEN_PTHREADS__
   vf::ThreadTask start;
@@ -61,9 +61,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   vf::Options o = parsed.options;
-  vf::set_backend(vf::open_page({.mute = o.mute, .pace = o.pace, .auto_seconds = o.auto_seconds}));
+  vf::set_backend(vf::open_page({.mute = o.mute,
+                                 .pace = o.pace,
+                                 .auto_seconds = o.auto_seconds,
+                                 .workers_loaded = start_explorer_threads}));
   vf::prepare_picture(o);  // ?picture=NAME: the first show begins with it
-  start_explorer_threads();
   std::vector<vf::KeyPress> keys = o.keys;
   for (;;) {
     vf::page_ended(run_once(o, keys));

@@ -60,6 +60,8 @@ def page_ms(browser, url, clock, keys):
     query = urllib.parse.urlencode({"bare": 1, "clock": clock, "size": SIZE})
     browser.open(f"{url}?{query}", SIZE)
     waits = browser.wait_for_key_wait()[1]
+    if THREADS:  # the drawing with every thread: the page's start is start_time.py's figure
+        browser.wait_for_workers()
     cpu, wall, inside = thread_time(browser), time.perf_counter(), 0.0
     for k in keys:
         browser.type([k])

@@ -17,12 +17,16 @@ if(VF_WEB_THREADS)
   # The workers are made when the page loads, one a core: a thread asked for later would need
   # the page's thread to return to the browser before it could run, which a drawing waiting for
   # its columns never does. A thread asked for beyond them (the PNG writer's helpers while the
-  # explorers' pool holds every worker) is refused, and the caller does the work itself. Each
-  # worker costs the page's start some milliseconds: twice as many made it load twice as slowly.
+  # explorers' pool holds every worker) is refused, and the caller does the work itself.
+  # The program starts as soon as its own module is ready, while the workers load theirs (each
+  # costs the start some milliseconds: waiting for fifteen took 250-670 ms); until a worker has
+  # loaded, a thread asked for is refused as above (page.js), and the explorers' threads start
+  # at the first key wait after the last worker has loaded.
   set_target_properties(vf_page PROPERTIES OUTPUT_NAME vgafractals-mt SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY "${VF_WEB_OUTPUT}")
   target_link_options(vf_page PRIVATE -sENVIRONMENT=web,worker
                       "-sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency"
+                      -sPTHREAD_POOL_DELAY_LOAD=1
                       -sPTHREAD_POOL_SIZE_STRICT=2 -Wno-pthreads-mem-growth)
   return()
 endif()

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/graphics.h"
@@ -60,10 +62,15 @@ EM_ASYNC_JS(void, vf_js_yield, (), {
 
 // Sleeps until the page hands over a key (or a page command that needs the program's turn), or
 // for `ms` milliseconds when that is not below 0 (--auto types when the wait has lasted).
-EM_ASYNC_JS(void, vf_js_sleep_until_key, (double ms), {
+// Module.vfWaits counts the program's key waits, and vfWaitStart is when the last one began:
+// `again` is a further sleep of the same wait.
+EM_ASYNC_JS(void, vf_js_sleep_until_key, (double ms, int again), {
   Module.vfState = "waiting";
-  Module.vfWaits = (Module.vfWaits || 0) + 1;
-  Module.vfWaitStart = performance.now();
+  if (!again) {
+    Module.vfWaits = (Module.vfWaits || 0) + 1;
+    Module.vfWaitStart = performance.now();
+  }
+  if (Module.vfShowPlace) Module.vfShowPlace();
   await new Promise(function(resume) {
     Module.vfWake = resume;
     if (ms >= 0) setTimeout(resume, ms);
@@ -93,7 +100,7 @@ EM_JS(void, vf_js_put_frame,
 
 // The place's title and its keys card, as JSON text.
 EM_JS(void, vf_js_place, (const char* title, const char* card, int kind), {
-  if (Module.vfPlace) Module.vfPlace(UTF8ToString(title), JSON.parse(UTF8ToString(card)), kind);
+  if (Module.vfPlace) Module.vfPlace(UTF8ToString(title), UTF8ToString(card), kind);
 });
 
 // The program waits at stop `index` of its history, reached by going on (then `script`, its
@@ -113,6 +120,10 @@ EM_JS(void, vf_js_overlay, (const int* rects, int count, int width, int height),
 });
 
 EM_JS(double, vf_js_frame_ms, (), { return Module.vfFrameMs || 1000 / 60; });
+
+// True once every worker of the threaded build has loaded (never in the one-thread build).
+EM_JS(int, vf_js_workers_loaded, (), { return Module.vfWorkersLoaded ? 1 : 0; });
+EM_JS(void, vf_js_workers_started, (), { Module.vfWorkersStarted = true; });
 
 // True when a key, click or touch waits for the browser (where the browser can tell).
 EM_JS(int, vf_js_input_pending, (), {
@@ -162,6 +173,14 @@ constexpr double kSoonestLookMs = 1, kLatestLookMs = 4;
 // frame made a picture up to a third slower. A key, click or touch that comes in between is
 // taken at once where the browser says one waits.
 constexpr double kShortestTurnMs = 33, kLongestTurnMs = 50;
+// With the explorers' threads, a drawing at full speed may begin with polls known to be quiet for
+// as long as its slowest points would fill the page's longest turn on all the threads (no key can
+// come before the page's next turn, and the page takes none while the polls are skipped): a
+// drawing that would end within its first turn anyway is then drawn at once, on all the threads,
+// instead of in blocks handed over between them. The slowest point of a drawing that skips polls
+// (a cosh explorer's pixel at its 32-iteration limit, with the portable real functions) takes
+// about 8 us on one of the page's threads here.
+constexpr double kSlowestPollUs = 8;
 // A paced drawing looks at the clock about this often a second (the display's rate): between two
 // looks it draws at full speed, at a look it sleeps until its points are due.
 constexpr long long kPacedLooksPerSecond = 60;
@@ -206,7 +225,10 @@ Page* the_page = nullptr;  // the page the browser's key events reach
 class Page final : public Backend {
  public:
   explicit Page(const PageStart& start)
-      : mute_(start.mute), pace_(start.pace), auto_seconds_(start.auto_seconds) {
+      : mute_(start.mute),
+        pace_(start.pace),
+        auto_seconds_(start.auto_seconds),
+        workers_loaded_(start.workers_loaded) {
     the_page = this;
     set_place(Place{});
     present();
@@ -225,6 +247,7 @@ class Page final : public Backend {
   }
 
   void poll(std::deque<std::uint8_t>& typed) override {
+    --quiet_at_start_;
     if (--calls_to_skip_ > 0) return;
     const long long points = calls_per_look_;
     if (keep_pace(points)) take(typed);
@@ -233,6 +256,7 @@ class Page final : public Backend {
     last_look_ms_ = now;
     calls_to_skip_ = calls_per_look_ = look_every();
     if (now < next_turn_ && !vf_js_input_pending()) return;
+    quiet_at_start_ = 0;  // keys may come in the turn
     if (stale()) present();
     vf_js_yield();
     take(typed);
@@ -243,6 +267,7 @@ class Page final : public Backend {
   void wait(std::deque<std::uint8_t>& typed) override {
     take(typed);
     const SteadyClock::time_point began = SteadyClock::now();
+    bool slept = false;
     while (typed.empty()) {
       // The browser's Back or Forward, taken where every earlier key is read.
       if (stop_asked_) {
@@ -266,8 +291,19 @@ class Page final : public Backend {
         }
         sleep_ms = std::chrono::duration<double, std::milli>(left).count() + 1;
       }
+      // The workers have all loaded (the page wakes the wait when they have): their use begins
+      // here, where no drawing waits for them.
+      if (workers_loaded_ && vf_js_workers_loaded()) {
+        std::function<void()> begin = std::move(workers_loaded_);
+        workers_loaded_ = nullptr;
+        begin();
+        workers_started_ = true;
+        vf_js_workers_started();
+        continue;
+      }
       if (stale()) present();
-      vf_js_sleep_until_key(sleep_ms);
+      vf_js_sleep_until_key(sleep_ms, slept ? 1 : 0);
+      slept = true;
       take(typed);
     }
     last_look_ms_ = emscripten_get_now();
@@ -278,15 +314,22 @@ class Page final : public Backend {
     // A paced drawing keeps to its pace from its first point.
     schedule_.restart(SteadyClock::now());
     if (schedule_.pace() > kFullSpeed) calls_to_skip_ = calls_per_look_ = 1;
+    quiet_at_start_ = schedule_.pace() > kFullSpeed || !workers_started_ ? 0 : quiet_turn();
   }
 
   void beep() override {
     if (!mute_) vf_js_beep();
   }
 
-  // The polls before the next look at the clock only count down calls_to_skip_.
-  long long quiet_polls() const override { return std::max(0, calls_to_skip_ - 1); }
-  void skip_polls(long long n) override { calls_to_skip_ -= static_cast<int>(n); }
+  // The polls before the next look at the clock only count down calls_to_skip_ (and those a
+  // drawing begins with, quiet_at_start_).
+  long long quiet_polls() const override {
+    return std::max<long long>({0, calls_to_skip_ - 1, quiet_at_start_ - 1});
+  }
+  void skip_polls(long long n) override {
+    calls_to_skip_ = static_cast<int>(std::max<long long>(calls_to_skip_ - n, -1));
+    quiet_at_start_ -= n;
+  }
 
   void set_place(const Place& place) override {
     place_ = place;
@@ -424,6 +467,12 @@ class Page final : public Backend {
 
   double turn_ms() const { return std::clamp(vf_js_frame_ms(), kShortestTurnMs, kLongestTurnMs); }
 
+  // The polls of the longest turn at the slowest points, on every thread.
+  long long quiet_turn() const {
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<long long>(threads * kLongestTurnMs * 1000 / kSlowestPollUs);
+  }
+
   // The calls to kbhit until the next look at the clock: at a pace, about a display frame's
   // points (at least one).
   int look_every() const {
@@ -554,8 +603,11 @@ class Page final : public Backend {
   }
 
   bool mute_;
-  long long pace_;    // points a second, 0 full speed: F5, F6 and F7 change it
-  int auto_seconds_;  // --auto, < 0 off
+  long long pace_;                        // points a second, 0 full speed: F5, F6 and F7 change it
+  int auto_seconds_;                      // --auto, < 0 off
+  std::function<void()> workers_loaded_;  // not yet called
+  bool workers_started_ = false;          // the explorers' threads run
+  long long quiet_at_start_ = 0;          // the quiet polls left of those a drawing began with
   PaceSchedule schedule_;
   int calls_per_look_ = 1;  // kbhit calls between the last two looks at the clock
   Place place_;

@@ -5,6 +5,7 @@
 // turn (the build's stack unwinding lets a call wait without blocking the page).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "dos/backend.h"
@@ -16,11 +17,13 @@ namespace vf {
 inline constexpr const char* kPageFolder = "/files";
 
 // How the page starts: the bell silenced, the pace (points a second, 0 full speed; F5, F6 and
-// F7 change it) and --auto's seconds (< 0: off; the page's button turns it on and off).
+// F7 change it), --auto's seconds (< 0: off; the page's button turns it on and off), and what
+// the threaded build does once all its workers have loaded (called once, at a key wait).
 struct PageStart {
   bool mute = false;
   long long pace = 0;
   int auto_seconds = -1;
+  std::function<void()> workers_loaded;
 };
 
 std::unique_ptr<Backend> open_page(const PageStart& start);

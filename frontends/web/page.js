@@ -401,6 +401,37 @@ var Module = (function () {
     }
   }, { passive: false });
 
+  // The threaded build's workers load while the program already runs. A thread is only ever
+  // given a worker that has loaded: one given a worker still loading would start only once the
+  // page's thread has returned to the browser, and a caller waiting for it there would wait
+  // forever. With none loaded the thread is refused, as when all are busy, and the caller works
+  // alone. Once every worker has loaded, the program is woken (where it waits for a key) to start
+  // the explorers' threads.
+  function watchWorkers() {
+    var threads = module.PThread;
+    if (!threads) return;  // the one-thread build
+    threads.getNewWorker = function () {
+      var idle = threads.unusedWorkers;
+      for (var i = idle.length - 1; i >= 0; --i)
+        if (idle[i].loaded) return idle.splice(i, 1)[0];
+      return undefined;
+    };
+    var loading = threads.unusedWorkers.filter(function (w) { return !w.loaded; });
+    var left = loading.length;
+    function loaded() {
+      module.vfWorkersLoaded = true;
+      wake();
+    }
+    if (left === 0) loaded();
+    loading.forEach(function (w) {
+      w.addEventListener("message", function seen(e) {
+        if (!e.data || e.data.cmd !== "loaded") return;
+        w.removeEventListener("message", seen);
+        if (--left === 0) loaded();
+      });
+    });
+  }
+
   function startAgain() {
     if (!module.vfStart) return;
     body.classList.remove("ended");
@@ -413,13 +444,38 @@ var Module = (function () {
   }
   onClick("start", startAgain);
 
+  // The last place the program reached: its title and its keys card (JSON text), not yet shown.
+  var placeShown = null;
+  function showPlace() {
+    if (placeShown === null) return;
+    var title = placeShown[0], card = JSON.parse(placeShown[1]);
+    placeShown = null;
+    document.title = title;
+    panel.textContent = "";
+    var table = null;
+    card.forEach(function (line) {
+      if (!line[0]) {
+        var heading = document.createElement("h2");
+        heading.textContent = line[1];
+        panel.appendChild(heading);
+        table = panel.appendChild(document.createElement("table"));
+        return;
+      }
+      var row = (table || panel.appendChild(document.createElement("table"))).insertRow();
+      var keys = row.insertCell(), what = row.insertCell();
+      keys.className = "keys";
+      keys.textContent = line[0];
+      what.textContent = line[1];
+    });
+  }
+
   var module = {
     arguments: args,
     preRun: [function () {
       if (linkKeys === null) return;
       module.FS.writeFile(kLinkFile, linkKeys);
       args.push("--keys=@" + kLinkFile);
-    }],
+    }, watchWorkers],
     canvas: canvas,
     vfState: "loading",
     vfFrameMs: 1000 / 60,
@@ -458,25 +514,15 @@ var Module = (function () {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
     },
+    // The place's title and keys: shown at the browser's next turn or when the program waits
+    // for a key, whichever comes first, so that a drawing that begins with its place does not
+    // wait for the page to build the panel (only the last of the places in between is shown).
+    vfShowPlace: showPlace,
     vfPlace: function (title, card, kind) {
-      document.title = title;
       module.vfPlaceKind = kind;
-      panel.textContent = "";
-      var table = null;
-      card.forEach(function (line) {
-        if (!line[0]) {
-          var heading = document.createElement("h2");
-          heading.textContent = line[1];
-          panel.appendChild(heading);
-          table = panel.appendChild(document.createElement("table"));
-          return;
-        }
-        var row = (table || panel.appendChild(document.createElement("table"))).insertRow();
-        var keys = row.insertCell(), what = row.insertCell();
-        keys.className = "keys";
-        keys.textContent = line[0];
-        what.textContent = line[1];
-      });
+      var first = placeShown === null;
+      placeShown = [title, card];
+      if (first) setTimeout(showPlace, 0);
     },
     // The zoom box drawn again over the screen (the program's overlay, as the window's): the
     // rectangles in the device pixels the screen is shown at, dark (0) or light (1), in order.

@@ -219,6 +219,16 @@ class Browser:
             time.sleep(0.05)
         raise RuntimeError("no key wait within %d s" % WAIT_SECONDS)
 
+    def wait_for_workers(self):
+        """Waits until the threaded page has started the explorers' threads: its workers load
+        while the program runs, and the threads start at a key wait once they all have."""
+        deadline = time.time() + WAIT_SECONDS
+        while time.time() < deadline:
+            if self.js("return !!Module.vfWorkersStarted"):
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the workers were not started within %d s" % WAIT_SECONDS)
+
     def close(self):
         try:
             self.s("DELETE", "")
@@ -946,6 +956,28 @@ def check_history(browser, url, binary, work, out):
     return ok
 
 
+def check_threads(browser, isolated_url, binary, work, out):
+    """The threaded page starts before its workers have loaded; once they have, the explorers'
+    threads start at a key wait, and the views drawn with them are the native ones."""
+    browser.open(f"{isolated_url}?bare=1&clock=0", "640x480")
+    state = browser.wait_for_key_wait()
+    browser.wait_for_workers()
+    ok = True
+    threads = browser.js("return Module.PThread.runningWorkers.length")
+    if threads < 2:
+        print(f"FAIL threads: {threads} threads run once the workers have loaded")
+        ok = False
+    typed = [("3", ["3"]), ("3<Esc>2<PgDn><PgDn><Enter> ", ["\ue00c", "2", "\ue00f", "\ue00f",
+                                                              "\ue007", " "])]
+    for n, (keys, presses) in enumerate(typed):
+        for key in presses:
+            browser.type([key])
+            state = browser.wait_for_key_wait(state[1])
+        ref = native(binary, os.path.join(work, "threads", str(n)), "640x480", 0, keys)
+        ok &= same_pixels(browser.screenshot(), ref, "640x480", out, f"threads-{n}")
+    return ok
+
+
 def check_picture(browser, url, binary, work, out):
     """?picture=NAME alone opens the show at that picture; with keys= the keys are typed and
     the show, once started, begins with it: the native program's screens of --picture."""
@@ -1150,6 +1182,8 @@ def main():
             ("start again after Esc", lambda: check_start_again(browser, url, binary, work, out)),
             ("a packed address", lambda: check_packed_address(browser, url, binary, work, out)),
             ("?picture= alone and with keys", lambda: check_picture(browser, url, binary, work, out)),
+            ("the threaded page's workers, and views drawn with them",
+             lambda: check_threads(browser, isolated_url, binary, work, out)),
             ("Back, Forward and reload of pushed addresses",
              lambda: check_history(browser, url, binary, work, out)),
             # Last: it shuts the server down.
